@@ -1,0 +1,43 @@
+// Where log lines go: standard error, optionally a file, and any capture a
+// test installs. Lines are written whole, one per call, from any thread.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace ft::engine {
+
+const char* levelName(log::Level level);
+
+// Also write every line to `file` (appending). Returns false if it cannot be opened.
+bool logToFile(const std::filesystem::path& file);
+void closeLogFile();
+void setLogToStderr(bool on);
+
+// Collects log lines while alive; tests use it to check what was logged.
+class LogCapture {
+public:
+    struct Line {
+        log::Level level;
+        std::string text;
+    };
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<Line> lines() const;
+    // Lines of a level that contain `part`.
+    int count(log::Level level, const std::string& part = {}) const;
+    bool contains(const std::string& part) const;
+    void clear();
+
+private:
+    int id_;
+};
+
+}  // namespace ft::engine

@@ -1,0 +1,227 @@
+// The registry of component kinds: what a scene file may name, which fields
+// it may set, and which methods text (delayed calls, scene events) may call.
+//
+// Each component class registers itself next to its definition:
+//
+//   FT_COMPONENT(Linear, "Linear") {
+//       k.field("numPoints", &Linear::numPoints);
+//       k.method("ActiveNextline", &Linear::ActiveNextline);
+//   }
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include "platform/asset.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace ft {
+
+class Component;
+class GameObject;
+class SceneEvent;
+
+// The argument of a method called by name: none, or one int, float, bool,
+// string or reference.
+using MethodArg = std::variant<std::monostate, int, float, bool, std::string, Ref<Trackable>>;
+enum class ArgType { None, Int, Float, Bool, String, Reference };
+
+// Thrown when a method called by name gets an argument it cannot take.
+class ArgumentError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+struct MethodInfo {
+    std::string name;
+    ArgType arg = ArgType::None;
+    std::string argKind;                          // for references: what it must point to
+    std::function<bool(const Trackable*)> accepts;  // for references
+    std::function<void(Component&, const MethodArg&)> call;
+};
+
+enum class FieldType {
+    Int, Float, Double, Bool, String, Color, Vec2, Vec3,
+    ObjectRef, ComponentRef, AssetRef, Event
+};
+
+struct FieldInfo {
+    std::string name;
+    FieldType type = FieldType::Int;
+    bool list = false;
+    // The member inside a component: an int*, float*, ..., std::vector<X>* or SceneEvent*.
+    std::function<void*(Component&)> address;
+    // References (scalar or list): what the field points to.
+    std::string targetKind;
+    std::function<Trackable*(GameObject&)> pickOnObject;  // component refs
+    std::function<bool(const Trackable*)> accepts;
+    std::function<std::vector<Trackable*>(Component&)> getRefs;
+    std::function<void(Component&, const std::vector<Trackable*>&)> setRefs;
+    const AssetKind* asset = nullptr;
+};
+
+class ComponentKind {
+public:
+    ComponentKind(std::string name, std::type_index type,
+                  std::function<std::unique_ptr<Component>()> create)
+        : name_(std::move(name)), type_(type), create_(std::move(create)) {}
+
+    const std::string& name() const { return name_; }
+    std::type_index type() const { return type_; }
+    std::unique_ptr<Component> create() const;
+
+    const std::vector<FieldInfo>& fields() const { return fields_; }
+    const FieldInfo* field(std::string_view name) const;
+    const std::vector<MethodInfo>& methods() const { return methods_; }
+    const MethodInfo* method(std::string_view name) const;
+
+    void addField(FieldInfo info);
+    void addMethod(MethodInfo info);
+
+private:
+    std::string name_;
+    std::type_index type_;
+    std::function<std::unique_ptr<Component>()> create_;
+    std::vector<FieldInfo> fields_;
+    std::vector<MethodInfo> methods_;
+};
+
+class KindRegistry {
+public:
+    static KindRegistry& instance();
+
+    const ComponentKind* find(std::string_view name) const;
+    const ComponentKind* find(std::type_index type) const;
+    std::vector<const ComponentKind*> all() const;
+
+    // Throws std::logic_error when the name or the type is registered already.
+    ComponentKind& add(std::string name, std::type_index type,
+                       std::function<std::unique_ptr<Component>()> create);
+
+private:
+    std::vector<std::unique_ptr<ComponentKind>> kinds_;
+};
+
+template <class T>
+const ComponentKind* kindOf() {
+    return KindRegistry::instance().find(std::type_index(typeid(T)));
+}
+
+namespace detail {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+    using Element = T;
+};
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+
+template <class T>
+std::string targetKindName();
+
+template <class F>
+constexpr FieldType scalarFieldType();
+
+template <class A>
+A argAs(const MethodArg& arg);
+
+template <class A>
+constexpr ArgType argTypeOf() {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, int>) {
+        return ArgType::Int;
+    } else if constexpr (std::is_same_v<D, float>) {
+        return ArgType::Float;
+    } else if constexpr (std::is_same_v<D, bool>) {
+        return ArgType::Bool;
+    } else if constexpr (std::is_same_v<D, std::string>) {
+        return ArgType::String;
+    } else {
+        static_assert(IsRef<D>::value,
+                      "methods called by name take no argument, or one int, float, bool, "
+                      "std::string or Ref<T>");
+        return ArgType::Reference;
+    }
+}
+
+}  // namespace detail
+
+template <class T>
+class KindBuilder {
+public:
+    explicit KindBuilder(ComponentKind& kind) : kind_(kind) {}
+
+    template <class F, class C>
+    KindBuilder& field(std::string name, F C::*member);
+
+    template <class R, class C, class... A>
+    KindBuilder& method(std::string name, R (C::*fn)(A...)) {
+        static_assert(std::is_base_of_v<C, T>);
+        static_assert(sizeof...(A) <= 1, "methods called by name take at most one argument");
+        MethodInfo info;
+        info.name = std::move(name);
+        if constexpr (sizeof...(A) == 0) {
+            info.arg = ArgType::None;
+            info.call = [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); };
+        } else {
+            using Arg = std::decay_t<A...>;
+            info.arg = detail::argTypeOf<Arg>();
+            if constexpr (detail::IsRef<Arg>::value) {
+                using Target = typename detail::IsRef<Arg>::Target;
+                info.argKind = detail::targetKindName<Target>();
+                info.accepts = [](const Trackable* t) {
+                    return dynamic_cast<const Target*>(t) != nullptr;
+                };
+            }
+            info.call = [fn](Component& c, const MethodArg& arg) {
+                (static_cast<T&>(c).*fn)(detail::argAs<Arg>(arg));
+            };
+        }
+        kind_.addMethod(std::move(info));
+        return *this;
+    }
+
+private:
+    ComponentKind& kind_;
+};
+
+template <class T>
+bool registerKind(std::string name, void (*describe)(KindBuilder<T>&)) {
+    static_assert(std::is_base_of_v<Component, T>);
+    ComponentKind& kind = KindRegistry::instance().add(
+        std::move(name), std::type_index(typeid(T)),
+        []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
+    KindBuilder<T> builder(kind);
+    describe(builder);
+    return true;
+}
+
+}  // namespace ft
+
+#define FT_CONCAT_INNER(a, b) a##b
+#define FT_CONCAT(a, b) FT_CONCAT_INNER(a, b)
+
+// Registers component class `Type` under the scene name `Name`; the braces
+// that follow describe its fields and methods through `k`.
+#define FT_COMPONENT(Type, Name)                                                         \
+    static void FT_CONCAT(ftDescribe_, __LINE__)(::ft::KindBuilder<Type>&);              \
+    [[maybe_unused]] static const bool FT_CONCAT(ftRegistered_, __LINE__) =              \
+        ::ft::registerKind<Type>(Name, &FT_CONCAT(ftDescribe_, __LINE__));               \
+    static void FT_CONCAT(ftDescribe_, __LINE__)([[maybe_unused]] ::ft::KindBuilder<Type> & k)
+
+#include "platform/kind_impl.h"

@@ -1,0 +1,109 @@
+// Scenes: loading by name at once or in the background, unloading, the
+// active scene, and lookups across every loaded scene.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/ref.h"
+
+namespace ft {
+
+class Scene final : public Trackable {
+public:
+    explicit Scene(std::string name);
+    ~Scene() override;
+
+    const std::string& name() const { return name_; }
+    std::string describe() const override { return "scene " + name_; }
+    // True once the scene is part of the running game (not while it is still
+    // being built by a background load).
+    bool isLoaded() const { return loaded_; }
+
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // The object at a '/'-separated path of names from a root, or nullptr.
+    GameObject* find(std::string_view path) const;
+    // Every object of the scene, parents before their children, in file order.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+private:
+    friend class SceneAccess;
+
+    std::string name_;
+    bool loaded_ = false;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+};
+
+enum class LoadMode {
+    Single,    // replaces every loaded scene
+    Additive,  // joins the loaded scenes
+};
+
+// A background load, shared between the engine and whoever asked for it.
+class SceneLoad {
+public:
+    virtual ~SceneLoad() = default;
+    const std::string& sceneName() const { return name_; }
+    // 0 to 0.9 while the scene is read and built; stays at 0.9 while
+    // activation is held; 1 once the scene is in the game.
+    virtual float progress() const = 0;
+    virtual bool isDone() const = 0;
+    // True when the load was refused (bad name, missing or bad file).
+    virtual bool failed() const = 0;
+    virtual bool allowActivation() const = 0;
+    virtual void setAllowActivation(bool allow) = 0;
+
+protected:
+    explicit SceneLoad(std::string name) : name_(std::move(name)) {}
+
+private:
+    std::string name_;
+};
+
+namespace scenes {
+
+// Loads a scene by name; the change takes effect at the end of this frame.
+// A name that is no scene logs an error and changes nothing.
+void load(std::string_view name, LoadMode mode = LoadMode::Single);
+// Reads and builds the scene off the main thread; it joins the game at the
+// end of the first frame on which it is built and activation is allowed.
+// Never returns nullptr; a refused load reports failed().
+std::shared_ptr<SceneLoad> loadInBackground(std::string_view name,
+                                            LoadMode mode = LoadMode::Single);
+// Unloads a loaded scene at the end of this frame.
+void unload(std::string_view name);
+
+// The active scene: the last one loaded in single mode (or the first loaded).
+Scene* active();
+std::string activeName();
+void setActive(Scene& scene);
+std::vector<Scene*> loaded();
+
+// A scene built in code (tests, tools): loaded at once, additively.
+Scene& create(std::string name);
+
+// Components of kind T on active objects, enabled or not, in a stable order:
+// scene load order, then object order, then component order.
+std::vector<Component*> findAllComponents(bool (*match)(const Component&));
+template <class T>
+std::vector<T*> findAll() {
+    std::vector<T*> found;
+    for (Component* c : findAllComponents(
+             [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; })) {
+        found.push_back(static_cast<T*>(c));
+    }
+    return found;
+}
+template <class T>
+T* findFirst() {
+    auto all = findAll<T>();
+    return all.empty() ? nullptr : all.front();
+}
+// Active objects with the tag, in the same stable order.
+std::vector<GameObject*> findWithTag(std::string_view tag);
+
+}  // namespace scenes
+}  // namespace ft
