@@ -5,7 +5,10 @@
 //   at FRAME touch ID PHASE X Y      PHASE: began moved stationary ended cancelled
 //   at FRAME pointer down|move|up X Y
 //
-// X and Y are screen pixels (origin bottom-left, y up).
+// X and Y are screen pixels (origin bottom-left, y up). FRAME counts from 0
+// and never goes backwards from one line to the next; ID is a non-negative
+// whole number. Between lines a finger that is down stays down where it was
+// and a pointer that is down stays held. docs/input-scripts.md has the details.
 #pragma once
 
 #include <filesystem>
@@ -37,14 +40,20 @@ public:
     };
 
     // Parses a whole script and checks it; throws InputScriptError for the
-    // first bad line. `source` names the script in messages.
+    // first bad line. `source` names the script in messages. Besides the
+    // syntax it refuses frames that go backwards, a touch that moves or lifts
+    // a finger that is not down, a began for a finger already down, pointer
+    // down while down and pointer up while up (pointer move is always fine).
     static InputScript parse(std::string_view text, std::string_view source);
+    // Reads and parses a file; an unreadable file is an InputScriptError naming it.
     static InputScript load(const std::filesystem::path& file);
 
-    // Hands the events of `frame` to `input`, in script order.
+    // Hands the events of `frame` to `input`, in script order. The runner
+    // calls feed(n, input) and then input.beginFrame() at the start of frame n.
     void feed(long long frame, InputState& input) const;
 
     const std::vector<Event>& events() const { return events_; }
+    // The frame of the last event, or -1 for a script without events.
     long long lastFrame() const;
 
 private:

@@ -30,19 +30,61 @@ public:
     // - while a finger is down the first finger drives the pointer (held while
     //   it is down, pressed on its Began frame, released on its Ended or
     //   Cancelled frame); otherwise the mouse events do.
+    //
+    // In detail:
+    // - Events are applied in the order they arrived. A finger that went down
+    //   and moved in one frame reports Began at its latest position; one that
+    //   moved and got a Stationary event reports Moved. A Stationary event keeps
+    //   the finger where it was (its position is not used).
+    // - One frame shows at most one down and one up per finger and per pointer:
+    //   a second one (an up after a down, a down after an up, and a press after
+    //   a release of the pointer or the other way round) waits for the next
+    //   frame, and so does every event after it, so the order of events is kept
+    //   exactly and nothing is lost.
+    // - Moved, Stationary, Ended or Cancelled for a finger that is not down is
+    //   ignored with one warning per event. Began for a finger that is already
+    //   down is treated as Moved, with one warning; likewise pointerDown while
+    //   the mouse button is down is treated as pointerMove, and pointerUp while
+    //   it is up is ignored, each with one warning.
+    // - The first finger is the one that went down while no other finger was
+    //   down and the pointer was free. When it lifts while other fingers stay
+    //   down the pointer is released and stays free until all fingers are up.
+    //   The mouse drives the pointer only while no finger is down; a mouse
+    //   press that holds the pointer keeps it until the button goes up, even if
+    //   fingers go down meanwhile (they still show in touches()). Mouse moves
+    //   with the button up move the pointer (hovering).
     void beginFrame();
 
     const std::vector<Touch>& touches() const { return touches_; }
     const Pointer& pointer() const { return pointer_; }
 
 private:
-    struct RawEvent;
-    struct Finger;
-    // Implementation state lives in input_state.cpp; keep this header small.
+    // Who holds the pointer.
+    enum class Owner { None, Mouse, Finger };
+    enum class Source { Touch, MouseDown, MouseMove, MouseUp };
+    struct RawEvent {
+        Source source = Source::Touch;
+        int id = 0;
+        TouchPhase phase = TouchPhase::Began;
+        Vec2 position{0.0f, 0.0f};
+    };
+
+    // Applies one event; returns false (changing nothing) if it must wait for
+    // the next frame.
+    bool apply(const RawEvent& event);
+    bool applyTouch(const RawEvent& event);
+    bool applyMouse(const RawEvent& event);
+    Touch* findTouch(int id);
+    bool anyFingerDown() const;
+
+    // The fingers of this frame, oldest first, including those that went up
+    // this frame (they leave on the next one).
     std::vector<Touch> touches_;
     Pointer pointer_;
-    struct Pending;
-    std::vector<std::vector<int>> reserved_;  // replaced by the implementation
+    Owner owner_ = Owner::None;
+    int ownerFinger_ = 0;            // the first finger, when owner_ is Finger
+    bool mouseHeld_ = false;         // the mouse button, whether or not it holds the pointer
+    std::vector<RawEvent> pending_;  // arrived since the last beginFrame, or held back from it
 };
 
 }  // namespace ft::engine
