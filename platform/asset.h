@@ -27,7 +27,7 @@ public:
 
 private:
     std::string path_;
-    friend class AssetCache;
+    friend class AssetAccess;
 };
 
 // How one kind of asset is read. An asset class T provides

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <typeindex>
 #include <variant>
@@ -43,13 +44,13 @@ public:
 struct MethodInfo {
     std::string name;
     ArgType arg = ArgType::None;
-    std::string argKind;                          // for references: what it must point to
+    std::function<std::string()> argKind;           // for references: what it must point to
     std::function<bool(const Trackable*)> accepts;  // for references
     std::function<void(Component&, const MethodArg&)> call;
 };
 
 enum class FieldType {
-    Int, Float, Double, Bool, String, Color, Vec2, Vec3,
+    Int, Float, Double, Bool, String, Color, Point2D, Point3D,
     ObjectRef, ComponentRef, AssetRef, Event
 };
 
@@ -60,7 +61,7 @@ struct FieldInfo {
     // The member inside a component: an int*, float*, ..., std::vector<X>* or SceneEvent*.
     std::function<void*(Component&)> address;
     // References (scalar or list): what the field points to.
-    std::string targetKind;
+    std::function<std::string()> targetKind;
     std::function<Trackable*(GameObject&)> pickOnObject;  // component refs
     std::function<bool(const Trackable*)> accepts;
     std::function<std::vector<Trackable*>(Component&)> getRefs;
@@ -124,6 +125,16 @@ struct IsVector<std::vector<T, A>> : std::true_type {
     using Element = T;
 };
 
+// The element type of a list field, or the field's own type.
+template <class T>
+struct ElementOf {
+    using type = T;
+};
+template <class T, class A>
+struct ElementOf<std::vector<T, A>> {
+    using type = T;
+};
+
 template <class T>
 struct IsRef : std::false_type {};
 template <class T>
@@ -133,6 +144,10 @@ struct IsRef<Ref<T>> : std::true_type {
 
 template <class T>
 std::string targetKindName();
+template <class T>
+std::function<std::string()> targetKindNamer() {
+    return [] { return targetKindName<T>(); };
+}
 
 template <class F>
 constexpr FieldType scalarFieldType();
@@ -179,11 +194,11 @@ public:
             info.arg = ArgType::None;
             info.call = [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); };
         } else {
-            using Arg = std::decay_t<A...>;
+            using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
             info.arg = detail::argTypeOf<Arg>();
             if constexpr (detail::IsRef<Arg>::value) {
                 using Target = typename detail::IsRef<Arg>::Target;
-                info.argKind = detail::targetKindName<Target>();
+                info.argKind = detail::targetKindNamer<Target>();
                 info.accepts = [](const Trackable* t) {
                     return dynamic_cast<const Target*>(t) != nullptr;
                 };

@@ -46,13 +46,14 @@ public:
     std::string describe() const override { return "object " + path(); }
 
     // World position: the parent's world position plus the local position
-    // scaled by the parent's world scale.
+    // scaled by the parent's world scale. A world position that was set reads
+    // back exactly as it was set until the object or a parent moves.
     Vec3 position() const;
     void setPosition(Vec3 world);
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 local) { localPosition_ = local; }
+    void setLocalPosition(Vec3 local);
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 scale) { localScale_ = scale; }
+    void setLocalScale(Vec3 scale);
     Vec3 worldScale() const;
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -109,6 +110,9 @@ private:
     std::vector<GameObject*> children_;
     Vec3 localPosition_{0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
+    mutable Vec3 worldPosition_{0.0f, 0.0f, 0.0f};
+    mutable bool worldPositionKnown_ = false;
+    void forgetWorldPositions();
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -29,6 +29,7 @@ public:
         long long suspendedFrame = -1; // frame in which the routine last suspended
         std::function<bool()> condition;
         std::exception_ptr error;
+        bool stopped = false;          // asked to stop while it was running
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

@@ -92,7 +92,7 @@ template <class T>
 std::vector<T*> findAll() {
     std::vector<T*> found;
     for (Component* c : findAllComponents(
-             [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; })) {
+             [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; })) {
         found.push_back(static_cast<T*>(c));
     }
     return found;

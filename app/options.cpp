@@ -1,0 +1,136 @@
+// Command-line parsing: every option is checked before anything runs.
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ft::app {
+namespace {
+
+long long parseWhole(const std::string& option, const std::string& text, long long min,
+                     long long max) {
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < min || value > max) {
+        throw UsageError(option + " expects a whole number from " + std::to_string(min) + " to " +
+                         std::to_string(max) + ", got \"" + text + "\"");
+    }
+    return value;
+}
+
+bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+LocalDate parseDate(const std::string& text) {
+    auto fail = [&]() -> LocalDate {
+        throw UsageError("--date expects a date YYYY-MM-DD, got \"" + text + "\"");
+    };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return fail();
+    }
+    LocalDate d;
+    try {
+        d.year = static_cast<int>(parseWhole("--date", text.substr(0, 4), 1, 9999));
+        d.month = static_cast<int>(parseWhole("--date", text.substr(5, 2), 1, 12));
+        d.day = static_cast<int>(parseWhole("--date", text.substr(8, 2), 1, 31));
+    } catch (const UsageError&) {
+        return fail();
+    }
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int limit = d.month == 2 && leapYear(d.year) ? 29 : days[d.month - 1];
+    if (d.day > limit) {
+        return fail();
+    }
+    return d;
+}
+
+}  // namespace
+
+std::string usage() {
+    return R"(Usage: fingertrail [--headless] [options]
+
+Runs the game. Without a window (--headless) the frame loop runs on a fixed
+time step with no sound device, so every run is the same frame for frame.
+
+Options:
+  --headless            run without a window
+  --scene NAME          first scene to load (default: Mainmenu)
+  --size WxH            screen size in pixels (default: 1280x720); fixes the
+                        camera's aspect
+  --frames N            stop after N frames (headless default: 600)
+  --fps F               frames per second of the fixed step (default: 60)
+  --data DIR            folder of the stored settings (default:
+                        $XDG_DATA_HOME/fingertrail or ~/.local/share/fingertrail)
+  --content DIR         folder of scenes and assets (default: the game's content/)
+  --log FILE            also write the log to FILE
+  --input FILE          replay an input script (see docs/input-scripts.md)
+  --date YYYY-MM-DD     fix the local calendar date of the run
+  --dump-settings FILE  at exit, write every stored setting as JSON
+  --dump-scene FILE     at exit, write every loaded scene's objects and
+                        components as JSON
+  --help                show this text
+
+Exit status: 0 after a normal run; 2 for a bad command line or input script;
+3 when the first scene is missing or its file is bad.
+)";
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw UsageError(arg + " needs a value");
+            }
+            return args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--scene") {
+            o.scene = value();
+            if (o.scene.empty()) {
+                throw UsageError("--scene needs a scene name");
+            }
+        } else if (arg == "--size") {
+            const std::string& v = value();
+            const auto x = v.find('x');
+            if (x == std::string::npos) {
+                throw UsageError("--size expects WxH, got \"" + v + "\"");
+            }
+            o.width = static_cast<int>(parseWhole("--size width", v.substr(0, x), 1, 16384));
+            o.height = static_cast<int>(parseWhole("--size height", v.substr(x + 1), 1, 16384));
+        } else if (arg == "--frames") {
+            o.frames = parseWhole("--frames", value(), 0, 1'000'000'000);
+        } else if (arg == "--fps") {
+            const std::string& v = value();
+            double fps = 0;
+            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), fps);
+            if (ec != std::errc() || ptr != v.data() + v.size() || !(fps >= 1.0 && fps <= 1000.0)) {
+                throw UsageError("--fps expects a number from 1 to 1000, got \"" + v + "\"");
+            }
+            o.fps = fps;
+        } else if (arg == "--data") {
+            o.dataDir = value();
+        } else if (arg == "--content") {
+            o.contentDir = value();
+        } else if (arg == "--log") {
+            o.logFile = value();
+        } else if (arg == "--input") {
+            o.inputFile = value();
+        } else if (arg == "--date") {
+            o.date = parseDate(value());
+        } else if (arg == "--dump-settings") {
+            o.dumpSettings = value();
+        } else if (arg == "--dump-scene") {
+            o.dumpScene = value();
+        } else {
+            throw UsageError("unknown option \"" + arg + "\" (see --help)");
+        }
+    }
+    return o;
+}
+
+}  // namespace ft::app

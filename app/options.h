@@ -1,0 +1,39 @@
+// The command line of the fingertrail program.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/time.h"
+
+namespace ft::app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::string scene = "Mainmenu";
+    int width = 1280;
+    int height = 720;
+    std::optional<long long> frames;
+    double fps = 60.0;
+    std::string dataDir;  // empty: the user's data folder
+    std::string contentDir;
+    std::string logFile;
+    std::string inputFile;
+    std::string dumpSettings;
+    std::string dumpScene;
+    std::optional<LocalDate> date;
+};
+
+// A bad command line; the message is the one-line reason.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+Options parseOptions(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace ft::app

@@ -1,0 +1,134 @@
+// The headless runner (and, later, the windowed game) around the engine.
+#include "app/runner.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+#include "app/options.h"
+#include "engine/dump.h"
+#include "engine/engine.h"
+#include "engine/input_script.h"
+#include "engine/log_sink.h"
+#include "engine/scene_manager.h"
+#include "engine/world.h"
+#include "platform/log.h"
+
+namespace ft::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long long kDefaultHeadlessFrames = 600;
+
+fs::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
+        return fs::path(xdg) / "fingertrail";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return fs::path(home) / ".local" / "share" / "fingertrail";
+    }
+    return fs::current_path() / ".fingertrail-data";
+}
+
+// content/ next to the program's source tree, found from the executable
+// upwards, so a build folder anywhere in the tree finds it.
+fs::path defaultContentDir() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+            if (fs::is_directory(dir / "content" / "scenes", ec)) {
+                return dir / "content";
+            }
+            if (dir == dir.root_path()) {
+                break;
+            }
+        }
+    }
+    return fs::path(FT_SOURCE_DIR) / "content";
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args) {
+    Options options;
+    try {
+        options = parseOptions(args);
+    } catch (const UsageError& e) {
+        std::cerr << "fingertrail: " << e.what() << "\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << usage();
+        return 0;
+    }
+    if (!options.logFile.empty() && !engine::logToFile(options.logFile)) {
+        std::cerr << "fingertrail: cannot write the log file " << options.logFile << "\n";
+        return 2;
+    }
+    std::optional<engine::InputScript> script;
+    if (!options.inputFile.empty()) {
+        try {
+            script = engine::InputScript::load(options.inputFile);
+        } catch (const std::exception& e) {
+            std::cerr << "fingertrail: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    if (!options.headless) {
+        log::info("this build has no window yet; running headless");
+    }
+
+    engine::EngineConfig config;
+    config.contentDir = options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
+    const fs::path dataDir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
+    config.settingsFile = dataDir / "settings.db";
+    config.fixedStep = 1.0 / options.fps;
+    config.screenWidth = options.width;
+    config.screenHeight = options.height;
+    config.date = options.date;
+
+    int status = 0;
+    {
+        engine::Engine engine(config);
+        if (script) {
+            engine.setInputFeeder(
+                [&script](long long frame, engine::InputState& input) { script->feed(frame, input); });
+        }
+        if (!engine.sceneManager().loadNow(options.scene)) {
+            std::cerr << "fingertrail: cannot start scene \"" << options.scene
+                      << "\" (see the error above)\n";
+            return 3;
+        }
+        const long long frames = options.frames.value_or(kDefaultHeadlessFrames);
+        log::info("running scene \"" + options.scene + "\" headless for " +
+                  std::to_string(frames) + " frames at " + std::to_string(options.fps) + " fps");
+        engine.runFrames(frames);
+
+        if (!options.dumpScene.empty() && !writeFile(options.dumpScene, engine::dumpScenes(engine))) {
+            std::cerr << "fingertrail: cannot write " << options.dumpScene << "\n";
+            status = 2;
+        }
+        if (!options.dumpSettings.empty() &&
+            !writeFile(options.dumpSettings, engine::dumpSettings(engine.settings()))) {
+            std::cerr << "fingertrail: cannot write " << options.dumpSettings << "\n";
+            status = 2;
+        }
+        log::info("finished after " + std::to_string(engine.frame() + 1) + " frames in scene \"" +
+                  (engine.world().active() ? engine.world().active()->name() : std::string("-")) +
+                  "\"");
+    }
+    engine::closeLogFile();
+    return status;
+}
+
+}  // namespace ft::app

@@ -1,0 +1,83 @@
+// The registry of component kinds.
+#include "platform/kind.h"
+
+namespace ft {
+
+std::unique_ptr<Component> ComponentKind::create() const { return create_(); }
+
+const FieldInfo* ComponentKind::field(std::string_view name) const {
+    for (const auto& f : fields_) {
+        if (f.name == name) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+const MethodInfo* ComponentKind::method(std::string_view name) const {
+    for (const auto& m : methods_) {
+        if (m.name == name) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+void ComponentKind::addField(FieldInfo info) {
+    if (field(info.name)) {
+        throw std::logic_error("field " + info.name + " of " + name_ + " is registered twice");
+    }
+    fields_.push_back(std::move(info));
+}
+
+void ComponentKind::addMethod(MethodInfo info) {
+    if (method(info.name)) {
+        throw std::logic_error("method " + info.name + " of " + name_ + " is registered twice");
+    }
+    methods_.push_back(std::move(info));
+}
+
+KindRegistry& KindRegistry::instance() {
+    static KindRegistry registry;
+    return registry;
+}
+
+const ComponentKind* KindRegistry::find(std::string_view name) const {
+    for (const auto& k : kinds_) {
+        if (k->name() == name) {
+            return k.get();
+        }
+    }
+    return nullptr;
+}
+
+const ComponentKind* KindRegistry::find(std::type_index type) const {
+    for (const auto& k : kinds_) {
+        if (k->type() == type) {
+            return k.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<const ComponentKind*> KindRegistry::all() const {
+    std::vector<const ComponentKind*> out;
+    for (const auto& k : kinds_) {
+        out.push_back(k.get());
+    }
+    return out;
+}
+
+ComponentKind& KindRegistry::add(std::string name, std::type_index type,
+                                 std::function<std::unique_ptr<Component>()> create) {
+    if (find(name)) {
+        throw std::logic_error("component kind registered twice: " + name);
+    }
+    if (find(type)) {
+        throw std::logic_error("component class registered under two names: " + name);
+    }
+    kinds_.push_back(std::make_unique<ComponentKind>(std::move(name), type, std::move(create)));
+    return *kinds_.back();
+}
+
+}  // namespace ft

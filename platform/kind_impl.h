@@ -1,0 +1,174 @@
+// Template parts of the kind registry; included at the end of kind.h.
+#pragma once
+
+#include <typeinfo>
+
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/object.h"
+
+namespace ft::detail {
+
+template <class T>
+std::string targetKindName() {
+    if constexpr (std::is_same_v<T, GameObject>) {
+        return "GameObject";
+    } else if constexpr (std::is_base_of_v<Component, T>) {
+        const ComponentKind* kind = kindOf<T>();
+        return kind ? kind->name() : std::string("component");
+    } else if constexpr (std::is_base_of_v<Asset, T>) {
+        return assetKindOf<T>().name;
+    } else {
+        return "object";
+    }
+}
+
+template <class F>
+constexpr FieldType scalarFieldType() {
+    if constexpr (std::is_same_v<F, int>) {
+        return FieldType::Int;
+    } else if constexpr (std::is_same_v<F, float>) {
+        return FieldType::Float;
+    } else if constexpr (std::is_same_v<F, double>) {
+        return FieldType::Double;
+    } else if constexpr (std::is_same_v<F, bool>) {
+        return FieldType::Bool;
+    } else if constexpr (std::is_same_v<F, std::string>) {
+        return FieldType::String;
+    } else if constexpr (std::is_same_v<F, Color>) {
+        return FieldType::Color;
+    } else if constexpr (std::is_same_v<F, Vec2>) {
+        return FieldType::Point2D;
+    } else if constexpr (std::is_same_v<F, Vec3>) {
+        return FieldType::Point3D;
+    } else if constexpr (std::is_same_v<F, SceneEvent>) {
+        return FieldType::Event;
+    } else if constexpr (IsRef<F>::value) {
+        using Target = typename IsRef<F>::Target;
+        if constexpr (std::is_same_v<Target, GameObject>) {
+            return FieldType::ObjectRef;
+        } else if constexpr (std::is_base_of_v<Component, Target>) {
+            return FieldType::ComponentRef;
+        } else {
+            static_assert(std::is_base_of_v<Asset, Target>,
+                          "a Ref field points to a GameObject, a component or an asset");
+            return FieldType::AssetRef;
+        }
+    } else {
+        static_assert(sizeof(F) == 0, "unsupported field type");
+        return FieldType::Int;
+    }
+}
+
+template <class A>
+A argAs(const MethodArg& arg) {
+    if constexpr (std::is_same_v<A, int>) {
+        if (const int* v = std::get_if<int>(&arg)) {
+            return *v;
+        }
+        throw ArgumentError("expects an int argument");
+    } else if constexpr (std::is_same_v<A, float>) {
+        if (const float* v = std::get_if<float>(&arg)) {
+            return *v;
+        }
+        if (const int* v = std::get_if<int>(&arg)) {
+            return static_cast<float>(*v);
+        }
+        throw ArgumentError("expects a float argument");
+    } else if constexpr (std::is_same_v<A, bool>) {
+        if (const bool* v = std::get_if<bool>(&arg)) {
+            return *v;
+        }
+        throw ArgumentError("expects a bool argument");
+    } else if constexpr (std::is_same_v<A, std::string>) {
+        if (const std::string* v = std::get_if<std::string>(&arg)) {
+            return *v;
+        }
+        throw ArgumentError("expects a string argument");
+    } else {
+        using Target = typename IsRef<A>::Target;
+        if (const Ref<Trackable>* v = std::get_if<Ref<Trackable>>(&arg)) {
+            if (!v->get()) {
+                return A();
+            }
+            if (auto* t = dynamic_cast<Target*>(v->get())) {
+                return A(t);
+            }
+            throw ArgumentError("expects a reference to " + targetKindName<Target>());
+        }
+        if (std::holds_alternative<std::monostate>(arg)) {
+            return A();
+        }
+        throw ArgumentError("expects a reference to " + targetKindName<Target>());
+    }
+}
+
+}  // namespace ft::detail
+
+namespace ft {
+
+template <class T>
+template <class F, class C>
+KindBuilder<T>& KindBuilder<T>::field(std::string name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    FieldInfo info;
+    info.name = std::move(name);
+    info.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+
+    using Element = typename detail::ElementOf<F>::type;
+    static_assert(!std::is_same_v<F, std::vector<bool>>, "use std::vector<int> for lists of flags");
+    info.list = detail::IsVector<F>::value;
+    info.type = detail::scalarFieldType<Element>();
+
+    if constexpr (detail::IsRef<Element>::value) {
+        using Target = typename detail::IsRef<Element>::Target;
+        info.targetKind = detail::targetKindNamer<Target>();
+        info.accepts = [](const Trackable* t) { return dynamic_cast<const Target*>(t) != nullptr; };
+        if constexpr (std::is_base_of_v<Component, Target>) {
+            info.pickOnObject = [](GameObject& o) -> Trackable* {
+                return o.template getComponent<Target>();
+            };
+        } else if constexpr (std::is_same_v<Target, GameObject>) {
+            info.pickOnObject = [](GameObject& o) -> Trackable* { return &o; };
+        } else {
+            info.asset = &assetKindOf<Target>();
+        }
+        info.getRefs = [member](Component& c) {
+            std::vector<Trackable*> out;
+            auto& value = static_cast<T&>(c).*member;
+            if constexpr (detail::IsVector<F>::value) {
+                for (const auto& r : value) {
+                    out.push_back(r.get());
+                }
+            } else {
+                out.push_back(value.get());
+            }
+            return out;
+        };
+        info.setRefs = [member](Component& c, const std::vector<Trackable*>& targets) {
+            auto& value = static_cast<T&>(c).*member;
+            if constexpr (detail::IsVector<F>::value) {
+                value.clear();
+                for (Trackable* t : targets) {
+                    value.push_back(Element(dynamic_cast<Target*>(t)));
+                }
+            } else {
+                value = Element(targets.empty() ? nullptr : dynamic_cast<Target*>(targets[0]));
+            }
+        };
+    }
+    kind_.addField(std::move(info));
+    return *this;
+}
+
+template <class T>
+T& GameObject::addComponent() {
+    const ComponentKind* kind = kindOf<T>();
+    if (!kind) {
+        throw std::logic_error(std::string("component class is not registered: ") +
+                               typeid(T).name());
+    }
+    return static_cast<T&>(addComponent(*kind));
+}
+
+}  // namespace ft
