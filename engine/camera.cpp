@@ -1,10 +1,16 @@
 // The orthographic camera's conversions between screen, viewport and world.
 #include "platform/camera.h"
 
+#include "platform/kind.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 
 namespace ft {
+
+FT_COMPONENT(Camera, "Camera") {
+    k.field("orthographicSize", &Camera::orthographicSize);
+    k.field("background", &Camera::background);
+}
 
 Camera* Camera::main() {
     for (Camera* c : scenes::findAll<Camera>()) {

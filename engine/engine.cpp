@@ -7,7 +7,6 @@
 
 #include "engine/access.h"
 #include "engine/asset_cache.h"
-#include "engine/builtin_kinds.h"
 #include "engine/scene_manager.h"
 #include "engine/scheduler.h"
 #include "engine/world.h"
@@ -31,7 +30,6 @@ struct Engine::DragState {
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), drag_(std::make_unique<DragState>()) {
-    registerBuiltinKinds();
     previous_ = currentEngine;
     currentEngine = this;
     settings_ = config_.settingsFile.empty() ? std::make_unique<SettingsStore>()
