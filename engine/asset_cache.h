@@ -26,7 +26,7 @@ public:
 
 private:
     std::filesystem::path contentDir_;
-    mutable std::mutex mutex_;
+    mutable std::recursive_mutex mutex_;
     std::map<std::pair<std::type_index, std::string>, std::unique_ptr<Asset>> assets_;
 };
 

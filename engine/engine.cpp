@@ -1,6 +1,7 @@
 // The engine object and its frame loop.
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
@@ -17,12 +18,30 @@ namespace {
 
 thread_local Engine* currentEngine = nullptr;
 
+struct Plugin {
+    int order;
+    std::function<void(Engine&)> attach;
+};
+
+std::vector<Plugin>& plugins() {
+    static std::vector<Plugin> list;
+    return list;
+}
+
 double wallSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
+
+bool registerPlugin(int order, std::function<void(Engine&)> attach) {
+    auto& list = plugins();
+    auto at = std::upper_bound(list.begin(), list.end(), order,
+                               [](int o, const Plugin& p) { return o < p.order; });
+    list.insert(at, Plugin{order, std::move(attach)});
+    return true;
+}
 
 struct Engine::DragState {
     Ref<GameObject> target;
@@ -39,6 +58,9 @@ Engine::Engine(EngineConfig config)
     scheduler_ = std::make_unique<Scheduler>(*this);
     scenes_ = std::make_unique<SceneManager>(*this);
     realStart_ = wallSeconds();
+    for (const Plugin& p : plugins()) {
+        p.attach(*this);
+    }
 }
 
 Engine::~Engine() {
@@ -47,6 +69,10 @@ Engine::~Engine() {
     world_->unloadAll();
     world_.reset();
     scheduler_.reset();
+    for (auto it = shutdown_.rbegin(); it != shutdown_.rend(); ++it) {
+        (*it)();
+    }
+    services_.clear();
     settings_->commit();
     currentEngine = previous_;
 }
@@ -85,6 +111,20 @@ void Engine::setPicker(std::function<GameObject*(Vec2)> picker) { picker_ = std:
 
 void Engine::addHook(Hook hook, std::function<void()> fn) { hooks_.emplace_back(hook, std::move(fn)); }
 
+void Engine::addShutdown(std::function<void()> fn) { shutdown_.push_back(std::move(fn)); }
+
+void Engine::runHooks(Hook hook) {
+    for (auto& [h, fn] : hooks_) {
+        if (h == hook) {
+            try {
+                fn();
+            } catch (const std::exception& e) {
+                log::error(std::string("engine service failed: ") + e.what());
+            }
+        }
+    }
+}
+
 void Engine::runFrame() {
     beginFrame();
     update();
@@ -117,12 +157,15 @@ void Engine::beginFrame() {
         feeder_(frame_, input_);
     }
     input_.beginFrame();
+    pointerTaken_ = false;
+    runHooks(Hook::BeforeFrame);
 }
 
 void Engine::runDrag() {
     const Pointer& pointer = input_.pointer();
     if (pointer.pressed) {
-        drag_->target = picker_ ? Ref<GameObject>(picker_(pointer.position)) : Ref<GameObject>();
+        drag_->target = picker_ && !pointerTaken_ ? Ref<GameObject>(picker_(pointer.position))
+                                                  : Ref<GameObject>();
     }
     GameObject* target = drag_->target.get();
     if (!pointer.held || !target) {
@@ -141,11 +184,7 @@ void Engine::update() {
     runDrag();
     world_->callFrame();
     scheduler_->runDue();
-    for (auto& [hook, fn] : hooks_) {
-        if (hook == Hook::AfterFrame) {
-            fn();
-        }
-    }
+    runHooks(Hook::AfterFrame);
 }
 
 void Engine::endFrame() {
@@ -153,11 +192,7 @@ void Engine::endFrame() {
     scenes_->applyPending();
     world_->flushDestroyed();
     settings_->commit();
-    for (auto& [hook, fn] : hooks_) {
-        if (hook == Hook::EndOfFrame) {
-            fn();
-        }
-    }
+    runHooks(Hook::EndOfFrame);
 }
 
 }  // namespace ft::engine

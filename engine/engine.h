@@ -19,6 +19,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/input_state.h"
@@ -52,9 +54,15 @@ struct EngineConfig {
 };
 
 enum class Hook {
-    AfterFrame,  // after routines: animation, sound, video
-    EndOfFrame,  // after scene changes and the settings commit: drawing
+    BeforeFrame,  // after input is worked out, before onStart: the interface takes presses
+    AfterFrame,   // after routines: animation, sound, video
+    EndOfFrame,   // after scene changes and the settings commit: drawing
 };
+
+// An engine service that attaches itself to every engine (physics picking,
+// sound, video, animation, the interface, drawing). Registered at static
+// initialisation; attached in ascending `order` when an engine is made.
+bool registerPlugin(int order, std::function<void(class Engine&)> attach);
 
 class Engine {
 public:
@@ -97,12 +105,36 @@ public:
     // Which object a screen point is over, for drags; physics installs it.
     void setPicker(std::function<GameObject*(Vec2 screen)> picker);
     void addHook(Hook hook, std::function<void()> fn);
+    // Runs `fn` when the engine shuts down, after the scenes are unloaded (so
+    // components can still reach the services while they go).
+    void addShutdown(std::function<void()> fn);
+
+    // The interface took this frame's pointer press: no world drag starts.
+    void setPointerTaken(bool taken) { pointerTaken_ = taken; }
+    bool pointerTaken() const { return pointerTaken_; }
+
+    // Per-engine state of a service, made on first use and kept until the
+    // engine goes.
+    template <class T>
+    T& service() {
+        auto key = std::type_index(typeid(T));
+        for (auto& [type, ptr] : services_) {
+            if (type == key) {
+                return *static_cast<T*>(ptr.get());
+            }
+        }
+        auto made = std::make_shared<T>();
+        T& ref = *made;
+        services_.emplace_back(key, std::move(made));
+        return ref;
+    }
 
 private:
     void beginFrame();
     void update();
     void endFrame();
     void runDrag();
+    void runHooks(Hook hook);
 
     EngineConfig config_;
     std::unique_ptr<SettingsStore> settings_;
@@ -122,6 +154,9 @@ private:
     std::function<void(long long, InputState&)> feeder_;
     std::function<GameObject*(Vec2)> picker_;
     std::vector<std::pair<Hook, std::function<void()>>> hooks_;
+    std::vector<std::function<void()>> shutdown_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
+    bool pointerTaken_ = false;
     struct DragState;
     std::unique_ptr<DragState> drag_;
     Engine* previous_ = nullptr;

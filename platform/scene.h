@@ -29,12 +29,22 @@ public:
     // Every object of the scene, parents before their children, in file order.
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
+    // Keeps a resource made at run time (a texture, a sprite, a render
+    // target) for as long as the scene lives.
+    template <class T>
+    T& own(std::unique_ptr<T> resource) {
+        T& kept = *resource;
+        resources_.push_back(std::move(resource));
+        return kept;
+    }
+
 private:
     friend class SceneAccess;
 
     std::string name_;
     bool loaded_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<Trackable>> resources_;
 };
 
 enum class LoadMode {

@@ -1,0 +1,85 @@
+// GPU kernel programs: named compute kernels with named texture slots,
+// dispatched in groups. The reference executor runs each kernel on the CPU,
+// group by group, spread over the machine's cores; like a GPU, it writes
+// only the texels of the dispatched groups.
+//
+// A kernel program is a content file ("*.kernels.json"):
+//   {"kernels": [{"name": "OutMaskAbsDiff", "group": [8, 8, 1]}]}
+// and each kernel's CPU body is registered in code under the same name:
+//   FT_KERNEL("OutMaskAbsDiff") { ... ctx.write("resTexture", x, y, colour); }
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/asset.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace ft {
+
+class Texture;
+class RenderTarget;
+
+// What one kernel invocation sees: its slots, read and written by texel.
+class KernelContext {
+public:
+    virtual ~KernelContext() = default;
+    // Reading outside a slot's size gives (0, 0, 0, 0); writing outside is
+    // ignored, as on a GPU. An unbound slot throws std::invalid_argument.
+    virtual Color read(std::string_view slot, int x, int y) const = 0;
+    virtual void write(std::string_view slot, int x, int y, Color c) = 0;
+    virtual int width(std::string_view slot) const = 0;
+    virtual int height(std::string_view slot) const = 0;
+};
+
+// The body of a kernel, run once per texel (x, y) of the dispatched groups.
+using KernelBody = std::function<void(KernelContext& ctx, int x, int y)>;
+
+// Registers a kernel body; kernel programs find it by name.
+bool registerKernelBody(std::string name, KernelBody body);
+
+class KernelProgram : public Asset {
+public:
+    static constexpr const char* kAssetKind = "KernelProgram";
+    static std::unique_ptr<KernelProgram> loadFile(const std::filesystem::path& file);
+
+    // The index of the kernel; throws std::invalid_argument if there is none.
+    int findKernel(std::string_view name) const;
+    std::array<int, 3> groupSize(int kernel) const;
+
+    // Binds a texture (its uploaded texels, read-only) or a render target
+    // (read and write) to a slot. The binding keeps a reference: later
+    // dispatches see the latest contents.
+    void setTexture(int kernel, std::string_view slot, Texture& texture);
+    void setTexture(int kernel, std::string_view slot, RenderTarget& target);
+
+    // Runs groupsX * groupsY * groupsZ groups; the writes are visible to any
+    // later copy or read-back. Out-of-range kernels throw std::out_of_range.
+    void dispatch(int kernel, int groupsX, int groupsY, int groupsZ);
+
+    struct Kernel;
+    ~KernelProgram() override;
+    KernelProgram();
+
+private:
+    std::vector<std::unique_ptr<Kernel>> kernels_;
+};
+
+}  // namespace ft
+
+#define FT_KERNEL_CONCAT_INNER(a, b) a##b
+#define FT_KERNEL_CONCAT(a, b) FT_KERNEL_CONCAT_INNER(a, b)
+// Defines and registers a kernel body; inside, `ctx`, `x` and `y` are the
+// context and the texel.
+#define FT_KERNEL(Name)                                                                      \
+    static void FT_KERNEL_CONCAT(ftKernel_, __LINE__)(::ft::KernelContext&, int, int);       \
+    [[maybe_unused]] static const bool FT_KERNEL_CONCAT(ftKernelRegistered_, __LINE__) =     \
+        ::ft::registerKernelBody(Name, &FT_KERNEL_CONCAT(ftKernel_, __LINE__));              \
+    static void FT_KERNEL_CONCAT(ftKernel_, __LINE__)([[maybe_unused]] ::ft::KernelContext & ctx, \
+                                                      [[maybe_unused]] int x, [[maybe_unused]] int y)

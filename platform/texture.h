@@ -1,0 +1,102 @@
+// Textures and sprites.
+//
+// A texture holds RGBA8 texels twice: the CPU copy that getPixels/setPixels
+// read and write, and the uploaded copy that drawing and kernels see; apply()
+// copies the first into the second. Texel (x, y) is element y * width + x of a
+// colour array, x from the left edge and y from the bottom edge (row 0 is the
+// lowest row on screen).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/asset.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace ft {
+
+class Scene;
+
+struct Rect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+class Texture : public Asset {
+public:
+    static constexpr const char* kAssetKind = "Texture";
+    // PNG (or any format SDL_image reads), flipped so row 0 is the bottom row.
+    static std::unique_ptr<Texture> loadFile(const std::filesystem::path& file);
+    // A texture made at run time, every texel (0, 0, 0, 0), kept by `owner`.
+    static Ref<Texture> create(Scene& owner, int width, int height);
+
+    Texture(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // The CPU copy as colours (channels are 8-bit: c / 255).
+    std::vector<Color> getPixels() const;
+    // Replaces the CPU copy; throws std::invalid_argument unless the array
+    // holds exactly width * height colours. Channels are clamped to 0..1.
+    void setPixels(const std::vector<Color>& pixels);
+    // Throws std::out_of_range outside the texture.
+    Color getPixel(int x, int y) const;
+    void setPixel(int x, int y, Color c);
+    // Makes the CPU copy visible to drawing and kernels.
+    void apply();
+
+    // RGBA8 bytes, row 0 first (bottom row). The CPU copy, and the uploaded one.
+    const std::vector<std::uint8_t>& cpuBytes() const { return cpu_; }
+    const std::vector<std::uint8_t>& uploadedBytes() const { return uploaded_; }
+    std::vector<std::uint8_t>& cpuBytes() { return cpu_; }
+    // Grows on every apply(), so drawing can tell when to refresh its copy.
+    std::uint64_t version() const { return version_; }
+
+private:
+    int width_;
+    int height_;
+    std::vector<std::uint8_t> cpu_;
+    std::vector<std::uint8_t> uploaded_;
+    std::uint64_t version_ = 1;
+};
+
+// A rectangle of a texture with a pivot and a scale in texels per world unit.
+class Sprite : public Asset {
+public:
+    static constexpr const char* kAssetKind = "Sprite";
+    // An image file becomes a sprite of its whole texture, pivot at the
+    // centre, 100 pixels per unit. A ".sprite.json" file names its texture
+    // and may set "rect" [x, y, w, h], "pivot" [x, y] (0..1 of the rect) and
+    // "pixelsPerUnit".
+    static std::unique_ptr<Sprite> loadFile(const std::filesystem::path& file);
+    // A sprite made at run time, kept by `owner`.
+    static Ref<Sprite> create(Scene& owner, Ref<Texture> texture, Rect rect, Vec2 pivot,
+                              float pixelsPerUnit);
+
+    Sprite(Ref<Texture> texture, Rect rect, Vec2 pivot, float pixelsPerUnit);
+
+    // Throws MissingReferenceError when the texture is gone.
+    Texture& texture() const { return *texture_; }
+    const Ref<Texture>& textureRef() const { return texture_; }
+    Rect rect() const { return rect_; }
+    // 0..1 within the rectangle; (0.5, 0.5) is the centre.
+    Vec2 pivot() const { return pivot_; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+    // Half the width and height of the rectangle in world units.
+    Vec2 boundsExtents() const;
+
+private:
+    Ref<Texture> texture_;
+    Rect rect_;
+    Vec2 pivot_;
+    float pixelsPerUnit_;
+};
+
+}  // namespace ft

@@ -1,0 +1,130 @@
+// The user interface: screen-space canvases of anchored rectangles holding
+// images, text labels, buttons and toggles, drawn on top of the world.
+//
+// Presses: a pointer press that begins over an enabled, interactable button
+// or toggle (the topmost one, by canvas order and then hierarchy order) is
+// taken by the interface: it clicks on release over the same element, and it
+// does not start a drag on the world behind. Every other press reaches the
+// world. Touches are never hidden from components that read them directly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/texture.h"
+
+namespace ft {
+
+// The root of an interface: its object's RectTransform children are laid out
+// over the whole screen. Canvases draw by ascending sortingOrder.
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;
+};
+
+// An anchored rectangle, in pixels, relative to the parent's rectangle (the
+// screen for the children of a canvas). Anchors are 0..1 of the parent;
+// with both anchors equal the rectangle has size `sizeDelta` and its pivot
+// sits at the anchor plus `anchoredPosition`.
+class RectTransform : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 anchoredPosition{0.0f, 0.0f};
+    Vec2 sizeDelta{100.0f, 100.0f};
+    Vec2 pivot{0.5f, 0.5f};
+
+    // The rectangle on screen, in pixels (origin bottom-left).
+    Rect screenRect() const;
+    bool contains(Vec2 screenPoint) const;
+};
+
+// A picture in a RectTransform. A base class: components that change which
+// sprite an image shows (localised pictures) extend it.
+class Image : public Component {
+public:
+    Ref<Sprite> sprite;
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    bool raycastTarget = true;
+
+    void setSprite(Ref<Sprite> s) { sprite = std::move(s); }
+    void setColor(Color c) { color = c; }
+};
+
+enum class TextAlign : int { Left = 0, Center = 1, Right = 2 };
+
+// A label. Thai, English and Chinese are shaped correctly: the text is split
+// into runs by script and each run drawn with a font that has its glyphs.
+class Text : public Component {
+public:
+    std::string text;
+    // A font family ("sans" by default); the script of each run picks the face.
+    std::string font = "sans";
+    int fontSize = 32;
+    Color color{0.0f, 0.0f, 0.0f, 1.0f};
+    int alignment = static_cast<int>(TextAlign::Center);
+
+    void setText(std::string t) { text = std::move(t); }
+};
+
+// A button on an Image (its target graphic, usually on the same object).
+// State sprites replace the image's sprite while pressed, highlighted,
+// selected or disabled; an unset one leaves the image's own sprite.
+class Button : public Component {
+public:
+    Ref<Image> targetGraphic;
+    bool interactable = true;
+    Ref<Sprite> highlightedSprite;
+    Ref<Sprite> pressedSprite;
+    Ref<Sprite> selectedSprite;
+    Ref<Sprite> disabledSprite;
+    SceneEvent onClick;
+
+    void setStateSprites(Ref<Sprite> highlighted, Ref<Sprite> pressed, Ref<Sprite> selected,
+                         Ref<Sprite> disabled);
+    // Presses the button as a click would.
+    void click();
+    bool isPressed() const { return pressed_; }
+
+    void onStart() override;
+
+private:
+    friend class UiAccess;
+    bool pressed_ = false;
+};
+
+class ToggleGroup : public Component {
+public:
+    bool allowSwitchOff = false;
+};
+
+// An on/off switch. Clicking flips it; within a group switching one on
+// switches the others off, and the last one on cannot be switched off unless
+// the group allows it. Every change of value raises onValueChanged with the
+// new value (a bool).
+class Toggle : public Component {
+public:
+    bool isOn = true;
+    bool interactable = true;
+    Ref<ToggleGroup> group;
+    // Shown while on, hidden while off.
+    Ref<Image> graphic;
+    Ref<Image> targetGraphic;
+    SceneEvent onValueChanged;
+
+    void setIsOn(bool on);
+    void click();
+
+    void onStart() override;
+};
+
+namespace ui {
+// Whether the current pointer press was taken by the interface.
+bool pointerTaken();
+}  // namespace ui
+
+}  // namespace ft

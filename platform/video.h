@@ -1,0 +1,79 @@
+// Video: clips decoded with FFmpeg and the players that show them.
+//
+// Playback follows the game clock: a player started at game time t shows the
+// frame for (now - t) and reaches the end at t + length. At the end it raises
+// `loopPointReached` once (with itself as the argument); a looping player then
+// starts its next pass, a non-looping one stops on its last frame. Headless
+// runs therefore show the same frames and end on the same frame every run.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/asset.h"
+#include "platform/component.h"
+#include "platform/event.h"
+#include "platform/ref.h"
+#include "platform/texture.h"
+
+namespace ft {
+
+class SpriteRenderer;
+class Image;
+
+class VideoClip : public Asset {
+public:
+    static constexpr const char* kAssetKind = "VideoClip";
+    // Opens and probes the file; throws AssetError when it is no video.
+    static std::unique_ptr<VideoClip> loadFile(const std::filesystem::path& file);
+
+    double length() const;      // seconds
+    double frameRate() const;   // frames per second
+    std::int64_t frameCount() const;
+    int width() const;
+    int height() const;
+    // RGBA8 texels of frame `index` (clamped to the clip), row 0 at the bottom.
+    const std::vector<std::uint8_t>& frame(std::int64_t index);
+
+    struct Decoder;
+    VideoClip();
+    ~VideoClip() override;
+
+private:
+    std::unique_ptr<Decoder> decoder_;
+};
+
+class VideoPlayer : public Component {
+public:
+    Ref<VideoClip> clip;
+    bool playOnAwake = false;
+    bool isLooping = false;
+    // Where the current frame is shown: a sprite renderer, an interface image, or both.
+    Ref<SpriteRenderer> targetRenderer;
+    Ref<Image> targetImage;
+    // Raised each time playback reaches the end of the clip.
+    SceneEvent loopPointReached;
+
+    void prepare();
+    bool isPrepared() const;
+    void play();
+    void pause();
+    void stop();
+    bool isPlaying() const;
+    // Seconds into the current pass.
+    double time() const;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    struct State;
+    VideoPlayer();
+    ~VideoPlayer() override;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace ft
