@@ -1,0 +1,32 @@
+// The stage timer: one start stamp for the whole run, and the records of a
+// stage's completion time written under its stage name.
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+
+namespace ft::records {
+
+class SaveData : public Component {
+public:
+    // The game clock when timing began; one value for the whole run.
+    static inline float startTimestamp = 0.0f;
+
+    std::string nameStage;
+    bool isActive = false;
+    float hours = 0.0f;
+    float minutes = 0.0f;
+    float seconds = 0.0f;
+    float elaspedTime = 0.0f;
+    std::string debugTime;
+
+    void StartTimeStamp();
+    // Measures the time since the stamp and writes every record key before
+    // it returns, since callers load another scene straight after.
+    void Activate();
+    void GetElaspedTime();
+    void saveTime();
+};
+
+}  // namespace ft::records

@@ -1,0 +1,72 @@
+// Everything the game keeps between runs lives in the stored settings; this
+// file is the one place that names those keys, their placeholders and the
+// display formats of times and dates. Components build keys only from here.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/time.h"
+
+namespace ft::records {
+
+// The stage names the records board shows, in its row order.
+inline constexpr std::array<std::string_view, 8> kStageNames = {
+    "Straight", "Diagonals", "Curves", "AlarmClock", "Ball", "Fan", "Drawing", "Coloring"};
+
+// Record keys are the stage name followed directly by one of these.
+namespace suffix {
+inline constexpr std::string_view kBestTime = "BestTime";          // float seconds
+inline constexpr std::string_view kSaveTime = "SaveTime";          // float seconds, latest
+inline constexpr std::string_view kSaveBestTime = "SaveBestTime";  // time display string
+inline constexpr std::string_view kSaveBestDate = "SaveBestDate";  // date display string
+inline constexpr std::string_view kSaveLastTime = "SaveLastTime";  // time display string
+inline constexpr std::string_view kSaveLastDate = "SaveLastDate";  // date display string
+}  // namespace suffix
+
+std::string recordKey(std::string_view stage, std::string_view recordSuffix);
+
+// The take-turn log: slots 1 (newest) to 3 (oldest).
+inline constexpr int kTaketurnSlots = 3;
+std::string taketurnDateKey(int slot);
+std::string taketurnTimeKey(int slot);
+std::string taketurnGamesKey(int slot);
+
+// Switches and choices.
+inline constexpr std::string_view kSharing = "Sharing";  // take-turn mode, 1 is on
+// Most readers treat an absent "Sharing" as on; the take-turn picture switch
+// treats it as off.
+inline constexpr int kSharingDefault = 1;
+inline constexpr int kSharingDefaultForPicture = 0;
+inline constexpr std::string_view kCurrentLanguage = "CurrentLanguage";
+// A sound or take-turn switch reads 1 (on) while its key is absent.
+inline constexpr int kSwitchDefault = 1;
+// Drawn flags of the picture screens.
+inline constexpr std::array<std::string_view, 3> kDrawnFlags = {"AlarmClock", "Ball", "Fan"};
+
+// Placeholders and fixed texts.
+inline constexpr std::string_view kNoTime = "--.--.--";
+inline constexpr std::string_view kNoDate = "01/01/2020";
+inline constexpr std::string_view kNoGames = "-";
+// Written by every take-turn entry, in English whatever the language.
+inline constexpr std::string_view kGamesText = "3 games";
+
+// A measured time split into whole hours, minutes within the hour and
+// seconds within the minute, each a whole-valued float.
+struct TimeParts {
+    float hours = 0.0f;
+    float minutes = 0.0f;
+    float seconds = 0.0f;
+};
+TimeParts splitTime(float seconds);
+// "HH:MM:SS", each field at least two digits (hours keep all theirs).
+std::string timeDisplay(const TimeParts& parts);
+// "day/month/year" without leading zeros: 5/3/2021.
+std::string dateDisplay(const LocalDate& date);
+
+// Writes the placeholders of every record display key and every take-turn
+// key, in board order; what clearing the store puts back.
+void writePlaceholders();
+
+}  // namespace ft::records
