@@ -97,6 +97,9 @@ private:
     Rect rect_;
     Vec2 pivot_;
     float pixelsPerUnit_;
+    // A texture read for this sprite alone, when no engine's asset cache
+    // could share it (a file outside any content folder).
+    std::unique_ptr<Texture> ownTexture_;
 };
 
 }  // namespace ft

@@ -1,0 +1,58 @@
+// Drawing the frame as the player sees it, and screenshots of it.
+//
+// The drawing service attaches itself to every engine and draws at the end
+// of the frame (Hook::EndOfFrame): into a window when the engine presents
+// one, otherwise (headless) only on frames a screenshot is due. Drawing goes
+// through SDL's renderer on OpenGL (EGL on llvmpipe when there is no
+// display), falling back to the software renderer with one warning.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/math.h"
+#include "platform/texture.h"
+
+namespace ft {
+class GameObject;
+}  // namespace ft
+
+namespace ft::engine {
+
+class Engine;
+
+// Where a sprite lands in the world: the rectangle it covers and whether it
+// is mirrored (a negative world scale). Shared by the renderers, the masks
+// and the drawing.
+struct SpritePlacement {
+    Rect world;  // x, y is the lower-left corner
+    bool flipX = false;
+    bool flipY = false;
+};
+SpritePlacement placeSprite(const Sprite& sprite, Vec3 position, Vec3 scale);
+
+// The texel of `sprite`'s texture under a world point of its placement, as
+// (x, y) texel indices; false when the point is outside the placement.
+bool texelAt(const Sprite& sprite, const SpritePlacement& placement, Vec2 world, int& texelX,
+             int& texelY);
+
+// Draws the current frame (world, then interface) and writes it as a PNG of
+// exactly the screen size. Logs an error and returns false when drawing or
+// writing fails.
+bool saveScreenshot(Engine& engine, const std::filesystem::path& png);
+
+// Screenshots the runner asks for: one of frame N (after that frame's end),
+// one at exit (written by writeExitScreenshot). Kept per engine.
+void requestScreenshotAt(Engine& engine, long long frame, const std::filesystem::path& png);
+void requestScreenshotAtExit(Engine& engine, const std::filesystem::path& png);
+// Writes the exit screenshot if one was asked for; false if it failed.
+// Without a request it does nothing and returns true.
+bool writeExitScreenshot(Engine& engine);
+// False once any requested screenshot could not be written.
+bool screenshotsOk(Engine& engine);
+
+// Opens a visible window of the screen size and presents every frame in it
+// (the windowed game). Without it the engine draws only for screenshots.
+void presentInWindow(Engine& engine, const std::string& title);
+
+}  // namespace ft::engine
