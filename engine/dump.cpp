@@ -25,7 +25,7 @@ std::string dumpScenes(Engine& engine) {
             for (const auto& c : o->components()) {
                 json fields = json::object();
                 for (const FieldInfo& f : c->kind().fields()) {
-                    fields[f.name] = writeField(f, *c);
+                    fields[f.name] = writeField(f, fieldOwner(*c));
                 }
                 components.push_back(
                     {{"kind", c->kindName()}, {"enabled", c->enabled()}, {"fields", fields}});

@@ -39,6 +39,8 @@ const char* typeName(FieldType t) {
             return "asset reference";
         case FieldType::Event:
             return "event";
+        case FieldType::Record:
+            return "record";
     }
     return "value";
 }
@@ -208,7 +210,7 @@ EventBinding readBinding(const json& v, const RefResolver& resolve) {
 }
 
 template <class T, class Read>
-void readScalarOrList(const FieldInfo& field, Component& c, const json& v, Read read) {
+void readScalarOrList(const FieldInfo& field, void* c, const json& v, Read read) {
     void* address = field.address(c);
     if (field.list) {
         if (!v.is_array()) {
@@ -260,7 +262,7 @@ json writeArg(const MethodArg& arg) {
 }
 
 template <class T, class Write>
-json writeScalarOrList(const FieldInfo& field, Component& c, Write write) {
+json writeScalarOrList(const FieldInfo& field, void* c, Write write) {
     void* address = field.address(c);
     if (field.list) {
         json out = json::array();
@@ -317,7 +319,7 @@ MethodArg readArgument(const MethodInfo& method, const json& value, const RefRes
     return {};
 }
 
-void readField(const FieldInfo& field, Component& c, const json& v, const RefResolver& resolve) {
+void readField(const FieldInfo& field, void* c, const json& v, const RefResolver& resolve) {
     switch (field.type) {
         case FieldType::Int:
             return readScalarOrList<int>(field, c, v, readInt);
@@ -356,6 +358,38 @@ void readField(const FieldInfo& field, Component& c, const json& v, const RefRes
             field.setRefs(c, targets);
             return;
         }
+        case FieldType::Record: {
+            if (!v.is_array()) {
+                throw FieldError("expected a list of records, got " + v.dump());
+            }
+            field.resizeRecords(c, v.size());
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                const json& entry = v[i];
+                const std::string where = "entry " + std::to_string(i);
+                if (!entry.is_object()) {
+                    throw FieldError(where + ": expected a JSON object, got " + entry.dump());
+                }
+                void* record = field.recordAt(c, i);
+                for (const auto& [key, value] : entry.items()) {
+                    const FieldInfo* sub = nullptr;
+                    for (const FieldInfo& f : field.recordFields) {
+                        if (f.name == key) {
+                            sub = &f;
+                        }
+                    }
+                    if (!sub) {
+                        throw FieldError(where + ": unknown entry \"" + key + "\"");
+                    }
+                    try {
+                        readField(*sub, record, value, resolve);
+                    } catch (const FieldError& e) {
+                        throw FieldError(where + ", \"" + key + "\": expected " +
+                                         fieldTypeName(*sub) + ": " + e.what());
+                    }
+                }
+            }
+            return;
+        }
         case FieldType::Event: {
             if (!v.is_array()) {
                 throw FieldError("expected a list of event bindings, got " + v.dump());
@@ -374,7 +408,7 @@ void readField(const FieldInfo& field, Component& c, const json& v, const RefRes
     }
 }
 
-json writeField(const FieldInfo& field, Component& c) {
+json writeField(const FieldInfo& field, void* c) {
     auto same = [](const auto& x) { return json(x); };
     switch (field.type) {
         case FieldType::Int:
@@ -404,6 +438,18 @@ json writeField(const FieldInfo& field, Component& c) {
             json out = json::array();
             for (const Trackable* t : targets) {
                 out.push_back(writeRef(t));
+            }
+            return out;
+        }
+        case FieldType::Record: {
+            json out = json::array();
+            for (std::size_t i = 0; i < field.recordCount(c); ++i) {
+                void* record = field.recordAt(c, i);
+                json entry = json::object();
+                for (const FieldInfo& f : field.recordFields) {
+                    entry[f.name] = writeField(f, record);
+                }
+                out.push_back(std::move(entry));
             }
             return out;
         }

@@ -24,15 +24,16 @@ struct RefResolver {
     std::function<Asset&(const AssetKind& kind, const std::string& path)> asset;
 };
 
-// Sets `field` of `component` from `value`. Throws FieldError.
-void readField(const FieldInfo& field, Component& component, const nlohmann::json& value,
+// Sets `field` of its owner (fieldOwner(component), or a record) from
+// `value`. Throws FieldError.
+void readField(const FieldInfo& field, void* owner, const nlohmann::json& value,
                const RefResolver& resolve);
 
 // Parses a method argument given in a scene (event bindings). Throws FieldError.
 MethodArg readArgument(const MethodInfo& method, const nlohmann::json& value,
                        const RefResolver& resolve);
 
-nlohmann::json writeField(const FieldInfo& field, Component& component);
+nlohmann::json writeField(const FieldInfo& field, void* owner);
 nlohmann::json writeColor(const Color& c);
 nlohmann::json writeVec3(Vec3 v);
 

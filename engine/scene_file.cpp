@@ -48,7 +48,7 @@ struct PendingField {
 
 bool isReference(FieldType t) {
     return t == FieldType::ObjectRef || t == FieldType::ComponentRef ||
-           t == FieldType::AssetRef || t == FieldType::Event;
+           t == FieldType::AssetRef || t == FieldType::Event || t == FieldType::Record;
 }
 
 Vec3 readPoint(const json& v, const Where& where, const char* what) {
@@ -215,7 +215,7 @@ std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view sou
                     continue;
                 }
                 try {
-                    readField(*field, component, value, {});
+                    readField(*field, fieldOwner(component), value, {});
                 } catch (const FieldError& e) {
                     fw.fail(std::string("expected ") + fieldTypeName(*field) + ": " + e.what());
                 }
@@ -236,7 +236,7 @@ std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view sou
     for (std::size_t i = 0; i < references.size(); ++i) {
         const PendingField& p = references[i];
         try {
-            readField(*p.field, *p.component, *p.value, resolve);
+            readField(*p.field, fieldOwner(*p.component), *p.value, resolve);
         } catch (const FieldError& e) {
             p.where.fail(std::string("expected ") + fieldTypeName(*p.field) + ": " + e.what());
         }

@@ -51,23 +51,35 @@ struct MethodInfo {
 
 enum class FieldType {
     Int, Float, Double, Bool, String, Color, Point2D, Point3D,
-    ObjectRef, ComponentRef, AssetRef, Event
+    ObjectRef, ComponentRef, AssetRef, Event,
+    Record,  // a small value record with fields of its own
 };
 
+// One field of a component, or of a record inside a component. Every
+// accessor takes the owner as a void*: the Component* of a component field,
+// the record's own address for a record field.
 struct FieldInfo {
     std::string name;
     FieldType type = FieldType::Int;
     bool list = false;
-    // The member inside a component: an int*, float*, ..., std::vector<X>* or SceneEvent*.
-    std::function<void*(Component&)> address;
+    // The member inside its owner: an int*, float*, ..., std::vector<X>* or SceneEvent*.
+    std::function<void*(void* owner)> address;
     // References (scalar or list): what the field points to.
     std::function<std::string()> targetKind;
     std::function<Trackable*(GameObject&)> pickOnObject;  // component refs
     std::function<bool(const Trackable*)> accepts;
-    std::function<std::vector<Trackable*>(Component&)> getRefs;
-    std::function<void(Component&, const std::vector<Trackable*>&)> setRefs;
+    std::function<std::vector<Trackable*>(void* owner)> getRefs;
+    std::function<void(void* owner, const std::vector<Trackable*>&)> setRefs;
     const AssetKind* asset = nullptr;
+    // Records (always lists): their fields, and the list itself.
+    std::vector<FieldInfo> recordFields;
+    std::function<std::size_t(void* owner)> recordCount;
+    std::function<void(void* owner, std::size_t count)> resizeRecords;
+    std::function<void*(void* owner, std::size_t index)> recordAt;
 };
+
+// The owner pointer of a component's own fields.
+inline void* fieldOwner(Component& c) { return static_cast<void*>(&c); }
 
 class ComponentKind {
 public:
@@ -176,6 +188,15 @@ constexpr ArgType argTypeOf() {
 
 }  // namespace detail
 
+// Describes the fields of a record type R (used in lists of records).
+template <class R>
+class RecordBuilder {
+public:
+    template <class F>
+    RecordBuilder& field(std::string name, F R::*member);
+    std::vector<FieldInfo> fields;
+};
+
 template <class T>
 class KindBuilder {
 public:
@@ -183,6 +204,11 @@ public:
 
     template <class F, class C>
     KindBuilder& field(std::string name, F C::*member);
+
+    // A list of records: `describe` names the record's own fields.
+    template <class R, class C>
+    KindBuilder& records(std::string name, std::vector<R> C::*member,
+                         void (*describe)(RecordBuilder<R>&));
 
     template <class R, class C, class... A>
     KindBuilder& method(std::string name, R (C::*fn)(A...)) {

@@ -107,22 +107,23 @@ A argAs(const MethodArg& arg) {
 
 namespace ft {
 
-template <class T>
-template <class F, class C>
-KindBuilder<T>& KindBuilder<T>::field(std::string name, F C::*member) {
-    static_assert(std::is_base_of_v<C, T>);
+namespace detail {
+
+// A field of type F reached from an owner pointer by `reach`.
+template <class F, class Reach>
+FieldInfo describeField(std::string name, Reach reach) {
     FieldInfo info;
     info.name = std::move(name);
-    info.address = [member](Component& c) -> void* { return &(static_cast<T&>(c).*member); };
+    info.address = [reach](void* owner) -> void* { return &reach(owner); };
 
-    using Element = typename detail::ElementOf<F>::type;
+    using Element = typename ElementOf<F>::type;
     static_assert(!std::is_same_v<F, std::vector<bool>>, "use std::vector<int> for lists of flags");
-    info.list = detail::IsVector<F>::value;
-    info.type = detail::scalarFieldType<Element>();
+    info.list = IsVector<F>::value;
+    info.type = scalarFieldType<Element>();
 
-    if constexpr (detail::IsRef<Element>::value) {
-        using Target = typename detail::IsRef<Element>::Target;
-        info.targetKind = detail::targetKindNamer<Target>();
+    if constexpr (IsRef<Element>::value) {
+        using Target = typename IsRef<Element>::Target;
+        info.targetKind = targetKindNamer<Target>();
         info.accepts = [](const Trackable* t) { return dynamic_cast<const Target*>(t) != nullptr; };
         if constexpr (std::is_base_of_v<Component, Target>) {
             info.pickOnObject = [](GameObject& o) -> Trackable* {
@@ -133,10 +134,10 @@ KindBuilder<T>& KindBuilder<T>::field(std::string name, F C::*member) {
         } else {
             info.asset = &assetKindOf<Target>();
         }
-        info.getRefs = [member](Component& c) {
+        info.getRefs = [reach](void* owner) {
             std::vector<Trackable*> out;
-            auto& value = static_cast<T&>(c).*member;
-            if constexpr (detail::IsVector<F>::value) {
+            auto& value = reach(owner);
+            if constexpr (IsVector<F>::value) {
                 for (const auto& r : value) {
                     out.push_back(r.get());
                 }
@@ -145,9 +146,9 @@ KindBuilder<T>& KindBuilder<T>::field(std::string name, F C::*member) {
             }
             return out;
         };
-        info.setRefs = [member](Component& c, const std::vector<Trackable*>& targets) {
-            auto& value = static_cast<T&>(c).*member;
-            if constexpr (detail::IsVector<F>::value) {
+        info.setRefs = [reach](void* owner, const std::vector<Trackable*>& targets) {
+            auto& value = reach(owner);
+            if constexpr (IsVector<F>::value) {
                 value.clear();
                 for (Trackable* t : targets) {
                     value.push_back(Element(dynamic_cast<Target*>(t)));
@@ -157,6 +158,48 @@ KindBuilder<T>& KindBuilder<T>::field(std::string name, F C::*member) {
             }
         };
     }
+    return info;
+}
+
+}  // namespace detail
+
+template <class R>
+template <class F>
+RecordBuilder<R>& RecordBuilder<R>::field(std::string name, F R::*member) {
+    fields.push_back(detail::describeField<F>(
+        std::move(name), [member](void* owner) -> F& { return static_cast<R*>(owner)->*member; }));
+    return *this;
+}
+
+template <class T>
+template <class F, class C>
+KindBuilder<T>& KindBuilder<T>::field(std::string name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    kind_.addField(detail::describeField<F>(std::move(name), [member](void* owner) -> F& {
+        return static_cast<T*>(static_cast<Component*>(owner))->*member;
+    }));
+    return *this;
+}
+
+template <class T>
+template <class R, class C>
+KindBuilder<T>& KindBuilder<T>::records(std::string name, std::vector<R> C::*member,
+                                        void (*describe)(RecordBuilder<R>&)) {
+    static_assert(std::is_base_of_v<C, T>);
+    auto list = [member](void* owner) -> std::vector<R>& {
+        return static_cast<T*>(static_cast<Component*>(owner))->*member;
+    };
+    FieldInfo info;
+    info.name = std::move(name);
+    info.type = FieldType::Record;
+    info.list = true;
+    info.address = [list](void* owner) -> void* { return &list(owner); };
+    RecordBuilder<R> builder;
+    describe(builder);
+    info.recordFields = std::move(builder.fields);
+    info.recordCount = [list](void* owner) { return list(owner).size(); };
+    info.resizeRecords = [list](void* owner, std::size_t n) { list(owner).resize(n); };
+    info.recordAt = [list](void* owner, std::size_t i) -> void* { return &list(owner).at(i); };
     kind_.addField(std::move(info));
     return *this;
 }
