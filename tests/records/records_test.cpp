@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/log_sink.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -191,9 +192,9 @@ TEST_F(RecordsTest, ShortLabelListIsReportedOnceAndTheRestStillFills) {
     board.LastTime = labels("last", 8);
     board.BestDate = labels("bestDate", 8);
     board.LastDate = labels("lastDate", 8);
-    engine::LogCapture log;
+    engine::LogCapture captured;
     engine_.runFrames(3);
-    EXPECT_EQ(log.count(log::Level::Error, "BestTime"), 1);
+    EXPECT_EQ(captured.count(ft::log::Level::Error, "BestTime"), 1);
     EXPECT_EQ(text(board.BestTime[2]), "--.--.--");
     EXPECT_EQ(text(board.LastTime[7]), "--.--.--");
 }
