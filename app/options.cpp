@@ -19,7 +19,9 @@ long long parseWhole(const std::string& option, const std::string& text, long lo
     return value;
 }
 
-bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool leapYear(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 LocalDate parseDate(const std::string& text) {
     auto fail = [&]() -> LocalDate {
@@ -70,8 +72,9 @@ Options:
                         components as JSON
   --help                show this text
 
-Exit status: 0 after a normal run; 2 for a bad command line or input script;
-3 when the first scene is missing or its file is bad.
+Exit status: 0 after a normal run; 2 for a bad command line or input script,
+or a log or dump file that cannot be written; 3 when the first scene is
+missing or its file is bad.
 )";
 }
 
@@ -79,8 +82,11 @@ Options parseOptions(const std::vector<std::string>& args) {
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        // An empty word or the next option is no value: "--dump-scene --frames 5"
+        // must not write a file called "--frames", nor "--data ''" quietly
+        // fall back to the user's data folder.
         auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) {
                 throw UsageError(arg + " needs a value");
             }
             return args[++i];
@@ -91,9 +97,6 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (arg == "--scene") {
             o.scene = value();
-            if (o.scene.empty()) {
-                throw UsageError("--scene needs a scene name");
-            }
         } else if (arg == "--size") {
             const std::string& v = value();
             const auto x = v.find('x');

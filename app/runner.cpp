@@ -6,6 +6,9 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "engine/dump.h"
@@ -24,7 +27,8 @@ namespace fs = std::filesystem;
 constexpr long long kDefaultHeadlessFrames = 600;
 
 fs::path defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME");
+        xdg && *xdg && fs::path(xdg).is_absolute()) {
         return fs::path(xdg) / "fingertrail";
     }
     if (const char* home = std::getenv("HOME"); home && *home) {
@@ -51,10 +55,64 @@ fs::path defaultContentDir() {
     return fs::path(FT_SOURCE_DIR) / "content";
 }
 
+// "60" or "59.94" rather than "60.000000".
+std::string formatNumber(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+// Loads the first scene. Its log lines are held back while it loads: when the
+// load is refused, the reason (the last error) is the one line the caller
+// prints; otherwise they go to standard error as usual. A log file gets
+// every line either way.
+bool loadFirstScene(engine::Engine& engine, const std::string& scene, std::string& why) {
+    std::vector<engine::LogCapture::Line> lines;
+    bool loaded = false;
+    {
+        engine::LogCapture capture;
+        engine::setLogToStderr(false);
+        loaded = engine.sceneManager().loadNow(scene);
+        engine::setLogToStderr(true);
+        lines = capture.lines();
+    }
+    if (!loaded) {
+        why = "cannot start scene \"" + scene + "\"";
+        for (const auto& line : lines) {
+            if (line.level == log::Level::Error) {
+                why = line.text;
+            }
+        }
+        return false;
+    }
+    for (const auto& line : lines) {
+        std::cerr << "[" << engine::levelName(line.level) << "] " << line.text << "\n";
+    }
+    return true;
+}
+
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     return static_cast<bool>(out);
+}
+
+// Writes the dumps the command line asks for; returns the exit status.
+int finish(engine::Engine& engine, const Options& options) {
+    int status = 0;
+    if (!options.dumpScene.empty() && !writeFile(options.dumpScene, engine::dumpScenes(engine))) {
+        std::cerr << "fingertrail: cannot write " << options.dumpScene << "\n";
+        status = 2;
+    }
+    if (!options.dumpSettings.empty() &&
+        !writeFile(options.dumpSettings, engine::dumpSettings(engine.settings()))) {
+        std::cerr << "fingertrail: cannot write " << options.dumpSettings << "\n";
+        status = 2;
+    }
+    log::info("finished after " + std::to_string(engine.frame() + 1) + " frames in scene \"" +
+              (engine.world().active() ? engine.world().active()->name() : std::string("-")) +
+              "\"");
+    return status;
 }
 
 }  // namespace
@@ -81,15 +139,13 @@ int run(const std::vector<std::string>& args) {
             script = engine::InputScript::load(options.inputFile);
         } catch (const std::exception& e) {
             std::cerr << "fingertrail: " << e.what() << "\n";
+            engine::closeLogFile();
             return 2;
         }
     }
-    if (!options.headless) {
-        log::info("this build has no window yet; running headless");
-    }
-
     engine::EngineConfig config;
-    config.contentDir = options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
+    config.contentDir =
+        options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
     const fs::path dataDir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
     config.settingsFile = dataDir / "settings.db";
     config.fixedStep = 1.0 / options.fps;
@@ -101,31 +157,24 @@ int run(const std::vector<std::string>& args) {
     {
         engine::Engine engine(config);
         if (script) {
-            engine.setInputFeeder(
-                [&script](long long frame, engine::InputState& input) { script->feed(frame, input); });
+            engine.setInputFeeder([&script](long long frame, engine::InputState& input) {
+                script->feed(frame, input);
+            });
         }
-        if (!engine.sceneManager().loadNow(options.scene)) {
-            std::cerr << "fingertrail: cannot start scene \"" << options.scene
-                      << "\" (see the error above)\n";
-            return 3;
+        std::string why;
+        if (!loadFirstScene(engine, options.scene, why)) {
+            std::cerr << "fingertrail: " << why << "\n";
+            status = 3;
+        } else {
+            if (!options.headless) {
+                log::info("this build has no window yet; running headless");
+            }
+            const long long frames = options.frames.value_or(kDefaultHeadlessFrames);
+            log::info("running scene \"" + options.scene + "\" headless for " +
+                      std::to_string(frames) + " frames at " + formatNumber(options.fps) + " fps");
+            engine.runFrames(frames);
+            status = finish(engine, options);
         }
-        const long long frames = options.frames.value_or(kDefaultHeadlessFrames);
-        log::info("running scene \"" + options.scene + "\" headless for " +
-                  std::to_string(frames) + " frames at " + std::to_string(options.fps) + " fps");
-        engine.runFrames(frames);
-
-        if (!options.dumpScene.empty() && !writeFile(options.dumpScene, engine::dumpScenes(engine))) {
-            std::cerr << "fingertrail: cannot write " << options.dumpScene << "\n";
-            status = 2;
-        }
-        if (!options.dumpSettings.empty() &&
-            !writeFile(options.dumpSettings, engine::dumpSettings(engine.settings()))) {
-            std::cerr << "fingertrail: cannot write " << options.dumpSettings << "\n";
-            status = 2;
-        }
-        log::info("finished after " + std::to_string(engine.frame() + 1) + " frames in scene \"" +
-                  (engine.world().active() ? engine.world().active()->name() : std::string("-")) +
-                  "\"");
     }
     engine::closeLogFile();
     return status;
