@@ -2,6 +2,7 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <stdexcept>
@@ -16,7 +17,9 @@
 namespace ft::engine {
 namespace {
 
-thread_local Engine* currentEngine = nullptr;
+// One engine runs at a time; background scene loads reach its asset cache
+// from their worker threads, so this is not per thread.
+std::atomic<Engine*> currentEngine{nullptr};
 
 struct Plugin {
     int order;
@@ -49,8 +52,7 @@ struct Engine::DragState {
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), drag_(std::make_unique<DragState>()) {
-    previous_ = currentEngine;
-    currentEngine = this;
+    previous_ = currentEngine.exchange(this);
     settings_ = config_.settingsFile.empty() ? std::make_unique<SettingsStore>()
                                              : std::make_unique<SettingsStore>(config_.settingsFile);
     assets_ = std::make_unique<AssetCache>(config_.contentDir);
@@ -74,17 +76,18 @@ Engine::~Engine() {
     }
     services_.clear();
     settings_->commit();
-    currentEngine = previous_;
+    currentEngine.store(previous_);
 }
 
 Engine& Engine::current() {
-    if (!currentEngine) {
+    Engine* engine = currentEngine.load();
+    if (!engine) {
         throw std::logic_error("no engine is running");
     }
-    return *currentEngine;
+    return *engine;
 }
 
-Engine* Engine::currentOrNull() { return currentEngine; }
+Engine* Engine::currentOrNull() { return currentEngine.load(); }
 
 LocalDate Engine::localDate() const {
     if (config_.date) {

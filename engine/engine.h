@@ -10,8 +10,8 @@
 //   6. the services hooked after the frame (animation, sound, video, ...)
 //   7. end: destruction, scene changes, settings commit; then the services
 //      hooked at the end (drawing, screenshots)
-// Game code reaches the engine only through platform/; there is one current
-// engine per thread of the game, installed by its constructor.
+// Game code reaches the engine only through platform/; one engine runs at a
+// time, installed as the current one by its constructor.
 #pragma once
 
 #include <filesystem>

@@ -49,6 +49,10 @@ int readInt(const json& v) {
     if (!v.is_number_integer()) {
         throw FieldError("expected a whole number, got " + v.dump());
     }
+    if (v.is_number_unsigned() && v.get<unsigned long long>() >
+                                      static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
+        throw FieldError("number " + v.dump() + " does not fit a 32-bit int");
+    }
     const auto n = v.get<long long>();
     if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
         throw FieldError("number " + v.dump() + " does not fit a 32-bit int");
@@ -362,6 +366,8 @@ void readField(const FieldInfo& field, void* c, const json& v, const RefResolver
             if (!v.is_array()) {
                 throw FieldError("expected a list of records, got " + v.dump());
             }
+            // Start from default records: entries leave out what they do not set.
+            field.resizeRecords(c, 0);
             field.resizeRecords(c, v.size());
             for (std::size_t i = 0; i < v.size(); ++i) {
                 const json& entry = v[i];

@@ -17,7 +17,7 @@ bool checkPart(std::string_view part, std::string* why) {
         return false;
     };
     if (part.empty()) {
-        return fail("is empty");
+        return fail("is empty or has an empty part (a leading, trailing or doubled '/')");
     }
     if (part.find("..") != std::string_view::npos) {
         return fail("contains \"..\"");

@@ -2,7 +2,9 @@
 // built; the first fault refuses it with one message naming where it is.
 #include "engine/scene_file.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -52,11 +54,19 @@ bool isReference(FieldType t) {
 }
 
 Vec3 readPoint(const json& v, const Where& where, const char* what) {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number()) {
+    if (!v.is_array() || v.size() != 3) {
         where.fail(std::string(what) + " must be [x, y, z], got " + v.dump());
     }
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    float xyz[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double d = v[i].is_number() ? v[i].get<double>() : std::nan("");
+        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+            where.fail(std::string(what) + " must be [x, y, z] of numbers that fit a float, got " +
+                       v.dump());
+        }
+        xyz[i] = static_cast<float>(d);
+    }
+    return {xyz[0], xyz[1], xyz[2]};
 }
 
 }  // namespace

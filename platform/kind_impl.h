@@ -118,6 +118,8 @@ FieldInfo describeField(std::string name, Reach reach) {
 
     using Element = typename ElementOf<F>::type;
     static_assert(!std::is_same_v<F, std::vector<bool>>, "use std::vector<int> for lists of flags");
+    static_assert(!std::is_same_v<F, std::vector<SceneEvent>>,
+                  "an event field already holds a list of bindings");
     info.list = IsVector<F>::value;
     info.type = scalarFieldType<Element>();
 
