@@ -716,7 +716,7 @@ TEST_F(RunnerTest, AssetReferencesAreFilesUnderTheContentFolder) {
 // Numbers beyond what the field holds must refuse the file, like 1e300 for a
 // float field does. Today a position of 1e39 loads as infinity (dumped as
 // null) and 18446744073709551615 loads into an int field as -1.
-TEST_F(RunnerTest, DISABLED_OutOfRangeNumbersAreRefused) {
+TEST_F(RunnerTest, OutOfRangeNumbersAreRefused) {
     const std::vector<std::string> cases = {
         R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
         R"({"objects": [{"name": "A", "scale": [1, -1e39, 1]}]})",
