@@ -1,0 +1,199 @@
+// Textures and sprites: texels read back exactly, image files arrive with row
+// 0 at the bottom, sprite files share their texture through the asset cache,
+// and polyline points are kept as set.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "draw_fixture.h"
+#include "engine/renderer.h"
+#include "platform/asset.h"
+#include "platform/kind.h"
+#include "platform/polyline.h"
+#include "platform/scene.h"
+#include "platform/sprite_renderer.h"
+#include "platform/texture.h"
+
+namespace ft::drawtest {
+namespace {
+
+TEST(DrawTexture, EveryEightBitValueRoundTripsInEachChannel) {
+    Texture t(256, 4);
+    std::vector<Color> pixels(256 * 4);
+    for (int x = 0; x < 256; ++x) {
+        const float v = static_cast<float>(x) / 255.0f;
+        const float w = static_cast<float>(255 - x) / 255.0f;
+        pixels[x] = {v, 0.0f, 0.0f, 1.0f};
+        pixels[256 + x] = {0.0f, v, 0.0f, w};
+        pixels[512 + x] = {w, 0.0f, v, 0.0f};
+        pixels[768 + x] = {v, v, v, v};
+    }
+    t.setPixels(pixels);
+    EXPECT_EQ(t.getPixels(), pixels);
+    for (int x : {0, 1, 127, 128, 254, 255}) {
+        for (int y = 0; y < 4; ++y) {
+            EXPECT_EQ(t.getPixel(x, y), pixels[y * 256 + x]) << x << "," << y;
+        }
+    }
+    // setPixel agrees with setPixels, and clamps like it.
+    t.setPixel(3, 2, {2.0f, -1.0f, 0.5f, NAN});
+    EXPECT_EQ(t.getPixel(3, 2), (Color{1.0f, 0.0f, 128.0f / 255.0f, 0.0f}));
+}
+
+TEST(DrawTexture, TexelIsRowMajorFromTheBottomLeft) {
+    Texture t(3, 2);
+    t.setPixel(2, 1, {1.0f, 0.0f, 0.0f, 1.0f});
+    const auto& bytes = t.cpuBytes();
+    // Element y * width + x: (2, 1) is the sixth texel.
+    EXPECT_EQ(bytes[5 * 4], 255);
+    EXPECT_EQ(bytes[5 * 4 + 3], 255);
+    EXPECT_EQ(t.getPixels()[5], (Color{1.0f, 0.0f, 0.0f, 1.0f}));
+}
+
+TEST(DrawTexture, ApplyCopiesToTheUploadedCopyAndBumpsTheVersion) {
+    Texture t(2, 2);
+    const auto before = t.version();
+    t.setPixel(0, 0, {1.0f, 1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(t.uploadedBytes()[0], 0) << "drawing must not see unapplied texels";
+    t.apply();
+    EXPECT_EQ(t.uploadedBytes()[0], 255);
+    EXPECT_GT(t.version(), before);
+}
+
+TEST(DrawTexture, RefusesReadsAndWritesOutsideAndWrongSizes) {
+    Texture t(4, 3);
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {4, 0}, {0, 3}, {4, 3}}) {
+        EXPECT_THROW(t.getPixel(x, y), std::out_of_range) << x << "," << y;
+        EXPECT_THROW(t.setPixel(x, y, {}), std::out_of_range) << x << "," << y;
+    }
+    EXPECT_THROW(t.setPixels(std::vector<Color>(11)), std::invalid_argument);
+    EXPECT_THROW(t.setPixels(std::vector<Color>(13)), std::invalid_argument);
+    EXPECT_THROW(Texture(-1, 4), std::invalid_argument);
+    Texture empty(0, 0);
+    EXPECT_TRUE(empty.getPixels().empty());
+}
+
+class DrawTextureFiles : public DrawTest {};
+
+TEST_F(DrawTextureFiles, PngRowZeroIsTheBottomRowOfTheImage) {
+    // Image rows from the top: red, green, blue.
+    writePng(dir() / "art" / "stripes.png", 2, 3, [](int, int row) {
+        return row == 0 ? Color{1, 0, 0, 1} : row == 1 ? Color{0, 1, 0, 1} : Color{0, 0, 1, 1};
+    });
+    engine();
+    Ref<Texture> t = assets::load<Texture>("art/stripes.png");
+    ASSERT_EQ(t->width(), 2);
+    ASSERT_EQ(t->height(), 3);
+    EXPECT_EQ(t->getPixel(1, 0), (Color{0, 0, 1, 1}));
+    EXPECT_EQ(t->getPixel(1, 1), (Color{0, 1, 0, 1}));
+    EXPECT_EQ(t->getPixel(0, 2), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(t->uploadedBytes(), t->cpuBytes()) << "a loaded texture is drawable at once";
+}
+
+TEST_F(DrawTextureFiles, ImageSpriteCoversItsTextureAndSharesIt) {
+    writePng(dir() / "art" / "dot.png", 50, 20, [](int, int) { return Color{1, 1, 1, 1}; });
+    engine();
+    Ref<Sprite> s = assets::load<Sprite>("art/dot.png");
+    EXPECT_EQ(s->rect(), (Rect{0, 0, 50, 20}));
+    EXPECT_EQ(s->pivot(), (Vec2{0.5f, 0.5f}));
+    EXPECT_EQ(s->pixelsPerUnit(), 100.0f);
+    EXPECT_EQ(s->boundsExtents(), (Vec2{0.25f, 0.1f}));
+    EXPECT_EQ(&s->texture(), &*assets::load<Texture>("art/dot.png"));
+}
+
+TEST_F(DrawTextureFiles, SpriteFileNamesItsTextureRectPivotAndScale) {
+    writePng(dir() / "art" / "sheet.png", 64, 32, [](int, int) { return Color{0, 0, 1, 1}; });
+    writeText(dir() / "art" / "leaf.sprite.json",
+              R"({"texture": "art/sheet.png", "rect": [32, 0, 32, 16], "pivot": [0, 1],
+                  "pixelsPerUnit": 16})");
+    engine();
+    Ref<Sprite> s = assets::load<Sprite>("art/leaf.sprite.json");
+    EXPECT_EQ(s->rect(), (Rect{32, 0, 32, 16}));
+    EXPECT_EQ(s->pivot(), (Vec2{0.0f, 1.0f}));
+    EXPECT_EQ(s->boundsExtents(), (Vec2{1.0f, 0.5f}));
+    EXPECT_EQ(&s->texture(), &*assets::load<Texture>("art/sheet.png"));
+}
+
+TEST_F(DrawTextureFiles, BadSpriteFilesAreAssetErrors) {
+    writePng(dir() / "art" / "sheet.png", 8, 8, [](int, int) { return Color{0, 0, 1, 1}; });
+    const std::pair<const char*, const char*> cases[] = {
+        {"not json", "{"},
+        {"no texture", R"({"rect": [0, 0, 8, 8]})"},
+        {"missing texture", R"({"texture": "art/none.png"})"},
+        {"texture outside content", R"({"texture": "../sheet.png"})"},
+        {"rect too large", R"({"texture": "art/sheet.png", "rect": [4, 0, 8, 8]})"},
+        {"rect of three", R"({"texture": "art/sheet.png", "rect": [0, 0, 8]})"},
+        {"text pivot", R"({"texture": "art/sheet.png", "pivot": ["a", 0]})"},
+        {"zero scale", R"({"texture": "art/sheet.png", "pixelsPerUnit": 0})"},
+    };
+    int n = 0;
+    for (const auto& [what, text] : cases) {
+        const std::string path = "art/bad" + std::to_string(n++) + ".sprite.json";
+        writeText(dir() / path, text);
+        engine();
+        EXPECT_THROW(assets::load<Sprite>(path), AssetError) << what;
+    }
+}
+
+TEST_F(DrawTextureFiles, MadeTexturesAreZeroAndLiveAsLongAsTheirScene) {
+    engine();
+    Scene& scene = scenes::create("DrawTextureOwner");
+    Ref<Texture> t = Texture::create(scene, 3, 2);
+    Ref<Sprite> s = Sprite::create(scene, t, {0, 0, 3, 2}, {0.5f, 0.5f}, 10.0f);
+    for (const Color& c : t->getPixels()) {
+        EXPECT_EQ(c, Color{});
+    }
+    EXPECT_EQ(&s->texture(), t.get());
+    EXPECT_THROW(Sprite::create(scene, t, {0, 0, 4, 2}, {0.5f, 0.5f}, 10.0f),
+                 std::invalid_argument);
+    scenes::unload("DrawTextureOwner");
+    engine().runFrame();
+    EXPECT_FALSE(t.alive());
+    EXPECT_FALSE(s.alive());
+}
+
+TEST_F(DrawTextureFiles, MaskCoversOnlyOpaqueTexelsOfItsPlacement) {
+    engine();
+    Scene& scene = scenes::create("DrawMaskCover");
+    // 4x2 texels, 2 per unit: the mask is 2 x 1 units; only texel column 0
+    // (the left half unit) is opaque.
+    Ref<Texture> t = Texture::create(scene, 4, 2);
+    t->setPixel(0, 0, {1, 1, 1, 1});
+    t->setPixel(0, 1, {1, 1, 1, 1});
+    t->setPixel(1, 1, {1, 1, 1, 0.1f});  // below the cutoff
+    t->apply();
+    GameObject& o = scene.createObject("mask");
+    o.setPosition({10.0f, 0.0f, 0.0f});
+    auto& mask = o.addComponent<SpriteMask>();
+    mask.sprite = Sprite::create(scene, t, {0, 0, 4, 2}, {0.5f, 0.5f}, 2.0f);
+    EXPECT_EQ(mask.worldBounds(), (Rect{9.0f, -0.5f, 2.0f, 1.0f}));
+    EXPECT_TRUE(mask.covers({9.1f, 0.4f}));
+    EXPECT_TRUE(mask.covers({9.4f, -0.4f}));
+    EXPECT_FALSE(mask.covers({9.6f, 0.4f}));
+    EXPECT_FALSE(mask.covers({8.9f, 0.0f}));
+    EXPECT_FALSE(mask.covers({9.1f, 0.6f}));
+    // Mirrored: the opaque column is now on the right.
+    o.setLocalScale({-1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(mask.worldBounds(), (Rect{9.0f, -0.5f, 2.0f, 1.0f}));
+    EXPECT_FALSE(mask.covers({9.1f, 0.0f}));
+    EXPECT_TRUE(mask.covers({10.9f, 0.0f}));
+}
+
+TEST(DrawPolyline, PointsReadBackAsSetAndRefuseBadIndices) {
+    PolylineRenderer line;
+    line.setPointCount(2);
+    line.setPoint(1, {0.1f, -3.7f, 1e-7f});
+    EXPECT_EQ(line.point(1), (Vec3{0.1f, -3.7f, 1e-7f}));
+    line.setPointCount(4);
+    EXPECT_EQ(line.point(1), (Vec3{0.1f, -3.7f, 1e-7f}));
+    EXPECT_EQ(line.point(3), (Vec3{0, 0, 0}));
+    line.setPointCount(1);
+    EXPECT_EQ(line.pointCount(), 1);
+    EXPECT_THROW(line.point(1), std::out_of_range);
+    EXPECT_THROW(line.setPoint(-1, {}), std::out_of_range);
+    EXPECT_THROW(line.setPointCount(-1), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace ft::drawtest
