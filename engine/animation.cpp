@@ -35,6 +35,8 @@ using HookMaker = std::unique_ptr<StateHook> (*)();
 // The name a transition uses for "whatever state the animator is in".
 constexpr const char* kAnyState = "any";
 constexpr double kDefaultFps = 12.0;
+// Far above any drawn animation; it keeps frame arithmetic in range.
+constexpr double kMaxFps = 1000.0;
 // Frame positions are worked out from accumulated clock steps; this keeps a
 // time that is a hair short of a frame boundary from showing the old frame.
 constexpr double kFrameSlack = 1e-6;
@@ -98,11 +100,12 @@ Ref<Sprite> loadFrame(const std::filesystem::path& controllerFile, const std::st
     {
         auto& caches = contentCaches();
         std::lock_guard lock(caches.mutex);
-        for (const ContentCache& c : caches.list) {
+        // The newest engine first, when two read the same folder.
+        for (auto it = caches.list.rbegin(); it != caches.list.rend() && cache == nullptr; ++it) {
+            const ContentCache& c = *it;
             const std::filesystem::path rel = file.lexically_relative(c.contentDir);
             if (!rel.empty() && *rel.begin() != "..") {
                 cache = c.cache;
-                break;
             }
         }
     }
@@ -251,8 +254,9 @@ Data::StateDef readState(const json& v, std::size_t number, const std::filesyste
         throw AssetError(where + ": the name is kept for transitions from any state");
     }
     if (auto f = v.find("fps"); f != v.end()) {
-        if (!f->is_number() || !std::isfinite(f->get<double>()) || f->get<double>() <= 0.0) {
-            throw AssetError(where + ": \"fps\" must be a number above 0, got " + f->dump());
+        if (!f->is_number() || !(f->get<double>() > 0.0 && f->get<double>() <= kMaxFps)) {
+            throw AssetError(where + ": \"fps\" must be a number above 0 and at most " +
+                             std::to_string(static_cast<int>(kMaxFps)) + ", got " + f->dump());
         }
         state.fps = f->get<double>();
     }
@@ -467,9 +471,15 @@ void warnUnknown(const Animator& a, AState& s, std::string_view name) {
 }
 
 std::size_t frameIndex(const Data::StateDef& state, double time) {
-    const auto count = state.frames.size();
-    const auto step = static_cast<std::size_t>(std::floor(time * state.fps + kFrameSlack));
-    return state.loop ? step % count : std::min(step, count - 1);
+    const double count = static_cast<double>(state.frames.size());
+    const double step = std::floor(time * state.fps + kFrameSlack);
+    if (!std::isfinite(step) || step < 0.0) {
+        return 0;
+    }
+    if (state.loop) {
+        return static_cast<std::size_t>(std::fmod(step, count));
+    }
+    return step >= count ? state.frames.size() - 1 : static_cast<std::size_t>(step);
 }
 
 // A non-looping state has played through once its last frame has been on
@@ -547,7 +557,7 @@ void Animator::State::update(Animator& a, double dt) {
     if (!s.current) {
         enter(a, s, *data, data->initial);
     } else {
-        s.time += dt;
+        s.time += std::max(dt, 0.0);
         showFrame(a, s, data->states[*s.current]);
     }
     // A hook may have swapped the controller; that change waits for the next update.
