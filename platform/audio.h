@@ -63,6 +63,11 @@ private:
     bool playing_ = false;
     double startedAt_ = 0.0;
     bool awoken_ = false;
+    // Taken from the clip and the loop flag when play() starts.
+    double length_ = 0.0;
+    bool looping_ = false;
+    // This source's voice on the engine's sound output; 0 before the first play().
+    std::uint64_t voice_ = 0;
 };
 
 }  // namespace ft

@@ -29,8 +29,8 @@ public:
     // Opens and probes the file; throws AssetError when it is no video.
     static std::unique_ptr<VideoClip> loadFile(const std::filesystem::path& file);
 
-    double length() const;      // seconds
-    double frameRate() const;   // frames per second
+    double length() const;     // seconds
+    double frameRate() const;  // frames per second
     std::int64_t frameCount() const;
     int width() const;
     int height() const;
@@ -64,6 +64,8 @@ public:
     bool isPlaying() const;
     // Seconds into the current pass.
     double time() const;
+    // The texture the frames are written into (made by prepare(); empty before).
+    Ref<Texture> texture() const;
 
     void onEnable() override;
     void onDisable() override;
@@ -73,6 +75,7 @@ public:
     ~VideoPlayer() override;
 
 private:
+    friend class VideoPlayerAccess;
     std::unique_ptr<State> state_;
 };
 
