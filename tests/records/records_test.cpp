@@ -54,14 +54,15 @@ protected:
         return cfg;
     }
 
-    // Completes stage `name` with a measured time of exactly `seconds`
-    // (the game clock reads 0 before the first frame).
-    void complete(const std::string& name, float seconds) {
+    // Completes stage `name` with a measured time of `seconds` (exactly, while
+    // the game clock still reads 0) and returns the time measured.
+    float complete(const std::string& name, float seconds) {
         auto& timer = scene().createObject("timer").addComponent<SaveData>();
         timer.nameStage = name;
         SaveData::startTimestamp = -seconds;
         timer.Activate();
         EXPECT_FALSE(timer.isActive);
+        return timer.elaspedTime;
     }
 
     std::vector<Ref<Text>> labels(const std::string& prefix, int count) {
@@ -182,8 +183,8 @@ TEST_F(RecordsTest, BoardShowsPlaceholdersThenRecordsThenPlaceholdersAfterCleari
     EXPECT_EQ(settings::getString("TaketurnTime1"), "--.--.--");
 
     // With the float bests gone the next completion is a new best again.
-    complete("Ball", 500.0f);
-    EXPECT_EQ(settings::getFloat("BallBestTime"), 500.0f);
+    const float slow = complete("Ball", 500.0f);
+    EXPECT_EQ(settings::getFloat("BallBestTime"), slow);
 }
 
 TEST_F(RecordsTest, ShortLabelListIsReportedOnceAndTheRestStillFills) {
