@@ -452,6 +452,8 @@ const Data* bind(const Animator& a, AState& s) {
             try {
                 s.hooks[i].push_back(std::shared_ptr<StateHook>(hook.make()));
             } catch (const std::exception& e) {
+                // A gap keeps the instances in step with the state's hook names.
+                s.hooks[i].push_back(nullptr);
                 log::error(a.describe() + ": state " + inQuotes(data.states[i].name) + " hook " +
                            inQuotes(hook.name) + " could not be made: " + e.what());
             }

@@ -113,6 +113,20 @@ TEST_F(AnimHooks, AThrowingHookIsLoggedOnceAndTheNextOneRuns) {
     EXPECT_EQ(a.currentState(), "rest");
 }
 
+TEST_F(AnimHooks, AHookThatCannotBeMadeIsLoggedAndTheOthersKeepTheirNames) {
+    write("anim/c.anim.json",
+          restBusy(R"("AnimTestUnmakeable", "AnimTestThrow", "AnimTestRecord")"));
+    engine::LogCapture log;
+    Animator& a = animator("anim/c.anim.json", "Walker");
+
+    a.setBool("go", true);
+    engine_.runFrames(3);
+    EXPECT_EQ(entries(), (Entries{"Walker:busy"}));
+    EXPECT_EQ(log.count(log::Level::Error), 2);
+    EXPECT_EQ(log.count(log::Level::Error, "\"AnimTestUnmakeable\" could not be made"), 1);
+    EXPECT_EQ(log.count(log::Level::Error, "\"AnimTestThrow\" failed: the test hook broke"), 1);
+}
+
 TEST_F(AnimHooks, UnknownParameterWarnsOnceAndChangesNothing) {
     write("anim/c.anim.json", restBusy(R"("AnimTestRecord")"));
     Animator& a = animator("anim/c.anim.json", "Walker");

@@ -18,6 +18,13 @@ public:
     void onStateEnter(Animator&) override { throw std::runtime_error("the test hook broke"); }
 };
 
+// Cannot be made.
+class UnmakeableHook : public StateHook {
+public:
+    UnmakeableHook() { throw std::runtime_error("the test hook cannot be made"); }
+    void onStateEnter(Animator&) override {}
+};
+
 // Numbers the entries it sees itself, so a shared instance would show.
 class CountingHook : public StateHook {
 public:
@@ -32,6 +39,7 @@ private:
 FT_STATE_HOOK(RecordHook, "AnimTestRecord");
 FT_STATE_HOOK(ThrowHook, "AnimTestThrow");
 FT_STATE_HOOK(CountingHook, "AnimTestCounting");
+FT_STATE_HOOK(UnmakeableHook, "AnimTestUnmakeable");
 
 }  // namespace
 }  // namespace ft::anim_test
