@@ -1,0 +1,64 @@
+// Stored on/off switches and the audio that follows them. Effects are muted,
+// not stopped, so effects started while off stay silent; music is stopped.
+#include "records/sound_switches.h"
+
+#include "platform/kind.h"
+#include "platform/object.h"
+#include "platform/settings.h"
+#include "platform/ui.h"
+#include "records/settings_keys.h"
+
+namespace ft::records {
+
+FT_COMPONENT(SaveSetting, "SaveSetting") {
+    k.field("saveKey", &SaveSetting::saveKey);
+    k.method("saveSetting", &SaveSetting::saveSetting);
+}
+
+FT_COMPONENT(LoadSetting, "LoadSetting") {
+    k.field("Music", &LoadSetting::Music);
+    k.field("SFX", &LoadSetting::SFX);
+    k.method("loadSetting", &LoadSetting::loadSetting);
+}
+
+FT_COMPONENT(SoundSetting, "SoundSetting") {
+    k.field("SFXkey", &SoundSetting::SFXkey);
+    k.field("MusicKey", &SoundSetting::MusicKey);
+    k.field("SFX", &SoundSetting::SFX);
+    k.field("Music", &SoundSetting::Music);
+    k.method("GetSetting", &SoundSetting::GetSetting);
+}
+
+bool switchIsOn(const std::string& key) { return settings::getInt(key, kSwitchDefault) == 1; }
+
+void SaveSetting::saveSetting() { settings::setInt(saveKey, switchIsOn(saveKey) ? 0 : 1); }
+
+void LoadSetting::loadSetting() {
+    const auto* saver = gameObject().getComponent<SaveSetting>();
+    if (!saver) {
+        return;
+    }
+    const bool on = switchIsOn(saver->saveKey);
+    gameObject().requireComponent<Image>("interface image").setEnabled(on);
+    if (AudioSource* music = Music.get()) {
+        if (on) {
+            music->play();
+        } else {
+            music->stop();
+        }
+    }
+    if (AudioSource* sfx = SFX.get()) {
+        sfx->mute = !on;
+    }
+}
+
+void SoundSetting::GetSetting() {
+    SFX->mute = !switchIsOn(SFXkey);
+    if (switchIsOn(MusicKey)) {
+        Music->play();
+    } else {
+        Music->stop();
+    }
+}
+
+}  // namespace ft::records
