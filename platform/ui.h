@@ -13,6 +13,7 @@
 
 #include "platform/component.h"
 #include "platform/event.h"
+#include "platform/kind.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/texture.h"
@@ -55,6 +56,16 @@ public:
     void setColor(Color c) { color = c; }
 };
 
+// Publishes Image's fields on the kind of a class that extends it:
+//   FT_COMPONENT(LocalImage, "LocalImage") { imageFields(k); k.field(...); }
+template <class T>
+void imageFields(KindBuilder<T>& k) {
+    static_assert(std::is_base_of_v<Image, T>);
+    k.field("sprite", &Image::sprite);
+    k.field("color", &Image::color);
+    k.field("raycastTarget", &Image::raycastTarget);
+}
+
 enum class TextAlign : int { Left = 0, Center = 1, Right = 2 };
 
 // A label. Thai, English and Chinese are shaped correctly: the text is split
@@ -86,15 +97,28 @@ public:
 
     void setStateSprites(Ref<Sprite> highlighted, Ref<Sprite> pressed, Ref<Sprite> selected,
                          Ref<Sprite> disabled);
-    // Presses the button as a click would.
+    // Presses the button as a click would (nothing while it is not
+    // interactable, or not active and enabled).
     void click();
+    // Held down by a press that began over it and is over it now.
     bool isPressed() const { return pressed_; }
+    // The pointer hovers over it with no press held.
+    bool isHighlighted() const { return highlighted_; }
+    // It was the last one clicked, until a press begins elsewhere.
+    bool isSelected() const { return selected_; }
+    // The state sprite its target graphic shows now (disabled, pressed,
+    // highlighted, selected, in that order); empty when the graphic shows
+    // its own sprite.
+    Ref<Sprite> stateSprite() const;
 
     void onStart() override;
 
 private:
     friend class UiAccess;
     bool pressed_ = false;
+    bool highlighted_ = false;
+    bool selected_ = false;
+    mutable bool reportedGoneSprite_ = false;  // logged once, not every frame
 };
 
 class ToggleGroup : public Component {
@@ -116,7 +140,12 @@ public:
     Ref<Image> targetGraphic;
     SceneEvent onValueChanged;
 
+    // Changes the value under the group's rules (switching on switches the
+    // group's others off; the last one on stays on unless the group allows
+    // switching off); every change raises onValueChanged once.
     void setIsOn(bool on);
+    // Flips the value as a click would (nothing while it is not interactable,
+    // or not active and enabled).
     void click();
 
     void onStart() override;

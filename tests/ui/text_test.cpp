@@ -1,0 +1,243 @@
+// Labels: runs by script, faces found through fontconfig, shaped images of
+// Thai, English and Chinese, the image cache, and missing fonts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/text_render.h"
+#include "engine/text_runs.h"
+
+namespace ft::engine {
+namespace {
+
+std::string describe(const std::vector<TextRun>& runs) {
+    std::string out;
+    for (const TextRun& r : runs) {
+        out += std::string(out.empty() ? "" : " | ") + scriptName(r.script) + ":" + r.text;
+    }
+    return out;
+}
+
+TEST(UiTextRuns, SplitsByScriptAndPlacesSpacesAndDigits) {
+    struct Case {
+        const char* text;
+        const char* runs;
+    };
+    const std::vector<Case> cases = {
+        {"Hello", "Latin:Hello"},
+        {"สวัสดี", "Thai:สวัสดี"},
+        {"你好", "Chinese:你好"},
+        // Digits never go to Thai: its faces have none.
+        {"3 เกม", "Latin:3  | Thai:เกม"},
+        {"เกม 3", "Thai:เกม  | Latin:3"},
+        {"ครั้งที่ 10!", "Thai:ครั้งที่  | Latin:10!"},
+        // Next to Chinese they stay in the Chinese run (its face has them).
+        {"第3关", "Chinese:第3关"},
+        {"你好, Tom", "Chinese:你好,  | Latin:Tom"},
+        {"3个", "Chinese:3个"},
+        {"ไทย English 中文", "Thai:ไทย  | Latin:English  | Chinese:中文"},
+        {"  เกม", "Thai:  เกม"},  // leading spaces join the first run
+        {"   ", "Latin:   "},
+        {"", ""},
+        {"a\xff"
+         "b",
+         "Latin:a\xEF\xBF\xBD"
+         "b"},                             // a bad byte becomes U+FFFD
+        {"e\xCC\x81", "Latin:e\xCC\x81"},  // a combining mark stays with its letter
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(describe(splitRuns(c.text)), c.runs) << c.text;
+    }
+}
+
+TEST(UiTextRuns, DecodesUtf8AndRefusesMalformedSequences) {
+    struct Case {
+        std::string bytes;
+        std::u32string expected;
+    };
+    const std::vector<Case> cases = {
+        {"A\xC3\xA9", U"A\u00E9"},
+        {"\xE0\xB8\x81", U"\u0E01"},
+        {"\xF0\x9F\x98\x80", U"\U0001F600"},
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+        {"\xE0\xB8", U"\uFFFD\uFFFD"},            // cut short
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeUtf8(c.bytes), c.expected);
+        if (c.expected.find(U'\uFFFD') == std::u32string::npos) {
+            std::string back;
+            for (char32_t cp : c.expected) {
+                appendUtf8(back, cp);
+            }
+            EXPECT_EQ(back, c.bytes);
+        }
+    }
+}
+
+// Rendering with the fonts installed on this machine.
+class UiText : public ::testing::Test {
+protected:
+    TextRasteriser text;
+    TextStyle style{"sans", 32, {0.2f, 0.4f, 0.6f, 1.0f}};
+};
+
+int inkedPixels(const TextImage& image) {
+    int n = 0;
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) {
+        n += image.rgba[i] > 0 ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(UiText, ThaiEnglishAndChineseRenderWithGlyphsFromTheirOwnFaces) {
+    struct Case {
+        const char* text;
+        int characters;  // visible ones, for a plausible width
+    };
+    for (const Case& c : {Case{"สวัสดี", 4}, Case{"Hello", 5}, Case{"你好", 2}, Case{"3 เกม", 3}}) {
+        SCOPED_TRACE(c.text);
+        const auto image = text.render(c.text, style);
+        ASSERT_GT(image->width, 0);
+        EXPECT_EQ(image->rgba.size(), static_cast<std::size_t>(image->width * image->height * 4));
+        EXPECT_GE(image->height, 32);
+        EXPECT_LE(image->height, 32 * 2);
+        EXPECT_GE(image->width, c.characters * 8);
+        EXPECT_LE(image->width, c.characters * 48);
+        EXPECT_GT(inkedPixels(*image), image->width * image->height / 20);
+        for (const PlacedRun& run : text.layout(c.text, style)) {
+            EXPECT_TRUE(run.glyphsProvided) << run.text << " in " << run.face.file;
+        }
+        // Inked pixels carry the label's colour.
+        for (std::size_t i = 0; i < image->rgba.size(); i += 4) {
+            if (image->rgba[i + 3] > 0) {
+                EXPECT_EQ(image->rgba[i], 51);
+                EXPECT_EQ(image->rgba[i + 2], 153);
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(UiText, TheDigitOfAThaiLabelComesFromALatinFace) {
+    const std::vector<PlacedRun> runs = text.layout("3 เกม", style);
+    ASSERT_EQ(runs.size(), 2u);
+    const FontFace& thai = runs[1].face;
+    const FontFace& latin = runs[0].face;
+    EXPECT_NE(thai, latin);
+    // The reason for the split: the Thai face would draw a box for the 3.
+    EXPECT_FALSE(text.hasGlyph(thai, U'3'));
+    EXPECT_TRUE(text.hasGlyph(latin, U'3'));
+    EXPECT_EQ(runs[1].x, runs[0].width);  // side by side
+    // The whole label is as wide as its runs, and as wide as their own renders.
+    const auto whole = text.render("3 เกม", style);
+    EXPECT_EQ(whole->width, text.render("3 ", style)->width + text.render("เกม", style)->width);
+}
+
+TEST_F(UiText, EachScriptGetsItsPreferredFace) {
+    struct Case {
+        Script script;
+        std::vector<std::string> families;  // any of these
+        int index;
+    };
+    for (const Case& c :
+         {Case{Script::Thai, {"Noto Sans Thai", "Loma"}, 0},
+          Case{Script::Han, {"Noto Sans CJK SC"}, 2}, Case{Script::Latin, {"Noto Sans"}, 0}}) {
+        SCOPED_TRACE(scriptName(c.script));
+        const FontFace& face = text.faceFor(c.script, "sans");
+        EXPECT_NE(std::find(c.families.begin(), c.families.end(), face.family), c.families.end())
+            << face.family;
+        EXPECT_EQ(face.index, c.index);
+    }
+    // A named family that has the script comes first; one that lacks it is passed over.
+    EXPECT_EQ(text.faceFor(Script::Thai, "Loma").family, "Loma");
+    EXPECT_NE(text.faceFor(Script::Han, "Loma").family, "Loma");
+}
+
+TEST_F(UiText, ImagesAreCachedByTextFamilySizeAndColour) {
+    const auto first = text.render("Hello", style);
+    EXPECT_EQ(text.render("Hello", style), first);
+    TextStyle other = style;
+    other.color = {1, 0, 0, 1};
+    EXPECT_NE(text.render("Hello", other), first);
+    other = style;
+    other.size = 20;
+    const auto smaller = text.render("Hello", other);
+    EXPECT_NE(smaller, first);
+    EXPECT_LT(smaller->height, first->height);
+    EXPECT_EQ(text.render("", style)->width, 0);
+
+    // The least recently used go once the cache is full.
+    for (std::size_t i = 0; i < TextRasteriser::kCacheLimit; ++i) {
+        text.render("n" + std::to_string(i), style);
+    }
+    EXPECT_EQ(text.cachedImages(), TextRasteriser::kCacheLimit);
+    EXPECT_NE(text.render("Hello", style), first);
+}
+
+TEST_F(UiText, SizesOutOfRangeAreRefused) {
+    for (int size : {0, -3, TextRasteriser::kMaxSize + 1}) {
+        TextStyle bad = style;
+        bad.size = size;
+        EXPECT_THROW(text.render("Hello", bad), std::invalid_argument) << size;
+    }
+}
+
+TEST(UiTextFonts, AMissingFontIsOneClearErrorNamingThePackage) {
+    struct Case {
+        const char* missingLanguage;  // nullptr: no fonts at all
+        const char* text;
+        const char* package;
+    };
+    for (const Case& c :
+         {Case{"th", "สวัสดี", "fonts-thai-tlwg"}, Case{"th", "3 เกม", "fonts-noto-core"},
+          Case{"zh-cn", "你好", "fonts-noto-cjk"}, Case{nullptr, "Hello", "fonts-noto-core"}}) {
+        SCOPED_TRACE(c.text);
+        const FontLookup system = systemFontLookup();
+        TextRasteriser text(
+            [&](const std::string& family, const std::string& lang) -> std::optional<FontFace> {
+                if (!c.missingLanguage || lang == c.missingLanguage) {
+                    return std::nullopt;
+                }
+                return system(family, lang);
+            });
+        try {
+            text.render(c.text, {});
+            ADD_FAILURE() << "rendered without its font";
+        } catch (const FontError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.package), std::string::npos) << e.what();
+        }
+        // The other scripts still render.
+        if (c.missingLanguage) {
+            EXPECT_GT(text.render("Hello", {})->width, 0);
+        }
+    }
+}
+
+TEST(UiTextFonts, AFaceThatCannotBeOpenedIsPassedOverAndNamed) {
+    const FontLookup system = systemFontLookup();
+    TextRasteriser broken([](const std::string&, const std::string&) {
+        return std::optional<FontFace>(FontFace{"/nonexistent/font.ttf", 0, "Ghost"});
+    });
+    try {
+        broken.render("Hello", {});
+        ADD_FAILURE() << "rendered with a missing file";
+    } catch (const FontError& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/font.ttf"), std::string::npos)
+            << e.what();
+    }
+    // A bad first candidate does not hide a good second one.
+    TextRasteriser recovering([&](const std::string& family, const std::string& lang) {
+        if (family == "Noto Sans") {
+            return std::optional<FontFace>(FontFace{"/nonexistent/font.ttf", 0, "Noto Sans"});
+        }
+        return system(family, lang);
+    });
+    EXPECT_GT(recovering.render("Hello", {})->width, 0);
+}
+
+}  // namespace
+}  // namespace ft::engine
