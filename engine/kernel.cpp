@@ -276,8 +276,8 @@ private:
                 return s;
             }
         }
-        throw std::invalid_argument("kernel \"" + kernel_ + "\" uses slot \"" +
-                                    std::string(slot) + "\", which has nothing bound");
+        throw std::invalid_argument("kernel \"" + kernel_ + "\" uses slot \"" + std::string(slot) +
+                                    "\", which has nothing bound");
     }
 
     const std::vector<SlotView>& slots_;

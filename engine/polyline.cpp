@@ -19,8 +19,7 @@ FT_COMPONENT(PolylineRenderer, "PolylineRenderer") {
 
 void PolylineRenderer::setPointCount(int count) {
     if (count < 0) {
-        throw std::invalid_argument("a polyline cannot have " + std::to_string(count) +
-                                    " points");
+        throw std::invalid_argument("a polyline cannot have " + std::to_string(count) + " points");
     }
     points.resize(static_cast<std::size_t>(count), Vec3{0.0f, 0.0f, 0.0f});
 }
@@ -28,8 +27,8 @@ void PolylineRenderer::setPointCount(int count) {
 namespace {
 void checkIndex(int index, std::size_t count) {
     if (index < 0 || static_cast<std::size_t>(index) >= count) {
-        throw std::out_of_range("polyline point " + std::to_string(index) + " asked for, but it has " +
-                                std::to_string(count) + " points");
+        throw std::out_of_range("polyline point " + std::to_string(index) +
+                                " asked for, but it has " + std::to_string(count) + " points");
     }
 }
 }  // namespace

@@ -67,9 +67,13 @@ const std::vector<std::uint8_t>& RenderTarget::texels() const {
     return texels_;
 }
 
-RenderTarget* RenderTarget::active() { return activeSlot().target.get(); }
+RenderTarget* RenderTarget::active() {
+    return activeSlot().target.get();
+}
 
-void RenderTarget::setActive(RenderTarget* target) { activeSlot().target.reset(target); }
+void RenderTarget::setActive(RenderTarget* target) {
+    activeSlot().target.reset(target);
+}
 
 void RenderTarget::blit(const RenderTarget& source, RenderTarget& destination) {
     if (&source == &destination) {
@@ -95,10 +99,9 @@ void RenderTarget::blit(const RenderTarget& source, RenderTarget& destination) {
         for (int x = 0; x < dw; ++x) {
             const long long sx = (2LL * x + 1) * sw / (2LL * dw);
             const std::size_t from = static_cast<std::size_t>((sy * sw + sx) * 4);
-            const std::size_t to =
-                (static_cast<std::size_t>(y) * static_cast<std::size_t>(dw) +
-                 static_cast<std::size_t>(x)) *
-                4;
+            const std::size_t to = (static_cast<std::size_t>(y) * static_cast<std::size_t>(dw) +
+                                    static_cast<std::size_t>(x)) *
+                                   4;
             std::copy(in.begin() + static_cast<std::ptrdiff_t>(from),
                       in.begin() + static_cast<std::ptrdiff_t>(from + 4),
                       out.begin() + static_cast<std::ptrdiff_t>(to));

@@ -8,10 +8,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/math.h"
 #include "platform/texture.h"
+
+struct SDL_Renderer;
 
 namespace ft {
 class GameObject;
@@ -36,20 +39,42 @@ SpritePlacement placeSprite(const Sprite& sprite, Vec3 position, Vec3 scale);
 bool texelAt(const Sprite& sprite, const SpritePlacement& placement, Vec2 world, int& texelX,
              int& texelY);
 
+// Draws the world of the loaded scenes through the main camera onto one SDL
+// renderer's current target: sprites (masked or not) and polylines in draw
+// order. Keeps what it uploaded (textures by version, the layers and masks of
+// masked sprites) from frame to frame; destroy it before its renderer.
+class WorldPainter {
+public:
+    // `customBlend`: the renderer takes composed blend modes (OpenGL does,
+    // the software renderer does not; masks are then applied on the CPU).
+    WorldPainter(SDL_Renderer* renderer, bool customBlend);
+    ~WorldPainter();
+    WorldPainter(const WorldPainter&) = delete;
+    WorldPainter& operator=(const WorldPainter&) = delete;
+
+    // Clears to the main camera's background (black without a camera) and
+    // draws the world; false (with one logged error) when SDL fails.
+    bool draw(int screenW, int screenH);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
 // Draws the current frame (world, then interface) and writes it as a PNG of
 // exactly the screen size. Logs an error and returns false when drawing or
 // writing fails.
 bool saveScreenshot(Engine& engine, const std::filesystem::path& png);
 
-// Screenshots the runner asks for: one of frame N (after that frame's end),
-// one at exit (written by writeExitScreenshot). Kept per engine.
+// Screenshots the runner asks for, kept per engine: one of frame N (drawn
+// at the end of that frame), one at exit (drawn by finishScreenshots).
 void requestScreenshotAt(Engine& engine, long long frame, const std::filesystem::path& png);
 void requestScreenshotAtExit(Engine& engine, const std::filesystem::path& png);
-// Writes the exit screenshot if one was asked for; false if it failed.
-// Without a request it does nothing and returns true.
-bool writeExitScreenshot(Engine& engine);
-// False once any requested screenshot could not be written.
-bool screenshotsOk(Engine& engine);
+// At the end of a run: writes the exit screenshot if one was asked for and
+// logs an error for each requested frame the run never reached. False when
+// any requested screenshot is missing.
+bool finishScreenshots(Engine& engine);
 
 // Opens a visible window of the screen size and presents every frame in it
 // (the windowed game). Without it the engine draws only for screenshots.

@@ -67,11 +67,10 @@ bool SpriteMask::covers(Vec2 world) const {
     }
     const Texture& t = s->texture();
     // Masks see what drawing sees: the uploaded copy.
-    const std::size_t i =
-        (static_cast<std::size_t>(ty) * static_cast<std::size_t>(t.width()) +
-         static_cast<std::size_t>(tx)) *
-            4 +
-        3;
+    const std::size_t i = (static_cast<std::size_t>(ty) * static_cast<std::size_t>(t.width()) +
+                           static_cast<std::size_t>(tx)) *
+                              4 +
+                          3;
     const auto& bytes = t.uploadedBytes();
     if (i >= bytes.size()) {
         return false;

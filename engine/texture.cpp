@@ -37,7 +37,9 @@ std::uint8_t toByte(float channel) {
     return static_cast<std::uint8_t>(std::lround(channel * 255.0f));
 }
 
-float toChannel(std::uint8_t byte) { return static_cast<float>(byte) / 255.0f; }
+float toChannel(std::uint8_t byte) {
+    return static_cast<float>(byte) / 255.0f;
+}
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -143,9 +145,9 @@ std::unique_ptr<Texture> Texture::loadFile(const fs::path& file) {
     for (int y = 0; y < rgba->h; ++y) {
         const std::uint8_t* src = pixels + static_cast<std::size_t>(rgba->h - 1 - y) *
                                                static_cast<std::size_t>(rgba->pitch);
-        std::copy(src, src + rowBytes, texture->cpu_.begin() + static_cast<std::ptrdiff_t>(
-                                                                    static_cast<std::size_t>(y) *
-                                                                    rowBytes));
+        std::copy(src, src + rowBytes,
+                  texture->cpu_.begin() +
+                      static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes));
     }
     if (SDL_MUSTLOCK(rgba.get())) {
         SDL_UnlockSurface(rgba.get());
@@ -231,13 +233,14 @@ Sprite::Sprite(Ref<Texture> texture, Rect rect, Vec2 pivot, float pixelsPerUnit)
         throw std::invalid_argument("a sprite rectangle needs a finite, non-negative size");
     }
     if (const Texture* t = texture_.get()) {
-        if (rect.x < 0.0f || rect.y < 0.0f || rect.x + rect.width > static_cast<float>(t->width()) ||
+        if (rect.x < 0.0f || rect.y < 0.0f ||
+            rect.x + rect.width > static_cast<float>(t->width()) ||
             rect.y + rect.height > static_cast<float>(t->height())) {
-            throw std::invalid_argument(
-                "sprite rectangle (" + std::to_string(rect.x) + ", " + std::to_string(rect.y) +
-                ", " + std::to_string(rect.width) + ", " + std::to_string(rect.height) +
-                ") does not fit its " + std::to_string(t->width()) + "x" +
-                std::to_string(t->height()) + " texture");
+            throw std::invalid_argument("sprite rectangle (" + std::to_string(rect.x) + ", " +
+                                        std::to_string(rect.y) + ", " + std::to_string(rect.width) +
+                                        ", " + std::to_string(rect.height) + ") does not fit its " +
+                                        std::to_string(t->width()) + "x" +
+                                        std::to_string(t->height()) + " texture");
         }
     }
 }
@@ -260,8 +263,7 @@ namespace {
 Ref<Texture> textureFor(const fs::path& file, std::unique_ptr<Texture>& own) {
     auto [cache, path] = cacheHolding(file);
     if (cache) {
-        return Ref<Texture>(
-            static_cast<Texture*>(&cache->load(assetKindOf<Texture>(), path)));
+        return Ref<Texture>(static_cast<Texture*>(&cache->load(assetKindOf<Texture>(), path)));
     }
     own = Texture::loadFile(file);
     return Ref<Texture>(own.get());
@@ -303,8 +305,7 @@ std::unique_ptr<Sprite> Sprite::loadFile(const fs::path& file) {
     if (contentDir.empty()) {
         // No engine is reading this folder: the content folder is the
         // ancestor of the sprite file that holds the named texture.
-        for (fs::path dir = normalised(file).parent_path(); !dir.empty();
-             dir = dir.parent_path()) {
+        for (fs::path dir = normalised(file).parent_path(); !dir.empty(); dir = dir.parent_path()) {
             std::error_code ec;
             if (fs::is_regular_file(dir / texturePath, ec)) {
                 contentDir = dir;
@@ -316,8 +317,8 @@ std::unique_ptr<Sprite> Sprite::loadFile(const fs::path& file) {
         }
     }
     std::string why;
-    auto textureFile = contentDir.empty() ? std::nullopt
-                                          : engine::assetFile(contentDir, texturePath, &why);
+    auto textureFile =
+        contentDir.empty() ? std::nullopt : engine::assetFile(contentDir, texturePath, &why);
     if (!textureFile) {
         throw AssetError(file.string() + ": texture \"" + texturePath + "\" " +
                          (why.empty() ? "is not in the content folder" : why));

@@ -22,9 +22,13 @@ namespace ft::drawtest {
 namespace fs = std::filesystem;
 
 // Tests run without a display: SDL draws through EGL on the offscreen driver.
-inline void useOffscreenVideo() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+inline void useOffscreenVideo() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+}
 
-inline std::uint8_t byteOf(float c) { return static_cast<std::uint8_t>(c * 255.0f + 0.5f); }
+inline std::uint8_t byteOf(float c) {
+    return static_cast<std::uint8_t>(c * 255.0f + 0.5f);
+}
 
 // Writes a PNG of `width` x `height`; `colour(x, row)` gives the texel with
 // `row` counted from the top of the image, as image files store it.

@@ -19,9 +19,9 @@ namespace {
 // texture holds there: every texel's result differs, so any mix-up shows.
 FT_KERNEL("DrawTestCoords") {
     const Color in = ctx.read("input", x, y);
-    ctx.write("result", x, y,
-              {static_cast<float>(x % 256) / 255.0f, static_cast<float>(y % 256) / 255.0f,
-               in.r, 1.0f});
+    ctx.write(
+        "result", x, y,
+        {static_cast<float>(x % 256) / 255.0f, static_cast<float>(y % 256) / 255.0f, in.r, 1.0f});
 }
 
 // Adds 1/255 to its own texel: a read-modify-write that only stays exact if
@@ -40,7 +40,9 @@ FT_KERNEL("DrawTestEdges") {
     ctx.write("result", x + ctx.width("result"), y, {1, 1, 1, 1});
 }
 
-FT_KERNEL("DrawTestWritesTexture") { ctx.write("input", x, y, {1, 1, 1, 1}); }
+FT_KERNEL("DrawTestWritesTexture") {
+    ctx.write("input", x, y, {1, 1, 1, 1});
+}
 
 constexpr const char* kProgram = R"({"kernels": [
     {"name": "DrawTestCoords", "group": [8, 8, 1]},
@@ -71,7 +73,9 @@ protected:
     Ref<KernelProgram> program_;
 };
 
-std::size_t at(int w, int x, int y) { return (static_cast<std::size_t>(y) * w + x) * 4; }
+std::size_t at(int w, int x, int y) {
+    return (static_cast<std::size_t>(y) * w + x) * 4;
+}
 
 TEST_F(DrawKernel, WritesOnlyTheTexelsOfTheDispatchedGroups) {
     RenderTarget& result = target(100, 60);

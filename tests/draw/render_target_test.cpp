@@ -93,8 +93,7 @@ TEST_F(DrawRenderTarget, ReadPixelsSkipsWhatFallsOutsideEitherSide) {
                     const std::uint8_t want =
                         inRect && inSource ? source.texels()[(sy * 4 + sx) * 4 + ch] : 0;
                     ASSERT_EQ(dest.cpuBytes()[(y * 4 + x) * 4 + ch], want)
-                        << "case dest " << c.destX << "," << c.destY << " texel " << x << ","
-                        << y;
+                        << "case dest " << c.destX << "," << c.destY << " texel " << x << "," << y;
                 }
             }
         }
