@@ -70,11 +70,16 @@ Options:
   --dump-settings FILE  at exit, write every stored setting as JSON
   --dump-scene FILE     at exit, write every loaded scene's objects and
                         components as JSON
+  --screenshot FILE     at exit, write the screen as a PNG
+  --screenshot-at N:FILE
+                        write the screen as a PNG at the end of frame N
+                        (counting from 0); may be given more than once
   --help                show this text
 
 Exit status: 0 after a normal run; 2 for a bad command line or input script,
-or a log or dump file that cannot be written; 3 when the first scene is
-missing or its file is bad.
+a log, dump or screenshot file that cannot be written, or a screenshot of a
+frame the run did not reach; 3 when the first scene is missing or its file is
+bad.
 )";
 }
 
@@ -129,6 +134,17 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.dumpSettings = value();
         } else if (arg == "--dump-scene") {
             o.dumpScene = value();
+        } else if (arg == "--screenshot") {
+            o.screenshot = value();
+        } else if (arg == "--screenshot-at") {
+            const std::string& v = value();
+            const auto colon = v.find(':');
+            if (colon == std::string::npos || colon + 1 == v.size()) {
+                throw UsageError("--screenshot-at expects FRAME:FILE, got \"" + v + "\"");
+            }
+            o.screenshotsAt.push_back(
+                {parseWhole("--screenshot-at frame", v.substr(0, colon), 0, 1'000'000'000),
+                 v.substr(colon + 1)});
         } else {
             throw UsageError("unknown option \"" + arg + "\" (see --help)");
         }

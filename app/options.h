@@ -25,6 +25,13 @@ struct Options {
     std::string dumpSettings;
     std::string dumpScene;
     std::optional<LocalDate> date;
+    // Screenshots: one of the last frame at exit, and any of given frames.
+    std::string screenshot;
+    struct FrameShot {
+        long long frame = 0;
+        std::string file;
+    };
+    std::vector<FrameShot> screenshotsAt;
 };
 
 // A bad command line; the message is the one-line reason.

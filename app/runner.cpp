@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/input_script.h"
 #include "engine/log_sink.h"
+#include "engine/renderer.h"
 #include "engine/scene_manager.h"
 #include "engine/world.h"
 #include "platform/log.h"
@@ -172,8 +173,18 @@ int run(const std::vector<std::string>& args) {
             const long long frames = options.frames.value_or(kDefaultHeadlessFrames);
             log::info("running scene \"" + options.scene + "\" headless for " +
                       std::to_string(frames) + " frames at " + formatNumber(options.fps) + " fps");
+            for (const Options::FrameShot& shot : options.screenshotsAt) {
+                engine::requestScreenshotAt(engine, shot.frame, shot.file);
+            }
+            if (!options.screenshot.empty()) {
+                engine::requestScreenshotAtExit(engine, options.screenshot);
+            }
             engine.runFrames(frames);
+            const bool screenshotsWritten = engine::finishScreenshots(engine);
             status = finish(engine, options);
+            if (!screenshotsWritten && status == 0) {
+                status = 2;
+            }
         }
     }
     engine::closeLogFile();

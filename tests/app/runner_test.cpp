@@ -31,6 +31,7 @@ const fs::path kSourceDir = FT_SOURCE_DIR;
 const std::vector<std::string> kOptions = {
     "--headless", "--scene", "--size", "--frames", "--fps",           "--data",       "--content",
     "--log",      "--input", "--date", "--help",   "--dump-settings", "--dump-scene",
+    "--screenshot", "--screenshot-at",
 };
 
 // A scene with a camera and nothing else, for runs that only need to start.
