@@ -105,7 +105,7 @@ void StreamReader::open() {
     }
     r = av_find_best_stream(format_.get(), type_, -1, -1, nullptr, 0);
     if (r < 0) {
-        fail(std::string("has no ") + mediaWord(type_) + " stream", -1);
+        fail(std::string("has no ") + mediaWord(type_) + " stream", 0);
     }
     index_ = r;
     AVStream& s = stream();
@@ -117,7 +117,7 @@ void StreamReader::open() {
     }
     const AVCodec* decoder = decoderFor(s);
     if (!decoder) {
-        fail(std::string("no decoder for ") + avcodec_get_name(s.codecpar->codec_id), -1);
+        fail(std::string("no decoder for ") + avcodec_get_name(s.codecpar->codec_id), 0);
     }
     codec_.reset(avcodec_alloc_context3(decoder));
     if (!codec_) {

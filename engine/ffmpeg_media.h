@@ -69,6 +69,7 @@ public:
 
 private:
     void open();
+    // Throws AssetError naming the file; `code` is FFmpeg's error, 0 for none.
     [[noreturn]] void fail(const std::string& what, int code) const;
 
     std::filesystem::path file_;

@@ -1,0 +1,129 @@
+// Video clips: what probing finds, frames decoded on demand (forwards, back
+// again, clamped), the picture the right way up, and files that are refused.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "media_fixture.h"
+#include "platform/asset.h"
+#include "platform/video.h"
+
+namespace ft::media_test {
+namespace {
+
+std::unique_ptr<VideoClip> open(const std::string& rel) {
+    return VideoClip::loadFile(files().dir() / rel);
+}
+
+struct ProbeCase {
+    int rate;
+    int frames;
+    int width;
+    int height;
+};
+
+TEST(MediaVideoClip, ProbeFindsRateFramesSizeAndLength) {
+    const ProbeCase cases[] = {{10, 10, 64, 48}, {25, 10, 33, 17}, {7, 3, 64, 48}};
+    for (const ProbeCase& c : cases) {
+        const auto clip = open(files().testsrc(c.rate, c.frames, c.width, c.height));
+        SCOPED_TRACE(clip->describe());
+        EXPECT_DOUBLE_EQ(clip->frameRate(), c.rate);
+        EXPECT_EQ(clip->frameCount(), c.frames);
+        EXPECT_EQ(clip->width(), c.width);
+        EXPECT_EQ(clip->height(), c.height);
+        EXPECT_DOUBLE_EQ(clip->length(), static_cast<double>(c.frames) / c.rate);
+        // Every frame is the whole picture, opaque, and differs from the last.
+        std::vector<std::uint8_t> previous;
+        for (int i = 0; i < c.frames; ++i) {
+            const std::vector<std::uint8_t> texels = clip->frame(i);
+            ASSERT_EQ(texels.size(), static_cast<std::size_t>(c.width * c.height * 4));
+            for (std::size_t a = 3; a < texels.size(); a += 4) {
+                ASSERT_EQ(texels[a], 255) << "frame " << i;
+            }
+            EXPECT_NE(texels, previous) << "frame " << i;
+            previous = texels;
+        }
+    }
+}
+
+TEST(MediaVideoClip, EarlierFramesDecodeAgainFromTheStart) {
+    const std::string rel = files().testsrc(10, 10);
+    const auto reference = open(rel);
+    std::vector<std::vector<std::uint8_t>> inOrder;
+    for (int i = 0; i < 10; ++i) {
+        inOrder.push_back(reference->frame(i));
+    }
+    const auto clip = open(rel);
+    for (int i : {7, 2, 9, 0, 0, 5, 4, 8}) {
+        EXPECT_EQ(clip->frame(i), inOrder[static_cast<std::size_t>(i)]) << "frame " << i;
+    }
+    // Outside the clip: its first and last frames.
+    EXPECT_EQ(clip->frame(-3), inOrder.front());
+    EXPECT_EQ(clip->frame(1000), inOrder.back());
+}
+
+TEST(MediaVideoClip, RowZeroIsTheBottomOfThePicture) {
+    // Red over the top half, blue below.
+    const auto clip = open(
+        files().made("video/halves.webm",
+                     "-f lavfi -i color=c=blue:s=32x32:r=5:d=1 -vf "
+                     "drawbox=x=0:y=0:w=32:h=16:color=red:t=fill -pix_fmt yuv420p -c:v libvpx"));
+    const std::vector<std::uint8_t>& t = clip->frame(0);
+    auto texel = [&](int x, int y) { return &t[static_cast<std::size_t>((y * 32 + x) * 4)]; };
+    for (int x : {2, 16, 29}) {
+        const std::uint8_t* low = texel(x, 3);
+        const std::uint8_t* high = texel(x, 28);
+        EXPECT_LT(low[0], 60);
+        EXPECT_GT(low[2], 180);
+        EXPECT_GT(high[0], 180);
+        EXPECT_LT(high[2], 60);
+    }
+}
+
+TEST(MediaVideoClip, UnusableFilesThrowAssetErrorNamingTheFile) {
+    std::string head;
+    {
+        std::ifstream in(files().dir() / files().testsrc(10, 10), std::ios::binary);
+        head.assign(100, '\0');
+        in.read(head.data(), 100);
+    }
+    const std::string cases[] = {
+        files().raw("video/empty.webm", ""),
+        files().raw("video/text.webm", "a drawing of a video, not a video"),
+        files().raw("video/cut.webm", head),
+        files().wav(8000, 8000, 1),
+        files().made("video/sound_only.ogg", "-f lavfi -i sine=duration=0.2 -c:a libvorbis"),
+        "video/not_there.webm",
+    };
+    for (const std::string& rel : cases) {
+        SCOPED_TRACE(rel);
+        try {
+            open(rel);
+            ADD_FAILURE() << "no error";
+        } catch (const AssetError& e) {
+            EXPECT_NE(std::string(e.what()).find(fs::path(rel).filename().string()),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+using MediaVideoClipCache = MediaFixture;
+
+TEST_F(MediaVideoClipCache, LoadsThroughTheAssetCacheOrThrows) {
+    Ref<VideoClip> clip = assets::load<VideoClip>(files().testsrc(10, 10));
+    EXPECT_EQ(clip->frameCount(), 10);
+    EXPECT_THROW(assets::load<VideoClip>(files().raw("video/junk.webm", "junk")), AssetError);
+}
+
+TEST(MediaVideoClip, ClipWithoutAFileHasNoFrames) {
+    VideoClip empty;
+    EXPECT_EQ(empty.frameCount(), 0);
+    EXPECT_EQ(empty.length(), 0.0);
+    EXPECT_THROW(empty.frame(0), std::logic_error);
+}
+
+}  // namespace
+}  // namespace ft::media_test

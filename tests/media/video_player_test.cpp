@@ -1,0 +1,291 @@
+// Video players on the game clock: which frame is shown when, the end event
+// (once, or once per pass when looping), pausing, stopping, switching off,
+// the renderer and image showing the frames, files that break mid-play, and
+// the same frames on every headless run.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene_file.h"
+#include "engine/world.h"
+#include "media_fixture.h"
+#include "platform/audio.h"
+#include "platform/sprite_renderer.h"
+#include "platform/ui.h"
+#include "platform/video.h"
+
+namespace ft::media_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::size_t hashOf(const std::vector<std::uint8_t>& bytes) {
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+class MediaVideoPlayer : public MediaFixture {
+protected:
+    // A player of `rel` on an object of its own, fields set before it wakes.
+    VideoPlayer& player(const std::string& rel, bool looping = false, bool playOnAwake = false,
+                        const std::string& name = "Screen") {
+        GameObject& o = dormant(name);
+        auto& p = o.addComponent<VideoPlayer>();
+        p.clip = assets::load<VideoClip>(rel);
+        p.isLooping = looping;
+        p.playOnAwake = playOnAwake;
+        o.setActive(true);
+        return p;
+    }
+
+    // Writes down the frame of every end event, checking its argument.
+    void recordEnds(VideoPlayer& p) {
+        p.loopPointReached.addListener(p, [this, &p](const MethodArg& arg) {
+            const auto* ref = std::get_if<Ref<Trackable>>(&arg);
+            EXPECT_TRUE(ref && ref->get() == &p) << "the event carries its player";
+            ends_.push_back(engine_.frame());
+        });
+    }
+
+    void runUntilFrame(long long n) {
+        while (engine_.frame() < n) {
+            engine_.runFrame();
+        }
+    }
+
+    const std::vector<std::uint8_t>& shown(const VideoPlayer& p) {
+        return p.texture()->uploadedBytes();
+    }
+
+    std::vector<long long> ends_;
+};
+
+struct EndCase {
+    int rate;
+    int frames;
+    long long framesToEnd;  // game frames at 60 per second from play() to the event
+};
+
+TEST_F(MediaVideoPlayer, EndEventIsRaisedOnceWhenTheLengthHasPassed) {
+    const EndCase cases[] = {
+        {10, 10, 60},  // 1 s
+        {25, 10, 24},  // 0.4 s
+        {7, 3, 26},    // 0.43 s ends within game frame 25's step
+    };
+    for (const EndCase& c : cases) {
+        const std::string rel = files().testsrc(c.rate, c.frames);
+        SCOPED_TRACE(rel);
+        ends_.clear();
+        VideoPlayer& p = player(rel);
+        recordEnds(p);
+        const long long start = engine_.frame() + 1;
+        engine_.runFrame();
+        p.play();
+        runUntilFrame(start + c.framesToEnd + 90);
+        EXPECT_THAT(ends_, ElementsAre(start + c.framesToEnd));
+        EXPECT_FALSE(p.isPlaying());
+        // It rests on its last frame.
+        const auto last = VideoClip::loadFile(files().dir() / rel);
+        EXPECT_EQ(shown(p), last->frame(c.frames - 1));
+        EXPECT_DOUBLE_EQ(p.time(), static_cast<double>(c.frames) / c.rate);
+        p.gameObject().destroy();
+    }
+}
+
+TEST_F(MediaVideoPlayer, LoopingPlayerRaisesTheEventOncePerPass) {
+    VideoPlayer& p = player(files().testsrc(25, 10), /*looping=*/true, /*playOnAwake=*/true);
+    recordEnds(p);
+    runUntilFrame(100);
+    EXPECT_THAT(ends_, ElementsAre(24, 48, 72, 96));
+    EXPECT_TRUE(p.isPlaying());
+    EXPECT_NEAR(p.time(), 4.0 / 60.0, 1e-9);
+}
+
+TEST_F(MediaVideoPlayer, ShownFrameIsTheClockTimesTheFrameRate) {
+    const std::string rel = files().testsrc(10, 10);
+    const auto reference = VideoClip::loadFile(files().dir() / rel);
+    VideoPlayer& p = player(rel, false, /*playOnAwake=*/true);
+    std::vector<std::size_t> frameHashes;
+    for (int i = 0; i < 10; ++i) {
+        frameHashes.push_back(hashOf(reference->frame(i)));
+    }
+    for (long long f = 0; f < 60; ++f) {
+        engine_.runFrame();
+        ASSERT_EQ(hashOf(shown(p)), frameHashes[static_cast<std::size_t>(f / 6)])
+            << "game frame " << f;
+    }
+    EXPECT_NE(frameHashes[0], frameHashes[1]);
+}
+
+TEST_F(MediaVideoPlayer, RendererAndImageShowTheChangingTexture) {
+    GameObject& screen = dormant("Screen");
+    auto& renderer = screen.addComponent<SpriteRenderer>();
+    auto& image = scene_.createObject("Picture").addComponent<Image>();
+    auto& p = screen.addComponent<VideoPlayer>();
+    p.clip = assets::load<VideoClip>(files().testsrc(10, 10));
+    p.targetRenderer = Ref<SpriteRenderer>(renderer);
+    p.targetImage = Ref<Image>(image);
+    p.playOnAwake = true;
+    screen.setActive(true);
+
+    ASSERT_TRUE(renderer.sprite.alive());
+    EXPECT_EQ(renderer.sprite.get(), image.sprite.get());
+    EXPECT_EQ(&renderer.sprite->texture(), p.texture().get());
+    EXPECT_EQ(renderer.sprite->rect(), (Rect{0, 0, 64, 48}));
+    engine_.runFrame();
+    const std::vector<std::uint8_t> first = renderer.sprite->texture().uploadedBytes();
+    engine_.runFrames(5);
+    EXPECT_EQ(renderer.sprite->texture().uploadedBytes(), first);  // still video frame 0
+    engine_.runFrame();
+    EXPECT_NE(renderer.sprite->texture().uploadedBytes(), first);
+}
+
+TEST_F(MediaVideoPlayer, PrepareShowsTheFirstFrameWithoutPlaying) {
+    const std::string rel = files().testsrc(10, 10);
+    VideoPlayer& p = player(rel);
+    EXPECT_FALSE(p.isPrepared());
+    p.prepare();
+    EXPECT_TRUE(p.isPrepared());
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_EQ(shown(p), VideoClip::loadFile(files().dir() / rel)->frame(0));
+    engine_.runFrames(30);
+    EXPECT_EQ(p.time(), 0.0);
+}
+
+TEST_F(MediaVideoPlayer, PauseHoldsTheClockAndPlayResumes) {
+    VideoPlayer& p = player(files().testsrc(10, 10));
+    recordEnds(p);
+    engine_.runFrame();
+    p.play();
+    runUntilFrame(10);
+    p.pause();
+    EXPECT_FALSE(p.isPlaying());
+    runUntilFrame(40);
+    EXPECT_NEAR(p.time(), 10.0 / 60.0, 1e-9);
+    p.play();
+    runUntilFrame(200);
+    EXPECT_THAT(ends_, ElementsAre(90));
+}
+
+TEST_F(MediaVideoPlayer, StopRewindsAndPlayStartsAPassAfresh) {
+    VideoPlayer& p = player(files().testsrc(10, 10));
+    recordEnds(p);
+    engine_.runFrame();
+    p.play();
+    runUntilFrame(30);
+    p.stop();
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_EQ(p.time(), 0.0);
+    runUntilFrame(100);
+    EXPECT_TRUE(ends_.empty());
+    p.play();
+    p.play();  // already playing: carries on
+    runUntilFrame(200);
+    EXPECT_THAT(ends_, ElementsAre(160));
+}
+
+TEST_F(MediaVideoPlayer, SwitchingTheObjectOffStopsIt) {
+    VideoPlayer& p = player(files().testsrc(10, 10), /*looping=*/true, /*playOnAwake=*/true);
+    recordEnds(p);
+    engine_.runFrames(20);
+    p.gameObject().setActive(false);
+    EXPECT_FALSE(p.isPlaying());
+    engine_.runFrames(100);
+    p.gameObject().setActive(true);
+    engine_.runFrames(100);
+    EXPECT_TRUE(ends_.empty());
+    EXPECT_FALSE(p.isPlaying());
+}
+
+TEST_F(MediaVideoPlayer, PlayOrPrepareWithoutAClipNamesThePlayer) {
+    auto& p = scene_.createObject("Blank").addComponent<VideoPlayer>();
+    for (auto call : {&VideoPlayer::play, &VideoPlayer::prepare}) {
+        try {
+            (p.*call)();
+            ADD_FAILURE() << "no error";
+        } catch (const MissingReferenceError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("object Blank"));
+            EXPECT_THAT(e.what(), HasSubstr("VideoPlayer"));
+        }
+    }
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_FALSE(p.isPrepared());
+}
+
+TEST_F(MediaVideoPlayer, FileThatFailsDuringPlaybackLeavesAStillFrameAndKeepsTime) {
+    fs::copy_file(files().dir() / files().testsrc(10, 10), files().dir() / "video/doomed.webm",
+                  fs::copy_options::overwrite_existing);
+    VideoPlayer& p = player("video/doomed.webm");
+    recordEnds(p);
+    fs::remove(files().dir() / "video/doomed.webm");  // probed already, frames not yet read
+    engine_.runFrame();
+    p.play();
+    runUntilFrame(120);
+    EXPECT_EQ(warnings("still frame"), 1);
+    EXPECT_EQ(errors(), 0);
+    EXPECT_THAT(ends_, ElementsAre(60));
+    EXPECT_FALSE(p.isPlaying());
+}
+
+// Two runs of the same scene: the same texture on every frame, the same
+// end frames.
+TEST(MediaVideoPlayerRuns, FramesAndEndsFallOnTheSameFramesEveryRun) {
+    const std::string rel = files().testsrc(25, 10);
+    auto run = [&rel] {
+        engine::Engine engine(mediaConfig());
+        Scene& scene = scenes::create("Runs");
+        GameObject& o = scene.createObject("Screen");
+        o.setActive(false);
+        auto& p = o.addComponent<VideoPlayer>();
+        p.clip = assets::load<VideoClip>(rel);
+        p.isLooping = true;
+        p.playOnAwake = true;
+        std::vector<std::string> trace;
+        p.loopPointReached.addListener(
+            p, [&](const MethodArg&) { trace.push_back("end " + std::to_string(engine.frame())); });
+        o.setActive(true);
+        for (int f = 0; f < 90; ++f) {
+            engine.runFrame();
+            trace.push_back(std::to_string(hashOf(p.texture()->uploadedBytes())));
+        }
+        return trace;
+    };
+    const std::vector<std::string> first = run();
+    EXPECT_EQ(run(), first);
+    EXPECT_EQ(std::count(first.begin(), first.end(), "end 24"), 1);
+}
+
+TEST_F(MediaVideoPlayer, SceneFileWiresTheEndOfAVideoToASound) {
+    const std::string video = files().testsrc(25, 10);
+    const std::string sound = files().wav(22050, 44100, 1);
+    const std::string text = R"({"objects": [
+        {"name": "Cheer", "components": [
+            {"kind": "AudioSource", "fields": {"clip": ")" +
+                             sound + R"(", "volume": 0.8}}]},
+        {"name": "Screen", "components": [
+            {"kind": "SpriteRenderer"},
+            {"kind": "VideoPlayer", "fields": {
+                "clip": ")" + video +
+                             R"(", "playOnAwake": true, "isLooping": false,
+                "targetRenderer": "Screen",
+                "loopPointReached": [{"object": "Cheer", "method": "Play"}]}}]}
+    ]})";
+    Scene& scene = engine_.world().addScene(
+        engine::readSceneText(text, "win.json", "Win", engine_.assets()), LoadMode::Additive);
+    auto& cheer = scene.find("Cheer")->requireComponent<AudioSource>("sound");
+    auto& screen = scene.find("Screen")->requireComponent<SpriteRenderer>("renderer");
+    EXPECT_TRUE(screen.sprite.alive());
+    engine_.runFrames(24);  // frames 0..23
+    EXPECT_FALSE(cheer.isPlaying());
+    engine_.runFrame();  // frame 24: the video ends
+    EXPECT_TRUE(cheer.isPlaying());
+    EXPECT_EQ(errors(), 0);
+}
+
+}  // namespace
+}  // namespace ft::media_test
