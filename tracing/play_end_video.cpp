@@ -1,0 +1,69 @@
+#include "tracing/play_end_video.h"
+
+#include <string>
+
+#include "platform/kind.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/sprite_renderer.h"
+#include "tracing/need.h"
+
+namespace ft::tracing {
+
+FT_COMPONENT(PlayEndVideo, "PlayEndVideo") {
+    k.field("WinVideo", &PlayEndVideo::WinVideo);
+    k.field("Line", &PlayEndVideo::Line);
+    k.field("MainObject", &PlayEndVideo::MainObject);
+    k.field("Background", &PlayEndVideo::Background);
+    k.field("WinkSound", &PlayEndVideo::WinkSound);
+    k.field("DeactiveObj", &PlayEndVideo::DeactiveObj);
+    k.field("saveData", &PlayEndVideo::saveData);
+    k.field("isPlayWink", &PlayEndVideo::isPlayWink);
+    k.field("NextScene", &PlayEndVideo::NextScene);
+    k.field("Stage3", &PlayEndVideo::Stage3);
+    k.field("TaketurnScene", &PlayEndVideo::TaketurnScene);
+    k.method("PlayWink", &PlayEndVideo::PlayWink);
+    k.method("EndVideo", &PlayEndVideo::EndVideo);
+    k.method("LoadScene", &PlayEndVideo::LoadScene);
+}
+
+void PlayEndVideo::PlayWink() {
+    if (!isPlayWink) {
+        isPlayWink = true;
+        for (std::size_t i = 0; i < DeactiveObj.size(); ++i) {
+            need(DeactiveObj[i], "DeactiveObj[" + std::to_string(i) + "]").setActive(false);
+        }
+        Image& background = need(Background, "Background");
+        const Color c = background.color;
+        background.setColor({c.r, c.g, c.b, 1.0f});
+        need(WinkSound, "WinkSound").play();
+        if (records::SaveData* timer = saveData.get()) {
+            timer->Activate();
+        }
+    }
+    AudioSource& wink = need(WinkSound, "WinkSound");
+    callLater("EndVideo", need(wink.clip, "WinkSound's clip").length());
+}
+
+void PlayEndVideo::EndVideo() {
+    need(MainObject, "MainObject")
+        .requireComponent<SpriteRenderer>("sprite renderer (the follower's)")
+        .setEnabled(false);
+    VideoPlayer& video = need(WinVideo, "WinVideo");
+    if (!video.isPlaying()) {
+        need(WinkSound, "WinkSound").stop();
+        video.play();
+    }
+    video.loopPointReached.addListener(*this, &PlayEndVideo::LoadScene);
+}
+
+void PlayEndVideo::LoadScene(Ref<VideoPlayer> /*video*/) {
+    // Take-turn mode counts as on while "Sharing" was never stored.
+    if (settings::getInt("Sharing", 1) == 1 && Stage3) {
+        scenes::load(TaketurnScene);
+    } else {
+        scenes::load(NextScene);
+    }
+}
+
+}  // namespace ft::tracing

@@ -1,0 +1,125 @@
+#include "tracing/stroke.h"
+
+#include "platform/animation.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "tracing/need.h"
+
+namespace ft::tracing {
+
+namespace {
+Animator& animatorOf(GameObject& follower) {
+    return follower.requireComponent<Animator>("animator (the follower's controller)");
+}
+AudioSource& soundOf(GameObject& follower) {
+    return follower.requireComponent<AudioSource>("sound source (the follower's moving sound)");
+}
+}  // namespace
+
+template <class Base>
+void Stroke<Base>::onCreate() {
+    Base::onCreate();
+    pathRenderer = this->gameObject().template getComponent<PolylineRenderer>();
+}
+
+template <class Base>
+void Stroke<Base>::onFrame() {
+    // A stroke whose start failed has logged why; it stays where it is.
+    if (!placed_) {
+        return;
+    }
+    CurrentPos();
+    CheckEndLine();
+}
+
+template <class Base>
+GameObject& Stroke<Base>::follower() const {
+    return need(MainObject, "MainObject");
+}
+
+template <class Base>
+PolylineRenderer& Stroke<Base>::path() const {
+    return need(pathRenderer, "pathRenderer");
+}
+
+template <class Base>
+void Stroke<Base>::placeFollower() {
+    GameObject& walker = follower();
+    // The follower's animator and moving sound are needed on every frame.
+    animatorOf(walker);
+    soundOf(walker);
+    PolylineRenderer& line = path();
+    walker.setPosition(line.point(currentPosition));
+    disMainPos = distance(walker.position(), line.point(line.pointCount() - 1));
+    placed_ = true;
+}
+
+template <class Base>
+void Stroke<Base>::CurrentPos() {
+    GameObject& walker = follower();
+    if (input::touchCount() == 0) {
+        animatorOf(walker).setBool("isPlay", false);
+        soundOf(walker).stop();
+        return;
+    }
+    const Touch touch = input::touch(0);
+    PolylineRenderer& line = path();
+    const int count = line.pointCount();
+    // Pixels against world units, as they stand.
+    disTouchPos = distance(Vec3{touch.position.x, touch.position.y, 0.0f}, line.point(count - 1));
+    const bool onStage =
+        physics::raycast(Camera::requireMain().screenPointToRay(touch.position), hit);
+    if (!onStage || !(disMainPos < disTouchPos) || touch.phase != TouchPhase::Moved) {
+        return;
+    }
+    currentPosition = currentPosition < count - 1 ? currentPosition + 1 : count - 1;
+    walker.setPosition(followerSpot(line.point(currentPosition)));
+    const Vec3 at = walker.position();
+    for (int i = 0; i < currentPosition; ++i) {
+        line.setPoint(i, at);
+    }
+    animatorOf(walker).setBool("isPlay", true);
+    AudioSource& steps = soundOf(walker);
+    if (!steps.isPlaying()) {
+        steps.play();
+    }
+}
+
+template <class Base>
+void Stroke<Base>::CheckEndLine() {
+    GameObject& walker = follower();
+    PolylineRenderer& line = path();
+    const Vec3 at = walker.position();
+    const Vec3 last = line.point(line.pointCount() - 1);
+    if (!(at.x == last.x && at.y == last.y)) {
+        return;
+    }
+    if (NextLine) {
+        animatorOf(walker).setBool("isEnd", true);
+        startWink();
+        AudioSource& wink = need(WinkSound, "WinkSound");
+        this->callLater("ActiveNextline", need(wink.clip, "WinkSound's clip").length());
+    } else {
+        hideDecorations();
+        animatorOf(walker).setBool("isEnd", true);
+    }
+}
+
+template <class Base>
+void Stroke<Base>::startWink() {
+    AudioSource& wink = need(WinkSound, "WinkSound");
+    if (!wink.isPlaying()) {
+        wink.play();
+    }
+}
+
+template <class Base>
+void Stroke<Base>::ActiveNextline() {
+    need(CurrentLine, "CurrentLine").setActive(false);
+    need(NextLine, "NextLine").setActive(true);
+}
+
+template class Stroke<Component>;
+template class Stroke<AbstractFunctionSampler>;
+
+}  // namespace ft::tracing

@@ -1,0 +1,76 @@
+#include "tracing/taketurn_slide.h"
+
+#include "platform/kind.h"
+#include "platform/scene.h"
+#include "tracing/linear_path.h"
+#include "tracing/need.h"
+
+namespace ft::tracing {
+
+FT_COMPONENT(TaketurnSlide, "TaketurnSlide") {
+    k.field("pathRenderer", &TaketurnSlide::pathRenderer);
+    k.field("Posiotions", &TaketurnSlide::Posiotions);
+    k.field("numPoints", &TaketurnSlide::numPoints);
+    k.field("MainObject", &TaketurnSlide::MainObject);
+    k.field("currentPosition", &TaketurnSlide::currentPosition);
+    k.field("nextScene", &TaketurnSlide::nextScene);
+    k.field("saveTaketurn", &TaketurnSlide::saveTaketurn);
+    k.method("CheckEndLine", &TaketurnSlide::CheckEndLine);
+}
+
+void TaketurnSlide::onCreate() {
+    pathRenderer = gameObject().getComponent<PolylineRenderer>();
+}
+
+PolylineRenderer& TaketurnSlide::path() const {
+    return need(pathRenderer, "pathRenderer");
+}
+
+void TaketurnSlide::onStart() {
+    if (Posiotions.size() < 2) {
+        throw MissingReferenceError("Posiotions holds " + std::to_string(Posiotions.size()) +
+                                    " waypoints; the slide needs two");
+    }
+    path().setPointCount(pointCountOf(numPoints));
+    CrateLine(0, need(Posiotions[0], "Posiotions[0]"), need(Posiotions[1], "Posiotions[1]"));
+    need(MainObject, "MainObject").setPosition(path().point(currentPosition));
+    built_ = true;
+}
+
+void TaketurnSlide::CrateLine(int n, GameObject& p0, GameObject& p1) {
+    layLinearSegment(path(), n, p0.position(), p1.position(), numPoints,
+                     need(MainObject, "MainObject"));
+}
+
+Vec3 TaketurnSlide::CalculateLinearPoint(float t, Vec3 p0, Vec3 p1) {
+    return linearPoint(t, p0, p1);
+}
+
+void TaketurnSlide::onDrag() {
+    // A slide whose start failed has logged why; it does not move.
+    if (!built_) {
+        return;
+    }
+    PolylineRenderer& line = path();
+    const int count = line.pointCount();
+    currentPosition = currentPosition < count - 1 ? currentPosition + 1 : count - 1;
+    gameObject().setPosition(line.point(currentPosition));
+    const Vec3 gather = need(MainObject, "MainObject").position();
+    for (int i = 0; i < currentPosition; ++i) {
+        line.setPoint(i, gather);
+    }
+    CheckEndLine();
+}
+
+void TaketurnSlide::CheckEndLine() {
+    PolylineRenderer& line = path();
+    const Vec3 at = gameObject().position();
+    const Vec3 last = line.point(line.pointCount() - 1);
+    if (!(at.x == last.x && at.y == last.y)) {
+        return;
+    }
+    need(saveTaketurn, "saveTaketurn").UpdateData();
+    scenes::load(nextScene);
+}
+
+}  // namespace ft::tracing
