@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 
 namespace ft::engine {
@@ -34,7 +35,19 @@ const FcChar8* fc(const std::string& s) {
     return reinterpret_cast<const FcChar8*>(s.c_str());
 }
 
+// fontconfig loads its configuration on first use and keeps it for the
+// process; handing it back at exit keeps leak checkers quiet. Every pattern
+// of ours is destroyed before we return, so nothing of it is still held then.
+void releaseFontconfigAtExit() {
+    static const bool registered = [] {
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    (void)registered;
+}
+
 std::optional<FontFace> fontconfigLookup(const std::string& family, const std::string& lang) {
+    releaseFontconfigAtExit();
     Pattern pattern(FcPatternCreate());
     if (!pattern) {
         return std::nullopt;
