@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Makes the game's own little videos and sounds with the ffmpeg command.
+
+Everything is drawn and synthesised from ffmpeg's built-in sources (lavfi),
+so nothing comes from outside the project. Run it from anywhere:
+
+    content/tools/make_media.py            # writes content/video and content/sound
+    content/tools/make_media.py --check    # says what it would write, and the sizes
+
+Outputs:
+    video/win.webm    about 2 s at 320x180, 25 fps: a smiling sun bounces over a
+                      sky of turning rays and falling confetti, and winks once
+    sound/wink.ogg    a short rising "bling" to go with the wink
+    sound/moving.wav  a soft purr of exactly one second that loops seamlessly,
+                      for while the child's finger is moving
+"""
+
+import argparse
+import pathlib
+import shutil
+import subprocess
+import sys
+
+CONTENT = pathlib.Path(__file__).resolve().parent.parent
+
+WIDTH, HEIGHT, RATE, SECONDS = 320, 180, 25, 2
+
+# Colours (r, g, b).
+SKY_TOP = (120, 190, 250)
+SKY_BOTTOM = (200, 235, 255)
+RAY = (255, 248, 210)
+FACE = (255, 208, 60)
+FEATURE = (110, 60, 25)
+CHEEK = (255, 150, 120)
+CONFETTI = [(255, 110, 170), (90, 200, 120), (80, 140, 255)]
+
+
+def sun_expression(channel):
+    """One colour channel of the picture, as a geq expression of X, Y and T."""
+    c = channel
+
+    def pick(colours):
+        # Confetti colour by column: ld(4) holds the column number.
+        first, second, third = (col[c] for col in colours)
+        return f"if(eq(mod(ld(4),3),0),{first},if(eq(mod(ld(4),3),1),{second},{third}))"
+
+    sky = f"({SKY_TOP[c]}+({SKY_BOTTOM[c]}-{SKY_TOP[c]})*Y/H)"
+    setup = ";".join([
+        # Sun centre: sways across once and bounces twice in two seconds, so
+        # the clip loops without a jump.
+        "st(0,W/2+60*sin(PI*T))",
+        "st(1,H/2+18-42*abs(sin(PI*T)))",
+        "st(2,hypot(X-ld(0),Y-ld(1)))",
+        # Eyes, the right one closed between 1.1 s and 1.5 s, and the smile.
+        "st(5,lt(hypot(X-ld(0)+12,Y-ld(1)+9),5))",
+        "st(6,if(between(T,1.1,1.5),"
+        "lt(abs(Y-ld(1)+8),1.6)*lt(abs(X-ld(0)-12),6),"
+        "lt(hypot(X-ld(0)-12,Y-ld(1)+9),5)))",
+        "st(7,between(ld(2),17,21)*gt(Y-ld(1),5))",
+        "st(8,lt(hypot(X-ld(0)+21,Y-ld(1)-6),5)+lt(hypot(X-ld(0)-21,Y-ld(1)-6),5))",
+        # Confetti: columns 16 px wide falling at one of three speeds, each a
+        # whole number of 45 px rows per second.
+        "st(4,floor(X/16))",
+        "st(3,lt(mod(X,16),5)*lt(mod(Y-T*22.5*(2+mod(ld(4)*7,3))+ld(4)*23,45),5))",
+        # Rays turning slowly behind the sun.
+        "st(9,gt(sin(8*atan2(Y-ld(1),X-ld(0))+PI*T),0.55))",
+    ])
+    picture = (
+        f"if(gt(ld(5)+ld(6)+ld(7),0),{FEATURE[c]},"
+        f"if(lt(ld(2),34),if(ld(8),{CHEEK[c]},{FACE[c]}),"
+        f"if(ld(3),{pick(CONFETTI)},"
+        f"if(ld(9),{RAY[c]},{sky}))))"
+    )
+    return f"{setup};{picture}"
+
+
+def run(args, output):
+    command = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y", *args,
+               "-fflags", "+bitexact", "-flags:v", "+bitexact", "-flags:a", "+bitexact",
+               "-map_metadata", "-1", str(output)]
+    subprocess.run(command, check=True)
+
+
+def make_win_video(output):
+    graph = (f"color=c=black:s={WIDTH}x{HEIGHT}:r={RATE}:d={SECONDS},format=gbrp,"
+             f"geq=r='{sun_expression(0)}':g='{sun_expression(1)}':b='{sun_expression(2)}',"
+             "format=yuv420p")
+    # One thread and no hidden reference frames: the same bytes on every run,
+    # and one packet per shown frame.
+    run(["-f", "lavfi", "-i", graph, "-c:v", "libvpx", "-b:v", "300k", "-crf", "12",
+         "-auto-alt-ref", "0", "-g", str(RATE * SECONDS), "-threads", "1"], output)
+
+
+def make_wink_sound(output):
+    # Two rising partials with a quick fade; a 5 ms fade-in avoids a click.
+    tone = ("min(1,t*200)*(0.45*sin(2*PI*(880*t+900*t*t))*exp(-9*t)"
+            "+0.18*sin(2*PI*(1760*t+1800*t*t))*exp(-12*t))")
+    run(["-f", "lavfi", "-i", f"aevalsrc=exprs='{tone}':s=22050:d=0.35", "-c:a", "libvorbis",
+         "-q:a", "3"], output)
+
+
+def make_moving_sound(output):
+    # Every frequency is a whole number of cycles per second: one second
+    # (22050 samples) loops without a seam.
+    tone = "0.22*sin(2*PI*330*t)*(0.6+0.4*sin(2*PI*6*t))+0.08*sin(2*PI*660*t)"
+    run(["-f", "lavfi", "-i", f"aevalsrc=exprs='{tone}':s=22050:d=1", "-c:a", "pcm_s16le"],
+        output)
+
+
+OUTPUTS = [
+    ("video/win.webm", make_win_video),
+    ("sound/wink.ogg", make_wink_sound),
+    ("sound/moving.wav", make_moving_sound),
+]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true", help="list the outputs, write nothing")
+    options = parser.parse_args()
+    if shutil.which("ffmpeg") is None:
+        sys.exit("make_media: the ffmpeg command is needed")
+    total = 0
+    for relative, make in OUTPUTS:
+        output = CONTENT / relative
+        if not options.check:
+            output.parent.mkdir(parents=True, exist_ok=True)
+            make(output)
+        size = output.stat().st_size if output.exists() else 0
+        total += size
+        print(f"{relative}: {size} bytes")
+    print(f"total: {total} bytes")
+
+
+if __name__ == "__main__":
+    main()

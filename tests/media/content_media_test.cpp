@@ -1,0 +1,39 @@
+// The game's own videos and sounds (made by content/tools/make_media.py)
+// load and have the shapes the scenes count on.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/audio.h"
+#include "platform/video.h"
+
+namespace ft::media_test {
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(FT_SOURCE_DIR) / "content";
+
+TEST(MediaContent, WinVideoIsTwoSecondsOfSmallPicture) {
+    const auto clip = VideoClip::loadFile(kContent / "video/win.webm");
+    EXPECT_EQ(clip->width(), 320);
+    EXPECT_EQ(clip->height(), 180);
+    EXPECT_DOUBLE_EQ(clip->frameRate(), 25.0);
+    EXPECT_EQ(clip->frameCount(), 50);
+    EXPECT_DOUBLE_EQ(clip->length(), 2.0);
+    const std::vector<std::uint8_t> first = clip->frame(0);  // a copy: frame() reuses its buffer
+    EXPECT_NE(clip->frame(30), first);
+}
+
+TEST(MediaContent, SoundsHaveTheirLengths) {
+    const auto wink = AudioClip::loadFile(kContent / "sound/wink.ogg");
+    EXPECT_NEAR(wink->length(), 0.35f, 1.0f / 22050.0f);
+    // The moving sound loops: exactly one second, no more.
+    const auto moving = AudioClip::loadFile(kContent / "sound/moving.wav");
+    EXPECT_EQ(moving->frames(), 22050);
+    EXPECT_EQ(moving->length(), 1.0f);
+    EXPECT_EQ(moving->channels(), 1);
+}
+
+}  // namespace
+}  // namespace ft::media_test
