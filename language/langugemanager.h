@@ -1,0 +1,27 @@
+// The language selection screen: applies the stored language and sound
+// switches when the screen starts, and stores a new language number when a
+// control bound to SelectLanguageNumber is pressed.
+#pragma once
+
+#include <vector>
+
+#include "language/change_language.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "records/sound_switches.h"
+
+namespace ft::language {
+
+class Langugemanager : public Component {
+public:
+    int LanguageNumber = 0;
+    std::vector<Ref<ChangeLanguage>> changeLanguages;
+    std::vector<Ref<records::LoadSetting>> loadSettings;
+
+    void onStart() override;
+    void Setlanguage();
+    void LoadSettingMenu();
+    void SelectLanguageNumber();
+};
+
+}  // namespace ft::language
