@@ -154,7 +154,8 @@ void VideoPlayerAccess::advance(VideoPlayer& player, double now) {
     const double length = clip->length();
     const Ref<VideoPlayer> self(&player);
     while (now - s.startedAt >= length - kClockSlack) {
-        if (!player.isLooping) {
+        // A clip of no frames (one made in code) ends at once, looping or not.
+        if (!player.isLooping || !(length > 0.0)) {
             s.playing = false;
             s.ended = true;
             show(player, clip->frameCount() - 1);

@@ -35,6 +35,8 @@ public:
     int width() const;
     int height() const;
     // RGBA8 texels of frame `index` (clamped to the clip), row 0 at the bottom.
+    // The clip reuses one buffer: the reference holds until the next call.
+    // Throws AssetError when the file can no longer be read or decoded.
     const std::vector<std::uint8_t>& frame(std::int64_t index);
 
     struct Decoder;

@@ -232,6 +232,24 @@ TEST_F(MediaVideoPlayer, FileThatFailsDuringPlaybackLeavesAStillFrameAndKeepsTim
     EXPECT_FALSE(p.isPlaying());
 }
 
+TEST_F(MediaVideoPlayer, ClipWithoutFramesEndsAtOnceEvenWhenLooping) {
+    VideoClip empty;  // made in code, never read from a file
+    GameObject& o = dormant("Empty");
+    auto& p = o.addComponent<VideoPlayer>();
+    p.clip = Ref<VideoClip>(empty);
+    p.isLooping = true;
+    o.setActive(true);
+    recordEnds(p);
+    engine_.runFrame();
+    p.play();
+    engine_.runFrames(3);
+    EXPECT_THAT(ends_, ElementsAre(1));  // the first step after play()
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_EQ(warnings("still frame"), 1);
+    o.destroy();
+    engine_.runFrame();
+}
+
 // Two runs of the same scene: the same texture on every frame, the same
 // end frames.
 TEST(MediaVideoPlayerRuns, FramesAndEndsFallOnTheSameFramesEveryRun) {
