@@ -13,6 +13,8 @@ GameObject::GameObject(Scene& scene, std::string name, GameObject* parent)
     : scene_(&scene), name_(std::move(name)), parent_(parent) {
     if (parent_) {
         ObjectAccess::children(*parent_).push_back(this);
+        // A child made under an object on its way out goes with it.
+        destroyPending_ = parent_->destroyPending_;
     }
 }
 
@@ -101,7 +103,11 @@ void GameObject::setLocalPosition(Vec3 local) {
 
 void GameObject::setLocalScale(Vec3 scale) {
     localScale_ = scale;
-    forgetWorldPositions();
+    // The object's own world position does not depend on its own scale: keep
+    // it (bit for bit, when it was set); only the children move.
+    for (GameObject* child : children_) {
+        child->forgetWorldPositions();
+    }
 }
 
 void GameObject::forgetWorldPositions() {

@@ -83,7 +83,8 @@ std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view sou
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // Syntax errors, and numbers too large for any double.
         top.fail(std::string("is not valid JSON: ") + e.what());
     }
     report(0.3f);
@@ -193,7 +194,13 @@ std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view sou
             if (!kind) {
                 cw.fail("unknown component kind");
             }
-            Component& component = object.addComponent(*kind);
+            Component* made = nullptr;
+            try {
+                made = &object.addComponent(*kind);
+            } catch (const std::exception& e) {
+                cw.fail(std::string("cannot be made: ") + e.what());
+            }
+            Component& component = *made;
             for (const auto& [key, value] : ce.items()) {
                 if (key == "kind" || key == "fields") {
                     continue;

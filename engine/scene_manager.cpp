@@ -63,6 +63,8 @@ std::unique_ptr<Scene> SceneManager::build(std::string_view name) {
         return readSceneFile(*file, std::string(name), engine_.assets());
     } catch (const SceneFileError& e) {
         log::error(e.what());
+    } catch (const std::exception& e) {
+        log::error("scene file " + file->string() + ": " + e.what());
     }
     return nullptr;
 }
@@ -149,7 +151,10 @@ void SceneManager::applyPending() {
         world.addScene(std::move(item.scene), item.mode);
     }
 
-    for (auto& b : background_) {
+    // A scene joining now may start more background loads from its callbacks;
+    // those wait for a later frame.
+    const auto background = background_;
+    for (const auto& b : background) {
         if (b->result.valid() &&
             b->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
             b->built = b->result.get();

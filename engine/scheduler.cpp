@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/access.h"
 #include "engine/engine.h"
@@ -12,9 +13,13 @@
 namespace ft::engine {
 namespace {
 
-// Clock values are sums of frame steps; a wait of exactly N steps must end
-// on the Nth frame, not one later because of rounding.
-constexpr double kTimeSlack = 1e-9;
+// Clock values are sums of frame steps, and delays mostly come from
+// single-precision fields and literals (0.1f is a little more than 0.1): a
+// wait of exactly N steps must end on the Nth frame, not one later because of
+// rounding in either. The slack is far below a frame.
+double slackFor(double seconds) {
+    return 1e-9 + std::abs(seconds) * std::numeric_limits<float>::epsilon();
+}
 
 }  // namespace
 
@@ -59,15 +64,18 @@ void Scheduler::callLater(Component& target, std::string_view method, double sec
         seconds = 0.0;  // negative or NaN delays run on the next pass
     }
     calls_.push_back({Ref<Component>(target), std::string(method), engine_.now() + seconds,
-                      nextOrder_++});
+                      slackFor(seconds), nextOrder_++});
 }
 
 void Scheduler::cancelCalls(Component& target, std::string_view method) {
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
-                                [&](const Call& c) {
-                                    return c.target.get() == &target && c.method == method;
-                                }),
-                 calls_.end());
+    auto matches = [&](const Call& c) { return c.target.get() == &target && c.method == method; };
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), matches), calls_.end());
+    // Calls due in the pass now running, not yet made, are dropped too.
+    for (Call& c : dueCalls_) {
+        if (matches(c)) {
+            c.target.reset();
+        }
+    }
 }
 
 void Scheduler::invoke(Component& target, std::string_view method, const MethodArg& arg) {
@@ -90,7 +98,7 @@ bool Scheduler::isDue(Routine::Handle handle) const {
         case WaitKind::None:
             return true;
         case WaitKind::Seconds:
-            return engine_.now() + kTimeSlack >= p.due;
+            return engine_.now() + slackFor(p.seconds) >= p.due;
         case WaitKind::Until:
             return !p.condition || p.condition();
     }
@@ -123,24 +131,26 @@ bool Scheduler::resume(Component& owner, Routine::Handle handle) {
 
 void Scheduler::runDue() {
     // Delayed calls first, in due order; calls added meanwhile wait for the next frame.
-    std::vector<Call> due;
     const double now = engine_.now();
     auto split = std::stable_partition(calls_.begin(), calls_.end(), [now](const Call& c) {
-        return !(c.due <= now + kTimeSlack);
+        return !(c.due <= now + c.slack);
     });
-    due.assign(std::make_move_iterator(split), std::make_move_iterator(calls_.end()));
+    dueCalls_.assign(std::make_move_iterator(split), std::make_move_iterator(calls_.end()));
     calls_.erase(split, calls_.end());
-    std::stable_sort(due.begin(), due.end(), [](const Call& a, const Call& b) {
+    std::stable_sort(dueCalls_.begin(), dueCalls_.end(), [](const Call& a, const Call& b) {
         return a.due != b.due ? a.due < b.due : a.order < b.order;
     });
-    for (const Call& call : due) {
-        Component* target = call.target.get();
+    // Indexed: a call may cancel later ones of this pass (cancelCalls clears their target).
+    for (std::size_t i = 0; i < dueCalls_.size(); ++i) {
+        Component* target = dueCalls_[i].target.get();
         if (!target || ComponentAccess::destroyPending(*target) ||
             target->gameObject().destroyPending()) {
             continue;
         }
-        invoke(*target, call.method, MethodArg{});
+        const std::string method = dueCalls_[i].method;
+        invoke(*target, method, MethodArg{});
     }
+    dueCalls_.clear();
 
     // Then routines, component by component in stable order. Routines
     // started during this pass wait for the next frame.

@@ -37,6 +37,7 @@ private:
         Ref<Component> target;
         std::string method;
         double due;
+        double slack;  // how early (rounding) the call may still count as due
         long long order;
     };
 
@@ -49,6 +50,7 @@ private:
 
     Engine& engine_;
     std::vector<Call> calls_;
+    std::vector<Call> dueCalls_;  // the calls of the pass now running
     long long nextOrder_ = 0;
     std::vector<Routine::Handle> running_;  // innermost last: routines can start routines
 };

@@ -97,17 +97,22 @@ void World::unload(Scene& scene) {
     if (it == scenes_.end()) {
         return;
     }
+    // onDisable and onDestroy may add objects and components to the scene as
+    // it goes: index the lists, so those are taken down too.
     auto& objects = SceneAccess::objects(scene);
-    for (auto& o : objects) {
-        if (o->activeInHierarchy()) {
-            for (auto& c : ObjectAccess::components(*o)) {
-                bringDown(*c);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        GameObject& o = *objects[i];
+        if (o.activeInHierarchy()) {
+            auto& components = ObjectAccess::components(o);
+            for (std::size_t j = 0; j < components.size(); ++j) {
+                bringDown(*components[j]);
             }
         }
     }
-    for (auto& o : objects) {
-        for (auto& c : ObjectAccess::components(*o)) {
-            tearDown(*c);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        auto& components = ObjectAccess::components(*objects[i]);
+        for (std::size_t j = 0; j < components.size(); ++j) {
+            tearDown(*components[j]);
         }
     }
     for (auto& o : objects) {
@@ -133,9 +138,10 @@ void World::objectBecameActive(GameObject& object) {
     if (!inLoadedScene(object) || !object.activeInHierarchy()) {
         return;
     }
+    // A callback may switch the object (or a parent) off again: stop there.
     forActiveSubtree(object, [](GameObject& o) {
         auto& components = ObjectAccess::components(o);
-        for (std::size_t i = 0; i < components.size(); ++i) {
+        for (std::size_t i = 0; i < components.size() && o.activeInHierarchy(); ++i) {
             bringUp(*components[i]);
         }
     });
@@ -145,16 +151,24 @@ void World::objectBecameInactive(GameObject& object) {
     if (!inLoadedScene(object)) {
         return;
     }
+    // onDisable may add components, or switch the object back on: index the
+    // list, and stop once the object is on again.
     forActiveSubtree(object, [](GameObject& o) {
-        for (auto& c : ObjectAccess::components(o)) {
-            bringDown(*c);
-            c->stopAllRoutines();
+        auto& components = ObjectAccess::components(o);
+        for (std::size_t i = 0; i < components.size() && !o.activeInHierarchy(); ++i) {
+            bringDown(*components[i]);
+            components[i]->stopAllRoutines();
         }
     });
 }
 
 void World::componentAdded(Component& component) {
     GameObject& o = component.gameObject();
+    if (o.destroyPending()) {
+        // Added to an object on its way out: it goes with the object, uncreated.
+        ComponentAccess::setDestroyPending(component);
+        return;
+    }
     if (inLoadedScene(o) && o.activeInHierarchy()) {
         bringUp(component);
     }
@@ -232,10 +246,14 @@ void World::destroyObjectNow(GameObject& object) {
     std::vector<GameObject*> doomed;
     forSubtree(object, [&](GameObject& o) { doomed.push_back(&o); });
     for (GameObject* o : doomed) {
-        for (auto& c : ObjectAccess::components(*o)) {
-            tearDown(*c);
+        auto& components = ObjectAccess::components(*o);
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            tearDown(*components[i]);
         }
     }
+    // Objects made under the doomed ones meanwhile go with them, uncreated.
+    doomed.clear();
+    forSubtree(object, [&](GameObject& o) { doomed.push_back(&o); });
     for (GameObject* o : doomed) {
         ObjectAccess::expire(*o);
     }
