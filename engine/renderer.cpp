@@ -8,6 +8,7 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,34 @@ int driverIndex(const char* name) {
         }
     }
     return -1;
+}
+
+// Starts SDL video (and its OpenGL library) once for the process and leaves
+// them loaded: unloading Mesa's driver leaks a little every time (sanitizer
+// builds report it), and bringing EGL up again costs every later engine tens
+// of milliseconds. The first engine to draw picks the driver: offscreen for a
+// headless one, unless the caller set SDL_VIDEODRIVER.
+bool startVideo(bool headless) {
+    static std::mutex mutex;
+    static bool started = false;
+    std::lock_guard lock(mutex);
+    if (started) {
+        return true;
+    }
+    if (headless && !std::getenv("SDL_VIDEODRIVER")) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log::error(std::string("cannot start SDL video: ") + SDL_GetError());
+        return false;
+    }
+    // Windows load the OpenGL library and the last one to go unloads it;
+    // holding one load of our own keeps it (and Mesa's driver) in place.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        log::warning(std::string("cannot load OpenGL: ") + SDL_GetError());
+    }
+    started = true;
+    return true;
 }
 
 struct ScreenshotRequest {
@@ -92,13 +121,7 @@ bool Drawing::ensureDevice(int width, int height) {
         return false;
     }
     if (!videoUp_) {
-        // Without a window the game draws offscreen (EGL), unless the caller
-        // chose a video driver.
-        if (!window && !std::getenv("SDL_VIDEODRIVER")) {
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            log::error(std::string("cannot start SDL video: ") + SDL_GetError());
+        if (!startVideo(!window)) {
             failed_ = true;
             return false;
         }
@@ -106,24 +129,28 @@ bool Drawing::ensureDevice(int width, int height) {
     }
     if (!renderer_) {
         const Uint32 shown = window ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-        window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, width, height,
-                                       shown | SDL_WINDOW_OPENGL));
-        if (window_) {
+        // SDL_RENDER_DRIVER, when set, picks the renderer (SDL reads it);
+        // "software" skips OpenGL altogether.
+        const char* wanted = std::getenv("SDL_RENDER_DRIVER");
+        const bool softwareWanted = wanted && SDL_strcasecmp(wanted, "software") == 0;
+        std::string why = "the software renderer was asked for";
+        if (!softwareWanted) {
+            window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                           SDL_WINDOWPOS_CENTERED, width, height,
+                                           shown | SDL_WINDOW_OPENGL));
+            const Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+            if (window_ && wanted && *wanted) {
+                renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
+            }
             for (const char* driver : {"opengl", "opengles2"}) {
                 const int index = driverIndex(driver);
-                if (index >= 0) {
-                    renderer_.reset(
-                        SDL_CreateRenderer(window_.get(), index,
-                                           SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-                }
-                if (renderer_) {
-                    break;
+                if (window_ && !renderer_ && index >= 0) {
+                    renderer_.reset(SDL_CreateRenderer(window_.get(), index, flags));
                 }
             }
+            why = SDL_GetError();
         }
         if (!renderer_) {
-            const std::string why = SDL_GetError();
             // The software renderer needs no OpenGL window.
             window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                            SDL_WINDOWPOS_CENTERED, width, height, shown));
@@ -137,7 +164,7 @@ bool Drawing::ensureDevice(int width, int height) {
                 failed_ = true;
                 return false;
             }
-            if (!warnedSoftware) {
+            if (!softwareWanted && !warnedSoftware) {
                 warnedSoftware = true;
                 log::warning("no OpenGL renderer (" + why +
                              "); drawing with SDL's software renderer, which is slow");
@@ -145,9 +172,15 @@ bool Drawing::ensureDevice(int width, int height) {
         }
         SDL_RendererInfo info;
         SDL_GetRendererInfo(renderer_.get(), &info);
-        // Composed blend modes draw masks on the GPU; the software renderer
-        // has none and masks are applied on the CPU there.
-        const bool customBlend = SDL_strcmp(info.name, "software") != 0;
+        log::info(std::string("drawing with SDL's ") + info.name + " renderer");
+        // Composed blend modes let masks be applied on the GPU; without them
+        // (the software renderer) masks are applied on the CPU.
+        std::unique_ptr<SDL_Texture, TextureDeleter> probe(SDL_CreateTexture(
+            renderer_.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1));
+        const SDL_BlendMode composed = SDL_ComposeCustomBlendMode(
+            SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+            SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        const bool customBlend = probe && SDL_SetTextureBlendMode(probe.get(), composed) == 0;
         painter_ = std::make_unique<WorldPainter>(renderer_.get(), customBlend);
     }
     if (!frame_ || width_ != width || height_ != height) {
@@ -254,10 +287,7 @@ void Drawing::release() {
     frame_.reset();
     renderer_.reset();
     window_.reset();
-    if (videoUp_) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        videoUp_ = false;
-    }
+    videoUp_ = false;  // SDL video itself stays up: see startVideo()
 }
 
 // Drawing comes last at the end of the frame, after every other service.

@@ -34,9 +34,7 @@ public:
 };
 
 FT_COMPONENT(LocalizableImage, "LocalizableImage") {
-    k.field("sprite", &Image::sprite);
-    k.field("color", &Image::color);
-    k.field("raycastTarget", &Image::raycastTarget);
+    imageFields(k);
     k.records("languageToSpriteTupleArray", &LocalizableImage::languageToSpriteTupleArray,
               +[](RecordBuilder<LanguageToSpriteTuple>& r) {
                   r.field("language", &LanguageToSpriteTuple::language);

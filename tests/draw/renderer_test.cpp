@@ -81,9 +81,17 @@ private:
            << want.g << ", " << want.b << ")";
 }
 
-class DrawRenderer : public DrawTest {
+// Run on the OpenGL renderer (the default) and on SDL's software renderer,
+// the fallback, where masks are applied on the CPU.
+class DrawRenderer : public DrawTest, public ::testing::WithParamInterface<const char*> {
 protected:
     DrawRenderer() {
+        if (const char* before = std::getenv("SDL_RENDER_DRIVER")) {
+            savedDriver_ = before;
+        }
+        if (*GetParam()) {
+            setenv("SDL_RENDER_DRIVER", GetParam(), 1);
+        }
         engine();
         scene_ = &scenes::create("DrawRendererScene");
         GameObject& cam = scene_->createObject("Main Camera");
@@ -140,10 +148,24 @@ protected:
         return Shot(file);
     }
 
+    ~DrawRenderer() override {
+        if (savedDriver_) {
+            setenv("SDL_RENDER_DRIVER", savedDriver_->c_str(), 1);
+        } else {
+            unsetenv("SDL_RENDER_DRIVER");
+        }
+    }
+
     Scene* scene_ = nullptr;
+    std::optional<std::string> savedDriver_;
 };
 
-TEST_F(DrawRenderer, ScreenshotIsTheScreenSizeWithTheBackgroundAndSpritesInPlace) {
+INSTANTIATE_TEST_SUITE_P(Renderers, DrawRenderer, ::testing::Values("", "software"),
+                         [](const auto& param) {
+                             return std::string(*param.param ? param.param : "default");
+                         });
+
+TEST_P(DrawRenderer, ScreenshotIsTheScreenSizeWithTheBackgroundAndSpritesInPlace) {
     // Texture rows: bottom half red, top half green; mirrored copy on the right.
     auto halves = sprite(20, 20, [](int, int y) {
         return y < 10 ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1};
@@ -171,7 +193,7 @@ TEST_F(DrawRenderer, ScreenshotIsTheScreenSizeWithTheBackgroundAndSpritesInPlace
     EXPECT_TRUE(near(shot.at(0.0f, -3.6f), kBackground));
 }
 
-TEST_F(DrawRenderer, TintAndAlphaBlendOverWhatIsBelow) {
+TEST_P(DrawRenderer, TintAndAlphaBlendOverWhatIsBelow) {
     place("below", white(40, 40), {0, 0, 0}, {0, 0, 1, 1});
     place("above", white(20, 20), {0, 0, 0}, {1, 1, 1, 0.5f}, 1);
     auto& hidden = place("hidden", white(20, 20), {-5, 0, 0}, {1, 0, 0, 1}, 2);
@@ -182,7 +204,7 @@ TEST_F(DrawRenderer, TintAndAlphaBlendOverWhatIsBelow) {
     EXPECT_TRUE(near(shot.at(-5.0f, 0.0f), kBackground)) << "a disabled renderer is not drawn";
 }
 
-TEST_F(DrawRenderer, DrawOrderIsSortingOrderThenFarToNearThenSceneOrder) {
+TEST_P(DrawRenderer, DrawOrderIsSortingOrderThenFarToNearThenSceneOrder) {
     struct Case {
         const char* what;
         int orders[3];
@@ -215,7 +237,7 @@ TEST_F(DrawRenderer, DrawOrderIsSortingOrderThenFarToNearThenSceneOrder) {
     }
 }
 
-TEST_F(DrawRenderer, MasksRevealInsideRenderersWhereOpaqueAndOutsideOnesElsewhere) {
+TEST_P(DrawRenderer, MasksRevealInsideRenderersWhereOpaqueAndOutsideOnesElsewhere) {
     // The mask's sprite is 6 x 4 units: opaque on its left third and in a
     // square hole-shaped patch at the right; faint (below the cutoff) between.
     auto maskSprite = sprite(60, 40, [](int x, int y) {
@@ -258,10 +280,10 @@ TEST_F(DrawRenderer, MasksRevealInsideRenderersWhereOpaqueAndOutsideOnesElsewher
     }
 }
 
-TEST_F(DrawRenderer, DottedLinesLeaveGapsMeasuredAlongTheWholeLine) {
-    // Dashes of 1 and gaps of 1 from x = -6; then the line turns up at x = -5.5
-    // in the middle of a dash, which carries on round the corner.
-    line({{-7.5f, 4.0f, 0}, {-5.5f, 4.0f, 0}, {-5.5f, 0.0f, 0}}, 1.0f, 1.0f);
+TEST_P(DrawRenderer, DottedLinesLeaveGapsMeasuredAlongTheWholeLine) {
+    // Dashes of 1 and gaps of 1; the line turns down at x = -5 half way
+    // through its second dash, which carries on round the corner.
+    line({{-7.5f, 4.0f, 0}, {-5.0f, 4.0f, 0}, {-5.0f, 0.0f, 0}}, 1.0f, 1.0f);
     line({{-2.0f, -2.0f, 0}, {6.0f, -2.0f, 0}}, 1.0f, 1.0f);
     line({{-2.0f, -4.0f, 0}, {6.0f, -4.0f, 0}}, 1.0f, 0.0f);
     const Shot shot = shoot();
@@ -274,16 +296,24 @@ TEST_F(DrawRenderer, DottedLinesLeaveGapsMeasuredAlongTheWholeLine) {
         EXPECT_TRUE(near(shot.at(dash + 1.0f, -4.0f), kYellow)) << "solid " << k;
     }
     EXPECT_TRUE(near(shot.at(0.0f, -2.25f), kBackground)) << "0.4 units wide";
-    // Along the bent line: 0..1 dash, 1..2 gap (x -6.5..-5.5), then up the
-    // corner: 2..3 dash (y 4..3), 3..4 gap, 4..5 dash.
-    EXPECT_TRUE(near(shot.at(-7.0f, 4.0f), kYellow));
-    EXPECT_TRUE(near(shot.at(-6.0f, 4.0f), kBackground));
-    EXPECT_TRUE(near(shot.at(-5.5f, 3.5f), kYellow));
-    EXPECT_TRUE(near(shot.at(-5.5f, 2.5f), kBackground));
-    EXPECT_TRUE(near(shot.at(-5.5f, 1.5f), kYellow));
+    // Along the bent line: 0..1 dash (x -7.5..-6.5), 1..2 gap, 2..2.5 dash
+    // to the corner, then down it 2.5..3 dash (y 4..3.5), 3..4 gap, 4..5 dash
+    // (y 2.5..1.5), 5..6 gap.
+    struct Probe {
+        float x, y;
+        Rgb want;
+    };
+    const Probe bent[] = {
+        {-7.0f, 4.0f, kYellow},  {-6.0f, 4.0f, kBackground}, {-5.25f, 4.0f, kYellow},
+        {-5.0f, 3.75f, kYellow}, {-5.0f, 3.1f, kBackground}, {-5.0f, 2.2f, kYellow},
+        {-5.0f, 1.8f, kYellow},  {-5.0f, 1.2f, kBackground}, {-5.0f, 0.3f, kYellow},
+    };
+    for (const Probe& p : bent) {
+        EXPECT_TRUE(near(shot.at(p.x, p.y), p.want)) << "at " << p.x << ", " << p.y;
+    }
 }
 
-TEST_F(DrawRenderer, RequestedScreenshotsShowTheirFramesAndMissingOnesAreReported) {
+TEST_P(DrawRenderer, RequestedScreenshotsShowTheirFramesAndMissingOnesAreReported) {
     auto& r = place("mover", white(20, 20), {0, 0, 0}, {0, 1, 0, 1});
     r.gameObject().addComponent<DrawTestMover>();
     engine::requestScreenshotAt(engine(), 2, dir() / "two.png");
@@ -307,14 +337,14 @@ TEST_F(DrawRenderer, RequestedScreenshotsShowTheirFramesAndMissingOnesAreReporte
     EXPECT_FALSE(fs::exists(dir() / "never.png"));
 }
 
-TEST_F(DrawRenderer, AScreenshotThatCannotBeWrittenIsAnErrorNotACrash) {
+TEST_P(DrawRenderer, AScreenshotThatCannotBeWrittenIsAnErrorNotACrash) {
     writeText(dir() / "file", "not a folder");
     engine::LogCapture log;
     EXPECT_FALSE(engine::saveScreenshot(engine(), dir() / "file" / "shot.png"));
     EXPECT_GE(log.count(log::Level::Error, "screenshot"), 1);
 }
 
-TEST_F(DrawRenderer, ASpriteWhoseTextureIsGoneIsLoggedOnceAndSkipped) {
+TEST_P(DrawRenderer, ASpriteWhoseTextureIsGoneIsLoggedOnceAndSkipped) {
     Scene& temp = scenes::create("DrawGoneTexture");
     Ref<Texture> t = Texture::create(temp, 4, 4);
     auto& r = place("orphan", Sprite::create(*scene_, t, {0, 0, 4, 4}, {0.5f, 0.5f}, 1.0f),
