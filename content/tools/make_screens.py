@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""Writes the menu screens that show and change what the game keeps: the
+records board, the take-turn board, the settings screen and the language
+screen (content/scenes/), their language tables (content/lang/) and their
+pictures (content/art/ui/).
+
+The screens are generated so their many rows stay consistent; edit this
+file, not the JSON, and run it again:
+
+    python3 content/tools/make_screens.py
+"""
+
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_drawing_art import hex_colour, render, write_png  # noqa: E402
+
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+STAGES = ["Straight", "Diagonals", "Curves", "AlarmClock", "Ball", "Fan", "Drawing", "Coloring"]
+INK = "#3A3F6B"
+
+
+# ---------------------------------------------------------------- pictures
+
+def rounded(width, height, radius, colour, border=None):
+    """A rounded rectangle, optionally with a darker border."""
+
+    def shade(x, y):
+        dx = max(radius - x, 0, x - (width - radius))
+        dy = max(radius - y, 0, y - (height - radius))
+        d = math.hypot(dx, dy)
+        if d > radius:
+            return None
+        if border and d > radius - 5:
+            return hex_colour(border)
+        if border and (x < 5 or y < 5 or x > width - 5 or y > height - 5):
+            return hex_colour(border)
+        return hex_colour(colour)
+
+    return shade
+
+
+def badge(width, height, colours):
+    """A rounded badge striped in the given colours, top to bottom."""
+    base = rounded(width, height, 18, "#ffffff", "#3a3f6b")
+
+    def shade(x, y):
+        c = base(x, y)
+        if c is None or c[:3] == hex_colour("#3a3f6b")[:3]:
+            return c
+        stripe = int((height - y) / height * len(colours))
+        return hex_colour(colours[min(stripe, len(colours) - 1)])
+
+    return shade
+
+
+def ring(width, height, radius, colour, thickness=8):
+    """The outline of a rounded rectangle, clear inside: marks what is chosen."""
+
+    def shade(x, y):
+        dx = max(radius - x, 0, x - (width - radius))
+        dy = max(radius - y, 0, y - (height - radius))
+        d = math.hypot(dx, dy)
+        if d > radius:
+            return None
+        edge = d > radius - thickness or min(x, y, width - x, height - y) < thickness
+        return hex_colour(colour) if edge else None
+
+    return shade
+
+
+def spot(shade_below, cx, cy, r, colour):
+    """A round spot of colour over another picture."""
+
+    def shade(x, y):
+        c = shade_below(x, y)
+        if c is not None and math.hypot(x - cx, y - cy) <= r:
+            return hex_colour(colour)
+        return c
+
+    return shade
+
+
+def write_art():
+    out = os.path.join(CONTENT, "art", "ui")
+    os.makedirs(out, exist_ok=True)
+    pictures = {
+        # Language badges: three calm colour schemes, nothing more.
+        "badge-th.png": (160, 96, badge(160, 96, ["#e94b5f", "#ffffff", "#3a4fa8", "#ffffff", "#e94b5f"])),
+        "badge-en.png": (160, 96, badge(160, 96, ["#3a4fa8", "#ffffff", "#e94b5f"])),
+        "badge-ch.png": (160, 96, spot(badge(160, 96, ["#e94b5f"]), 42, 62, 16, "#ffd23c")),
+        "badge-pressed.png": (160, 96, rounded(160, 96, 18, "#ffe9a8", "#3a3f6b")),
+        # Drawn at the size it has on a 1280x720 screen, so its corners stay sharp.
+        "panel.png": (1220, 660, rounded(1220, 660, 40, "#fff6e0", "#d9c7a0")),
+        "ring.png": (160, 96, ring(160, 96, 18, "#f2a900")),
+        "button.png": (200, 72, rounded(200, 72, 22, "#8fd19e", "#3f8f55")),
+        "switch-on.png": (120, 64, rounded(120, 64, 30, "#7cc98b", "#3f8f55")),
+        "switch-off.png": (120, 64, rounded(120, 64, 30, "#d6d3cf", "#9a958f")),
+    }
+    for name, (w, h, shade) in pictures.items():
+        write_png(os.path.join(out, name), w, h, render(w, h, shade))
+
+
+# ---------------------------------------------------------------- scenes
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 40), pivot=(0.5, 0.5), anchor_max=None):
+    return {"kind": "RectTransform", "fields": {
+        "anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor),
+        "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}}
+
+
+def text(value, size=28, colour=INK, align=1):
+    return {"kind": "Text", "fields": {"text": value, "fontSize": size, "color": colour,
+                                       "alignment": align}}
+
+
+def image(sprite=None, colour=(1, 1, 1, 1), raycast=True):
+    fields = {"color": list(colour), "raycastTarget": raycast}
+    if sprite:
+        fields["sprite"] = sprite
+    return {"kind": "Image", "fields": fields}
+
+
+def change_language(table, key=""):
+    return {"kind": "ChangeLanguage", "fields": {"languageObject": table, "key": key}}
+
+
+def base_scene(background="#FDF3DC"):
+    return [
+        {"name": "Main Camera", "position": [0, 0, -10],
+         "components": [{"kind": "Camera", "fields": {"orthographicSize": 5,
+                                                      "background": background}}]},
+        {"name": "Interface", "components": [{"kind": "Canvas", "fields": {"sortingOrder": 0}}]},
+        {"name": "Panel", "parent": "Interface",
+         "components": [rect((0, 0), (0, 0), (-60, -60), anchor_max=(1, 1)),
+                        image("art/ui/panel.png", raycast=False)]},
+    ]
+
+
+def label(name, parent, value, pos, size=(200, 44), font=26, extra=(), colour=INK, anchor=(0, 1),
+          pivot=(0, 0.5)):
+    return {"name": name, "parent": parent,
+            "components": [rect(anchor, pos, size, pivot), text(value, font, colour, 0)] + list(extra)}
+
+
+def write_scene(name, objects):
+    path = os.path.join(CONTENT, "scenes", name + ".json")
+    with open(path, "w", encoding="utf-8") as out:
+        json.dump({"version": 1, "objects": objects}, out, ensure_ascii=False, indent=1)
+        out.write("\n")
+
+
+def write_table(name, texts, images=None, pressed=None):
+    table = {"Text": texts}
+    if images:
+        table["ImageLanguage"] = images
+    if pressed:
+        table["PressImage"] = pressed
+    with open(os.path.join(CONTENT, "lang", name + ".language.json"), "w", encoding="utf-8") as out:
+        json.dump(table, out, ensure_ascii=False, indent=1)
+        out.write("\n")
+
+
+def language_manager(number=0):
+    return {"kind": "Langugemanager", "fields": {"LanguageNumber": number}}
+
+
+def records_board():
+    objects = base_scene()
+    objects.append(label("Title", "Interface", "Records", (80, -70), (600, 60), 40,
+                         [change_language("lang/records-title.language.json")]))
+    columns = [("LastTime", 420), ("LastDate", 600), ("BestTime", 820), ("BestDate", 1000)]
+    headers = {"LastTime": ("Last time", "last-time"), "LastDate": ("Date", "date"),
+               "BestTime": ("Best time", "best-time"), "BestDate": ("Date", "date")}
+    for key, x in columns:
+        value, table = headers[key]
+        objects.append(label("Header" + key, "Interface", value, (x, -130), (180, 40), 24,
+                             [change_language("lang/" + table + ".language.json")],
+                             colour="#7a6f5a"))
+    board = {key: [] for key, _ in columns}
+    for row, stage in enumerate(STAGES):
+        y = -175 - row * 50
+        objects.append(label("Stage" + str(row), "Interface", stage, (120, y), (260, 44), 26))
+        for key, x in columns:
+            objects.append(label(key + str(row), "Interface", "", (x, y), (200, 44), 24))
+            board[key].append("Interface/" + key + str(row))
+    objects.append({"name": "Board", "components": [{"kind": "LoadData", "fields": board}]})
+    objects.append({"name": "Clear", "parent": "Interface",
+                    "components": [rect((1, 0), (-70, 50), (220, 72), (1, 0)),
+                                   image("art/ui/button.png"),
+                                   {"kind": "Button", "fields": {"onClick": [
+                                       {"object": "Board", "method": "ClearData"}]}}]})
+    objects.append({"name": "Label", "parent": "Interface/Clear",
+                    "components": [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                                   text("Clear", 28, "#ffffff"),
+                                   change_language("lang/clear.language.json")]})
+    objects.append({"name": "Languages", "components": [language_manager()]})
+    write_scene("Records", objects)
+
+
+def taketurn_board():
+    objects = base_scene()
+    objects.append(label("Title", "Interface", "Take turns", (80, -70), (600, 60), 40,
+                         [change_language("lang/taketurn-title.language.json")]))
+    board = {"PlayDate": [], "IntervalAfter": [], "WaitingTime": []}
+    for slot in range(1, 4):
+        y = -200 - (slot - 1) * 80
+        objects.append(label("PlayDate" + str(slot), "Interface", "", (160, y), (260, 50), 30))
+        # The stored games text feeds the board; the label beside it shows it
+        # in the chosen language, or blank while the row is empty.
+        objects.append(label("IntervalAfter" + str(slot), "Interface", "", (460, y), (220, 50), 30,
+                             colour="#00000000"))
+        objects.append(label("Games" + str(slot), "Interface", "", (460, y), (220, 50), 30,
+                             [change_language("lang/games.language.json", "Taketurngames" + str(slot))]))
+        objects.append(label("WaitingTime" + str(slot), "Interface", "", (760, y), (260, 50), 30))
+        for key in board:
+            board[key].append("Interface/" + key + str(slot))
+    objects.append({"name": "Board", "components": [{"kind": "LoadTaketurn", "fields": board}]})
+    objects.append({"name": "Languages", "components": [language_manager()]})
+    write_scene("TaketurnBoard", objects)
+
+
+def settings_screen():
+    objects = base_scene()
+    objects.append(label("Title", "Interface", "Settings", (80, -70), (600, 60), 40,
+                         [change_language("lang/settings-title.language.json")]))
+    objects.append({"name": "Music", "components": [
+        {"kind": "AudioSource", "fields": {"clip": "sound/moving.wav", "loop": True}}]})
+    objects.append({"name": "Effects", "components": [
+        {"kind": "AudioSource", "fields": {"clip": "sound/wink.ogg"}}]})
+    objects.append({"name": "Sound", "components": [
+        {"kind": "SoundSetting", "fields": {"SFXkey": "SFX", "MusicKey": "Music",
+                                            "SFX": "Effects", "Music": "Music"}}]})
+    switches = [("MusicSwitch", "Music", "lang/music.language.json", {"Music": "Music"}),
+                ("EffectsSwitch", "SFX", "lang/effects.language.json", {"SFX": "Effects"}),
+                ("TaketurnSwitch", "Sharing", "lang/taketurn-mode.language.json", {})]
+    for row, (name, key, table, sources) in enumerate(switches):
+        y = -220 - row * 110
+        objects.append(label(name + "Label", "Interface", key, (200, y), (420, 60), 32,
+                             [change_language(table)]))
+        # The off picture stays; the on picture over it is the switch's own
+        # image, shown while the switch is on. The press lands on the frame.
+        objects.append({"name": name + "Frame", "parent": "Interface",
+                        "components": [rect((0, 1), (700, y), (120, 64), (0, 0.5)),
+                                       image("art/ui/switch-off.png")]})
+        objects.append({"name": name, "parent": "Interface/" + name + "Frame",
+                        "components": [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                                       image("art/ui/switch-on.png", raycast=False),
+                                       {"kind": "SaveSetting", "fields": {"saveKey": key}},
+                                       {"kind": "LoadSetting", "fields": sources},
+                                       {"kind": "Button", "fields": {
+                                           "targetGraphic": "Interface/" + name + "Frame",
+                                           "onClick": [
+                                               {"object": "Interface/" + name + "Frame/" + name,
+                                                "method": "saveSetting"},
+                                               {"object": "Interface/" + name + "Frame/" + name,
+                                                "method": "loadSetting"}]}}]})
+    objects.append({"name": "Languages", "components": [language_manager()]})
+    write_scene("Settings", objects)
+
+
+def language_screen():
+    objects = base_scene()
+    objects.append(label("Title", "Interface", "", (80, -70), (900, 60), 40,
+                         [change_language("lang/language-title.language.json")]))
+    badges = ["art/ui/badge-th.png", "art/ui/badge-en.png", "art/ui/badge-ch.png"]
+    names = ["ภาษาไทย", "English", "中文"]
+    for number, (name, picture) in enumerate(zip(["Thai", "English", "Chinese"], badges)):
+        x = -300 + number * 300
+        path = "Interface/" + name
+        objects.append({"name": name, "parent": "Interface",
+                        "components": [rect((0.5, 0.5), (x, 60), (200, 120)),
+                                       image(picture),
+                                       {"kind": "Button", "fields": {"onClick": [
+                                           {"object": path, "method": "SelectLanguageNumber"}]}},
+                                       language_manager(number)]})
+        objects.append({"name": "Name", "parent": path,
+                        "components": [rect((0.5, 0), (0, -30), (240, 44)), text(names[number], 30)]})
+    # A badge that shows the chosen language, with its pressed picture.
+    objects.append({"name": "Chosen", "parent": "Interface",
+                    "components": [rect((0.5, 0.5), (-300, -120), (160, 96)), image(badges[0]),
+                                   {"kind": "Button", "fields": {"interactable": True}},
+                                   change_language("lang/badges.language.json")]})
+    # Pictures that follow the language chosen for this run (not stored):
+    # three toggles in a group, and a picture that shows the chosen badge.
+    objects.append({"name": "PictureToggles", "parent": "Interface",
+                    "components": [rect((0.5, 0), (300, 90), (400, 80)),
+                                   {"kind": "ToggleGroup", "fields": {"allowSwitchOff": False}}]})
+    for number, name in enumerate(["Thai", "English", "Chinese"]):
+        path = "Interface/PictureToggles/" + name
+        objects.append({"name": name, "parent": "Interface/PictureToggles",
+                        "components": [rect((0.5, 0.5), (-130 + number * 130, 0), (110, 66)),
+                                       image(badges[number]),
+                                       {"kind": "Toggle", "fields": {
+                                           "isOn": number == 0, "group": "Interface/PictureToggles",
+                                           "graphic": path + "/Ring"}},
+                                       {"kind": "SetLanguageButton", "fields": {
+                                           "toggle": path, "LGNum": number}}]})
+        objects.append({"name": "Ring", "parent": path,
+                        "components": [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                                       image("art/ui/ring.png", raycast=False)]})
+    objects.append({"name": "Picture", "parent": "Interface",
+                    "components": [rect((0.5, 0.5), (300, -120), (160, 96)),
+                                   {"kind": "LocalizableImage", "fields": {
+                                       "sprite": badges[0], "raycastTarget": False,
+                                       "languageToSpriteTupleArray": [
+                                           {"language": n, "sprite": badges[n]} for n in range(3)]}}]})
+    objects.append(label("LastGames", "Interface", "", (80, 120), (500, 44), 28,
+                         [change_language("lang/games.language.json", "Taketurngames1")],
+                         anchor=(0, 0)))
+    write_scene("Language", objects)
+
+
+def write_tables():
+    write_table("records-title", ["บันทึกเวลา", "Records", "记录"])
+    write_table("taketurn-title", ["ผลัดกันเล่น", "Take turns", "轮流玩"])
+    write_table("settings-title", ["ตั้งค่า", "Settings", "设置"])
+    write_table("language-title", ["เลือกภาษา", "Choose a language", "选择语言"])
+    write_table("clear", ["ล้าง", "Clear", "清除"])
+    write_table("last-time", ["เวลาล่าสุด", "Last time", "上次用时"])
+    write_table("best-time", ["เวลาดีที่สุด", "Best time", "最佳用时"])
+    write_table("date", ["วันที่", "Date", "日期"])
+    write_table("music", ["เพลง", "Music", "音乐"])
+    write_table("effects", ["เสียงประกอบ", "Sound effects", "音效"])
+    write_table("taketurn-mode", ["ผลัดกันเล่น", "Take turns", "轮流玩"])
+    write_table("games", ["3 เกม", "3 games", "3 游戏"])
+    badges = ["art/ui/badge-th.png", "art/ui/badge-en.png", "art/ui/badge-ch.png"]
+    write_table("badges", ["ไทย", "English", "中文"], badges, ["art/ui/badge-pressed.png"] * 3)
+
+
+if __name__ == "__main__":
+    write_art()
+    write_tables()
+    records_board()
+    taketurn_board()
+    settings_screen()
+    language_screen()
