@@ -1,0 +1,526 @@
+#!/usr/bin/env python3
+"""Writes the example tracing stages and the input scripts that trace them.
+
+Every stage is described once, in STAGES below; this tool turns each
+description into its scene file (content/scenes/NAME.json) and an input
+script (content/scripts/NAME.script) in which one finger goes down on the
+follower and moves along the dotted path, one path point per frame, to the
+end of every stroke. The scenes are generated, so change them here and run
+the tool again rather than editing the JSON by hand:
+
+    python3 content/tools/make_stages.py           # rewrites the scenes and scripts
+    python3 content/tools/make_stages.py --check   # exits 1 if a file is out of date
+
+The path points are worked out here the way the strokes lay them in the game
+(straight segments, the arc through three control points, the sampled sine),
+so the script's finger stays on the line. Where exactly the finger is does
+not decide anything: every frame on which it moves over the stage moves the
+follower one point on.
+
+See docs/adding-a-stage.md.
+"""
+
+import argparse
+import json
+import math
+import pathlib
+import sys
+from dataclasses import dataclass, field
+
+CONTENT = pathlib.Path(__file__).resolve().parent.parent
+
+# The screen the scripts are written for: the runner's default --size.
+SCREEN_W, SCREEN_H = 1280, 720
+CAMERA_SIZE = 5.0  # half the screen height, in world units
+# Frames from one stroke's end to the finger going down on the next: the
+# hand-over waits one wink (0.35 s, 21 frames at 60 fps), and the next
+# stroke places its follower on the frame after.
+HANDOVER_WAIT = 36
+FIRST_TOUCH = 10  # the frame the finger first goes down
+
+LINE_COLOUR = "#5B6FD6"
+TRACK_COLOUR = "#F1DDB8"
+
+
+# --- Stage descriptions ------------------------------------------------------
+
+@dataclass
+class Straight:
+    """A straight stroke through waypoints, `points` path points per segment."""
+    kind: str  # "Linear" .. "Linear4"
+    waypoints: list
+    points: int = 50
+
+    @property
+    def end_kind(self):
+        return "StrokeEnd" + self.kind[len("Linear"):]
+
+
+@dataclass
+class Arc:
+    """An arc stroke through three control points, `step` path points."""
+    control: list
+    step: int = 60
+    kind: str = "ScriptTester"
+    end_kind: str = "StrokeEnd"
+
+
+@dataclass
+class Wave:
+    """A wave stroke: amplitude * sin(frequency * t + phase) for t over the
+    domain, `samples` steps, placed at `origin`."""
+    origin: tuple
+    domain: tuple
+    samples: int
+    amplitude: float
+    frequency: float
+    phase: float = 0.0
+    kind: str = "SineFunctionSampler"
+    end_kind: str = "StrokeEnd"
+
+
+@dataclass
+class Stage:
+    name: str
+    record: str  # the stage name its records are stored under
+    next_scene: str
+    strokes: list
+    stage3: bool = False
+    taketurn_scene: str = ""
+    background: str = "#FFF4DC"
+
+
+@dataclass
+class Slide:
+    name: str
+    next_scene: str
+    ends: list
+    points: int = 50
+    background: str = "#E6F3FF"
+
+
+STAGES = [
+    Stage("StageLine", "Straight", "StageDiagonal", [
+        Straight("Linear", [(-6, 2), (6, 2)], points=60),
+        # Two segments of one straight line: the path chains them.
+        Straight("Linear2", [(-6, -2), (0, -2), (6, -2)], points=30),
+    ]),
+    Stage("StageDiagonal", "Diagonals", "StageArc", [
+        Straight("Linear", [(-5.5, 3), (5.5, -3)], points=60),
+    ]),
+    # The third stage: in take-turn mode the slide comes next.
+    Stage("StageArc", "Curves", "StageWave", [
+        # The top point has the largest angle, so it is the middle: the arc
+        # runs from the left point over the top to the right one.
+        Arc([(0, 3), (-5, -2), (5, -2)], step=60),
+    ], stage3=True, taketurn_scene="StageSlide"),
+    Stage("StageWave", "Curves", "Mainmenu", [
+        # Two waves over 12 units; 96 steps of exactly 0.125.
+        Wave(origin=(-6, 0), domain=(0, 12), samples=96, amplitude=1.5,
+             frequency=math.pi / 3),
+    ]),
+]
+
+SLIDES = [
+    Slide("StageSlide", "StageWave", [(-5, -1), (5, -1)], points=50),
+]
+
+
+# --- Path points, as the strokes lay them ---------------------------------------
+
+def straight_path(stroke):
+    points = []
+    for (x0, y0), (x1, y1) in zip(stroke.waypoints, stroke.waypoints[1:]):
+        n = stroke.points
+        for i in range(1, n + 1):
+            t = i / n
+            points.append((x0 + (x1 - x0) * t, y0 + (y1 - y0) * t))
+    return points
+
+
+def triangle_angles(p0, p1, p2):
+    d01, d20, d12 = math.dist(p0, p1), math.dist(p2, p0), math.dist(p1, p2)
+    a0 = math.acos((d01 ** 2 + d20 ** 2 - d12 ** 2) / (2 * d01 * d20))
+    a1 = math.acos((d01 ** 2 + d12 ** 2 - d20 ** 2) / (2 * d01 * d12))
+    return [a0, a1, math.pi - a0 - a1]
+
+
+def circle_through(a, b, c):
+    (x1, y1), (x2, y2), (x3, y3) = a, b, c
+    s1, s2, s3 = x1 * x1 + y1 * y1, x2 * x2 + y2 * y2, x3 * x3 + y3 * y3
+    big_a = x1 * (y2 - y3) - y1 * (x2 - x3) + x2 * y3 - y2 * x3
+    big_b = s1 * (y3 - y2) + s2 * (y1 - y3) + s3 * (y2 - y1)
+    big_c = s1 * (x2 - x3) + s2 * (x3 - x1) + s3 * (x1 - x2)
+    big_d = s1 * (y2 * x3 - x2 * y3) + s2 * (x1 * y3 - y1 * x3) + s3 * (y1 * x2 - x1 * y2)
+    centre = (-big_b / (2 * big_a), -big_c / (2 * big_a))
+    radius = math.sqrt((big_b ** 2 + big_c ** 2 - 4 * big_a * big_d) / (4 * big_a ** 2))
+    return centre, radius
+
+
+def arc_path(stroke):
+    p = stroke.control[:3]
+    angles = triangle_angles(*p)
+    middle = 0
+    for i in (1, 2):
+        if angles[i] > angles[middle]:
+            middle = i
+    start, end = p[(middle + 1) % 3], p[(middle + 2) % 3]
+    (cx, cy), r = circle_through(start, p[middle], end)
+
+    def angle(q):
+        a = math.atan2(q[1] - cy, q[0] - cx)
+        return a + 2 * math.pi if a < 0 else a
+
+    a0, a1 = angle(start), angle(end)
+    delta = (a1 - a0) / (stroke.step - 1)
+    return [(cx + r * math.cos(a0 + i * delta), cy + r * math.sin(a0 + i * delta))
+            for i in range(stroke.step)]
+
+
+def wave_path(stroke):
+    lo, hi = stroke.domain
+    step = (hi - lo) / stroke.samples
+    ox, oy = stroke.origin
+    points = []
+    for i in range(stroke.samples):  # the last sample is not a path point
+        t = step * i + lo
+        points.append((t + ox, stroke.amplitude * math.sin(stroke.frequency * t + stroke.phase)
+                       + oy))
+    return points
+
+
+def path_of(stroke):
+    if isinstance(stroke, Straight):
+        return straight_path(stroke)
+    if isinstance(stroke, Arc):
+        return arc_path(stroke)
+    return wave_path(stroke)
+
+
+def slide_path(slide):
+    (x0, y0), (x1, y1) = slide.ends
+    n = slide.points
+    return [(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n) for i in range(1, n + 1)]
+
+
+def screen(point):
+    """World x, y to screen pixels through the stage camera at (0, 0)."""
+    scale = SCREEN_H / (2 * CAMERA_SIZE)
+    return (round(SCREEN_W / 2 + point[0] * scale, 1), round(SCREEN_H / 2 + point[1] * scale, 1))
+
+
+# --- Scene objects ------------------------------------------------------------
+
+def obj(name, components=(), parent=None, position=(0, 0, 0), active=True, scale=None):
+    o = {"name": name}
+    if parent:
+        o["parent"] = parent
+    if not active:
+        o["active"] = False
+    o["position"] = [float_text(v) for v in (list(position) + [0] * 3)[:3]]
+    if scale:
+        o["scale"] = list(scale)
+    o["components"] = list(components)
+    return o
+
+
+def comp(kind, **fields):
+    return {"kind": kind, "fields": fields}
+
+
+def float_text(v):
+    """Whole numbers as ints, others rounded to what a float keeps."""
+    v = round(float(v), 6)
+    return int(v) if v == int(v) else v
+
+
+def sprite(path, order, color=None):
+    fields = {"sprite": path, "sortingOrder": order}
+    if color:
+        fields["color"] = color
+    return comp("SpriteRenderer", **fields)
+
+
+def camera(background):
+    return obj("Main Camera", [comp("Camera", orthographicSize=CAMERA_SIZE, background=background)],
+               position=(0, 0, -10))
+
+
+def scenery():
+    return [
+        obj("Sun", [sprite("art/sun.png", 0)], position=(-7.7, 3.8), scale=[0.8, 0.8, 1]),
+        obj("Cloud", [sprite("art/cloud.png", 1)], position=(6.9, 4.0)),
+        obj("Flower", [sprite("art/flower.png", 0)], position=(7.9, -4.1), scale=[0.8, 0.8, 1]),
+    ]
+
+
+def interface(extra=()):
+    """A canvas with the finale's background: clear until the wink, when it
+    turns opaque white and then shows the win video."""
+    return [
+        obj("Interface", [comp("Canvas", sortingOrder=0)]),
+        obj("Background", [
+            comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5],
+                 anchoredPosition=[0, 0], sizeDelta=[0, 0]),
+            comp("Image", color=[1, 1, 1, 0], raycastTarget=False),
+        ], parent="Interface"),
+        *extra,
+    ]
+
+
+def stroke_fields(stroke, line, follower, next_line, last):
+    fields = {
+        "playEndVideo": "Finale",
+        "MainObject": follower,
+        "CurrentLine": line,
+        "NextLine": next_line,
+        "WinkSound": "Wink",
+    }
+    if last:
+        fields["strokeEnd"] = "Decorations"
+    if isinstance(stroke, Straight):
+        fields["Posiotions"] = [f"{line}/Point{i + 1}" for i in range(len(stroke.waypoints))]
+        fields["numPoints"] = stroke.points
+    elif isinstance(stroke, Arc):
+        fields["controlPointTransformList"] = [f"{line}/Control{i + 1}"
+                                               for i in range(len(stroke.control))]
+        fields["step"] = stroke.step
+        fields["arcRenderer"] = line
+    else:
+        fields.update({
+            "domainMin": stroke.domain[0],
+            "domainMax": stroke.domain[1],
+            "displayColor": LINE_COLOUR,
+            "displaySampleCount": stroke.samples,
+            "amplitude": stroke.amplitude,
+            "frequency": round(stroke.frequency, 9),
+            "phase": stroke.phase,
+        })
+    return fields
+
+
+def stroke_objects(stage, index, stroke, path):
+    """The stroke's object (dotted line and stroke component), its follower
+    and its waypoints or control points as children."""
+    line = f"Line{index + 1}"
+    follower = f"{line}/Follower"
+    last = index == len(stage.strokes) - 1
+    next_line = None if last else f"Line{index + 2}"
+    origin = stroke.origin if isinstance(stroke, Wave) else (0, 0)
+
+    def local(p):
+        return (p[0] - origin[0], p[1] - origin[1])
+
+    objects = [obj(line, [
+        comp("PolylineRenderer", width=0.16, color=LINE_COLOUR, dashLength=0.28, gapLength=0.2,
+             sortingOrder=2),
+        comp(stroke.kind, **stroke_fields(stroke, line, follower, next_line, last)),
+    ], position=origin, active=index == 0)]
+    # The follower of every stroke but the last ends its stroke without the
+    # finale hook: only the last one's end starts the stage finale.
+    controller = "anim/follower.anim.json" if last else "anim/follower-handover.anim.json"
+    objects.append(obj("Follower", [
+        sprite("art/stage/follower.png", 5),
+        comp("Animator", controller=controller),
+        comp("AudioSource", clip="sound/moving.wav", loop=True),
+    ], parent=line, position=local(path[0])))
+    if isinstance(stroke, Straight):
+        for i, p in enumerate(stroke.waypoints):
+            objects.append(obj(f"Point{i + 1}", parent=line, position=local(p)))
+    elif isinstance(stroke, Arc):
+        for i, p in enumerate(stroke.control):
+            objects.append(obj(f"Control{i + 1}", parent=line, position=local(p)))
+    return objects
+
+
+def track(name, points, parent="Track"):
+    return obj(name, [comp("PolylineRenderer", points=[[float_text(x), float_text(y), 0]
+                                                       for x, y in points],
+                           width=0.55, color=TRACK_COLOUR, sortingOrder=1)], parent=parent)
+
+
+def stage_scene(stage):
+    paths = [path_of(s) for s in stage.strokes]
+    first = stage.strokes[0]
+    start = first.waypoints[0] if isinstance(first, Straight) else paths[0][0]
+    last_follower = f"Line{len(stage.strokes)}/Follower"
+    end_kind = stage.strokes[-1].end_kind
+    objects = [
+        camera(stage.background),
+        # The stage collider that every touch ray meets.
+        obj("Board", [comp("BoxCollider", size=[18, 10, 1])]),
+        *scenery(),
+        obj("Track"),
+        *[track(f"Stroke{i + 1}", ([s.waypoints[0]] if isinstance(s, Straight) else []) + p)
+          for i, (s, p) in enumerate(zip(stage.strokes, paths))],
+        obj("Start", [sprite("art/stage/start.png", 3)], position=start),
+        obj("Goal", [sprite("art/stage/goal.png", 3)], position=paths[-1][-1]),
+    ]
+    for i, (stroke, path) in enumerate(zip(stage.strokes, paths)):
+        objects += stroke_objects(stage, i, stroke, path)
+    objects += [
+        # The last stroke hides these when its follower reaches the end, and
+        # stops the follower's moving sound.
+        obj("Decorations", [comp(end_kind, item=["Start", "Goal", "Track", "Cloud",
+                                                 last_follower])]),
+        obj("Wink", [comp("AudioSource", clip="sound/wink.ogg")]),
+        obj("Timer", [comp("SaveData", nameStage=stage.record)]),
+        *interface(),
+        obj("WinVideo", [comp("VideoPlayer", clip="video/win.webm",
+                              targetImage="Interface/Background")]),
+        obj("Finale", [comp("PlayEndVideo",
+                            WinVideo="WinVideo",
+                            Line=f"Line{len(stage.strokes)}",
+                            MainObject=last_follower,
+                            Background="Interface/Background",
+                            WinkSound="Wink",
+                            DeactiveObj=["Board"],
+                            saveData="Timer",
+                            NextScene=stage.next_scene,
+                            Stage3=stage.stage3,
+                            TaketurnScene=stage.taketurn_scene)]),
+    ]
+    return {"version": 1, "objects": objects}
+
+
+def slide_scene(slide):
+    path = slide_path(slide)
+    clock_label = obj("ClockLabel", [
+        comp("RectTransform", anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1],
+             anchoredPosition=[0, -60], sizeDelta=[400, 80]),
+        comp("Text", text="00:00:00", fontSize=56, color="#3A3F6B", alignment=1),
+    ], parent="Interface")
+    return {"version": 1, "objects": [
+        camera(slide.background),
+        *scenery(),
+        obj("Rail", [comp("PolylineRenderer",
+                          points=[[float_text(x), float_text(y), 0]
+                                  for x, y in [slide.ends[0], slide.ends[1]]],
+                          width=0.55, color="#CFE2F5", sortingOrder=1)]),
+        obj("Ends"),
+        obj("Left", parent="Ends", position=slide.ends[0]),
+        obj("Right", parent="Ends", position=slide.ends[1]),
+        obj("Goal", [sprite("art/stage/goal.png", 3)], position=slide.ends[1]),
+        # The handle: dragged along its own dotted path, which it gathers up.
+        obj("Slider", [
+            sprite("art/stage/knob.png", 5),
+            comp("BoxCollider", size=[1.2, 1.2, 1]),
+            comp("PolylineRenderer", width=0.16, color=LINE_COLOUR, dashLength=0.28,
+                 gapLength=0.2, sortingOrder=2),
+            comp("TaketurnSlide", Posiotions=["Ends/Left", "Ends/Right"],
+                 numPoints=slide.points, MainObject="Slider", nextScene=slide.next_scene,
+                 saveTaketurn="Clock"),
+        ], position=path[0]),
+        *interface([clock_label]),
+        obj("Clock", [comp("SaveTaketurn", Timetext="Interface/ClockLabel")]),
+    ]}
+
+
+# --- Input scripts --------------------------------------------------------------
+
+def trace_lines(path, frame, finger=0):
+    """A finger down on path point 0 and one point further on each frame.
+    Returns the lines and the frame of the last move."""
+    x, y = screen(path[0])
+    lines = [f"at {frame} touch {finger} began {x} {y}"]
+    for p in path[1:]:
+        frame += 1
+        x, y = screen(p)
+        lines.append(f"at {frame} touch {finger} moved {x} {y}")
+    return lines, frame
+
+
+def stage_script(stage):
+    out = [f"# {stage.name}: traces every stroke from its follower to its end.",
+           "# Written by content/tools/make_stages.py; run it again after changing the stage.",
+           f"# Screen {SCREEN_W}x{SCREEN_H}; one path point per frame."]
+    frame = FIRST_TOUCH
+    for i, stroke in enumerate(stage.strokes):
+        path = path_of(stroke)
+        out.append(f"# Line{i + 1}: {len(path)} points, {len(path) - 1} moving frames.")
+        lines, frame = trace_lines(path, frame)
+        out += lines
+        frame += 1
+        x, y = screen(path[-1])
+        out.append(f"at {frame} touch 0 ended {x} {y}")
+        if i + 1 < len(stage.strokes):
+            out.append("# The wink, then the next stroke takes over.")
+            frame += HANDOVER_WAIT
+    out.append("# The finale: the wink, the record, the win video, the next scene.")
+    return "\n".join(out) + "\n"
+
+
+def slide_script(slide):
+    path = slide_path(slide)
+    out = [f"# {slide.name}: drags the handle from its start to the end of the slide.",
+           "# Written by content/tools/make_stages.py; run it again after changing the stage.",
+           "# The press frame is the first drag frame; the handle moves one point per frame",
+           "# while the finger is held, and the finger follows it."]
+    lines, frame = trace_lines(path[:-1], FIRST_TOUCH)
+    out += lines
+    # Held until the handle reaches the last point on the frame after the last
+    # move; the slide then logs the turn and the next scene loads.
+    frame += 2
+    x, y = screen(path[-1])
+    out.append(f"at {frame} touch 0 ended {x} {y}")
+    return "\n".join(out) + "\n"
+
+
+# --- Writing ------------------------------------------------------------------
+
+def scene_text(scene):
+    """JSON with two-space indents; lists of plain numbers (positions,
+    colours, points) and lists of names stay on one line."""
+
+    def write(value, depth):
+        pad = "  " * (depth + 1)
+        if isinstance(value, dict):
+            if not value:
+                return "{}"
+            items = [f"{pad}{json.dumps(k)}: {write(v, depth + 1)}" for k, v in value.items()]
+            return "{\n" + ",\n".join(items) + "\n" + "  " * depth + "}"
+        if isinstance(value, list):
+            if not value:
+                return "[]"
+            if all(not isinstance(v, (list, dict)) for v in value):
+                return "[" + ", ".join(json.dumps(v) for v in value) + "]"
+            items = [pad + write(v, depth + 1) for v in value]
+            return "[\n" + ",\n".join(items) + "\n" + "  " * depth + "]"
+        return json.dumps(value, ensure_ascii=False)
+
+    return write(scene, 0) + "\n"
+
+
+def outputs():
+    files = {}
+    for stage in STAGES:
+        files[f"scenes/{stage.name}.json"] = scene_text(stage_scene(stage))
+        files[f"scripts/{stage.name}.script"] = stage_script(stage)
+    for slide in SLIDES:
+        files[f"scenes/{slide.name}.json"] = scene_text(slide_scene(slide))
+        files[f"scripts/{slide.name}.script"] = slide_script(slide)
+    return files
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; exit 1 if a file differs from what would be written")
+    options = parser.parse_args()
+    stale = []
+    for relative, text in outputs().items():
+        target = CONTENT / relative
+        if options.check:
+            if not target.exists() or target.read_text() != text:
+                stale.append(relative)
+            continue
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_text(text)
+        print("wrote", relative)
+    if stale:
+        print("out of date:", ", ".join(stale))
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
