@@ -1,0 +1,86 @@
+// The shipped menu screens played through the program: a language button on
+// the language screen, then the clear button on the records board, with the
+// stored values and the labels that follow checked from the dumps.
+#include <string>
+
+#include "records/settings_keys.h"
+#include "tests/scenario/game_run.h"
+
+namespace ft::scenario {
+namespace {
+
+using records::kNoDate;
+using records::kNoGames;
+using records::kNoTime;
+
+// Screen pixels (origin bottom-left) of the shipped controls at 1280x720.
+constexpr int kChineseButton[2] = {940, 420};  // centre + (300, 60)
+constexpr int kEnglishToggle[2] = {940, 90};   // bottom centre + (300, 90)
+constexpr int kClearButton[2] = {1100, 86};    // 220x72 from (990, 50)
+
+class MenuScreens : public GameSession {};
+
+TEST_F(MenuScreens, ChineseButtonStoresTheLanguageAndTheLabelsFollowIt) {
+    const GameRun first = play("Language", tap(5, kChineseButton[0], kChineseButton[1]), 12);
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.settings["CurrentLanguage"]["type"], "int");
+    EXPECT_EQ(first.settings["CurrentLanguage"]["value"], 2);
+    EXPECT_EQ(first.field("Interface/Title", "Text", "text"), "选择语言");
+    EXPECT_EQ(first.field("Interface/LastGames", "Text", "text"), " ")
+        << "blank while no take-turn game is logged";
+    EXPECT_EQ(first.field("Interface/Chosen", "Image", "sprite"), "art/ui/badge-ch.png");
+    // The pictures follow the run's own selection, which the button leaves alone.
+    EXPECT_EQ(first.field("Interface/Picture", "LocalizableImage", "sprite"),
+              "art/ui/badge-th.png");
+
+    // A later session starts in the stored language; the other screens follow it.
+    const GameRun board = play("Records", "", 3);
+    ASSERT_EQ(board.status, 0) << board.err;
+    EXPECT_EQ(board.field("Interface/Title", "Text", "text"), "记录");
+    EXPECT_EQ(board.field("Interface/Clear/Label", "Text", "text"), "清除");
+    EXPECT_EQ(board.field("Interface/HeaderBestTime", "Text", "text"), "最佳用时");
+}
+
+TEST_F(MenuScreens, PictureTogglesChangeThePicturesAndStoreNothing) {
+    const GameRun run = play("Language", tap(5, kEnglishToggle[0], kEnglishToggle[1]), 12);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.field("Interface/Picture", "LocalizableImage", "sprite"), "art/ui/badge-en.png");
+    EXPECT_EQ(run.field("Interface/Title", "Text", "text"), "เลือกภาษา");
+    EXPECT_FALSE(run.settings.contains("CurrentLanguage")) << run.settings.dump();
+    EXPECT_NE(run.err.find("EN"), std::string::npos) << "the chosen language is logged";
+}
+
+TEST_F(MenuScreens, ClearButtonLeavesExactlyThePlaceholders) {
+    ASSERT_EQ(play("Language", tap(5, kChineseButton[0], kChineseButton[1]), 12).status, 0);
+
+    const GameRun cleared = play("Records", tap(5, kClearButton[0], kClearButton[1]), 12);
+    ASSERT_EQ(cleared.status, 0) << cleared.err;
+    EXPECT_FALSE(cleared.settings.contains("CurrentLanguage")) << "clearing deletes every key";
+    EXPECT_EQ(cleared.settings.size(), 41u) << cleared.settings.dump(1);
+    for (const auto& [key, entry] : cleared.settings.items()) {
+        EXPECT_EQ(entry["type"], "string") << key;
+    }
+    for (std::string_view stage : records::kStageNames) {
+        const std::string s(stage);
+        EXPECT_EQ(cleared.settings[s + "SaveLastTime"]["value"], kNoTime) << s;
+        EXPECT_EQ(cleared.settings[s + "SaveBestTime"]["value"], kNoTime) << s;
+        EXPECT_EQ(cleared.settings[s + "SaveLastDate"]["value"], kNoDate) << s;
+        EXPECT_EQ(cleared.settings[s + "SaveBestDate"]["value"], kNoDate) << s;
+    }
+    for (int slot = 1; slot <= records::kTaketurnSlots; ++slot) {
+        EXPECT_EQ(cleared.settings[records::taketurnDateKey(slot)]["value"], kNoDate);
+        EXPECT_EQ(cleared.settings[records::taketurnTimeKey(slot)]["value"], kNoTime);
+        EXPECT_EQ(cleared.settings[records::taketurnGamesKey(slot)]["value"], kNoGames);
+    }
+    // The board shows the placeholders of the first row.
+    EXPECT_EQ(cleared.field("Interface/LastTime0", "Text", "text"), kNoTime);
+    EXPECT_EQ(cleared.field("Interface/BestDate0", "Text", "text"), kNoDate);
+
+    // The next session's labels fall back to Thai, the language of an empty choice.
+    const GameRun after = play("Records", "", 3);
+    ASSERT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(after.field("Interface/Title", "Text", "text"), "บันทึกเวลา");
+}
+
+}  // namespace
+}  // namespace ft::scenario
