@@ -205,6 +205,12 @@ def taketurn_board():
     objects = base_scene()
     objects.append(label("Title", "Interface", "Take turns", (80, -70), (600, 60), 40,
                          [change_language("lang/taketurn-title.language.json")]))
+    for name, x, value, table in [("HeaderDate", 160, "Date", "date"),
+                                  ("HeaderGames", 460, "Games", "games-header"),
+                                  ("HeaderWaiting", 760, "Waiting time", "waiting-time")]:
+        objects.append(label(name, "Interface", value, (x, -130), (260, 40), 24,
+                             [change_language("lang/" + table + ".language.json")],
+                             colour="#7a6f5a"))
     board = {"PlayDate": [], "IntervalAfter": [], "WaitingTime": []}
     for slot in range(1, 4):
         y = -200 - (slot - 1) * 80
@@ -323,6 +329,8 @@ def write_tables():
     write_table("last-time", ["เวลาล่าสุด", "Last time", "上次用时"])
     write_table("best-time", ["เวลาดีที่สุด", "Best time", "最佳用时"])
     write_table("date", ["วันที่", "Date", "日期"])
+    write_table("games-header", ["จำนวนเกม", "Games", "游戏"])
+    write_table("waiting-time", ["เวลารอ", "Waiting time", "等待时间"])
     write_table("music", ["เพลง", "Music", "音乐"])
     write_table("effects", ["เสียงประกอบ", "Sound effects", "音效"])
     write_table("taketurn-mode", ["ผลัดกันเล่น", "Take turns", "轮流玩"])
