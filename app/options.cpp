@@ -51,16 +51,27 @@ LocalDate parseDate(const std::string& text) {
 std::string usage() {
     return R"(Usage: fingertrail [--headless] [options]
 
-Runs the game. Without a window (--headless) the frame loop runs on a fixed
-time step with no sound device, so every run is the same frame for frame.
+Runs the game in a window, with sound, on a real clock. Without a window
+(--headless) the frame loop runs on a fixed time step with no sound device,
+so every run is the same frame for frame.
 
 Options:
   --headless            run without a window
+  --fullscreen          fill the screen instead of a window
+  --kiosk               full screen for a touch-screen stand: the close
+                        button, Alt-F4 and Escape do not quit; leave by holding
+                        the top-left corner for three seconds or Ctrl+Shift+Q
+  --no-mouse-touch      the mouse is only the pointer, never a finger (by
+                        default it also acts as finger 0 when no touch device
+                        is attached)
   --scene NAME          first scene to load (default: Mainmenu)
-  --size WxH            screen size in pixels (default: 1280x720); fixes the
-                        camera's aspect
-  --frames N            stop after N frames (headless default: 600)
-  --fps F               frames per second of the fixed step (default: 60)
+  --size WxH            screen size in pixels (default: 1280x720): the window's
+                        first size, or the headless screen; the camera's aspect
+                        follows the screen
+  --frames N            stop after N frames (headless default: 600; a window
+                        runs until it is closed)
+  --fps F               frames per second: of the fixed step headless, at most
+                        this many in a window (default: 60)
   --data DIR            folder of the stored settings (default:
                         $XDG_DATA_HOME/fingertrail or ~/.local/share/fingertrail)
   --content DIR         folder of scenes and assets (default: the game's content/)
@@ -79,7 +90,7 @@ Options:
 Exit status: 0 after a normal run; 2 for a bad command line or input script,
 a log, dump or screenshot file that cannot be written, or a screenshot of a
 frame the run did not reach; 3 when the first scene is missing or its file is
-bad.
+bad; 4 when no window can be opened (no display): nothing ran.
 )";
 }
 
@@ -100,6 +111,12 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (arg == "--kiosk") {
+            o.kiosk = true;
+        } else if (arg == "--no-mouse-touch") {
+            o.mouseTouch = false;
         } else if (arg == "--scene") {
             o.scene = value();
         } else if (arg == "--size") {

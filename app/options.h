@@ -13,6 +13,10 @@ namespace ft::app {
 struct Options {
     bool headless = false;
     bool help = false;
+    // The window (ignored headless).
+    bool fullscreen = false;
+    bool kiosk = false;
+    bool mouseTouch = true;
     std::string scene = "Mainmenu";
     int width = 1280;
     int height = 720;

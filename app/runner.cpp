@@ -1,22 +1,27 @@
-// The headless runner (and, later, the windowed game) around the engine.
+// The runner around the engine: the windowed game, or a headless run.
 #include "app/runner.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/options.h"
+#include "engine/audio_output.h"
 #include "engine/dump.h"
 #include "engine/engine.h"
 #include "engine/input_script.h"
 #include "engine/log_sink.h"
 #include "engine/renderer.h"
 #include "engine/scene_manager.h"
+#include "engine/window.h"
 #include "engine/world.h"
 #include "platform/log.h"
 
@@ -63,22 +68,20 @@ std::string formatNumber(double value) {
     return text.str();
 }
 
-// Loads the first scene. Its log lines are held back while it loads: when the
-// load is refused, the reason (the last error) is the one line the caller
-// prints; otherwise they go to standard error as usual. A log file gets
-// every line either way.
-bool loadFirstScene(engine::Engine& engine, const std::string& scene, std::string& why) {
+// Runs `step` with its log lines held back: when it fails, the reason (the
+// last error) is the one line the caller prints; otherwise they go to
+// standard error as usual. A log file gets every line either way.
+bool heldBack(const std::function<bool()>& step, std::string& why) {
     std::vector<engine::LogCapture::Line> lines;
-    bool loaded = false;
+    bool done = false;
     {
         engine::LogCapture capture;
         engine::setLogToStderr(false);
-        loaded = engine.sceneManager().loadNow(scene);
+        done = step();
         engine::setLogToStderr(true);
         lines = capture.lines();
     }
-    if (!loaded) {
-        why = "cannot start scene \"" + scene + "\"";
+    if (!done) {
         for (const auto& line : lines) {
             if (line.level == log::Level::Error) {
                 why = line.text;
@@ -90,6 +93,44 @@ bool loadFirstScene(engine::Engine& engine, const std::string& scene, std::strin
         std::cerr << "[" << engine::levelName(line.level) << "] " << line.text << "\n";
     }
     return true;
+}
+
+bool loadFirstScene(engine::Engine& engine, const std::string& scene, std::string& why) {
+    why = "cannot start scene \"" + scene + "\"";
+    return heldBack([&] { return engine.sceneManager().loadNow(scene); }, why);
+}
+
+bool openWindow(engine::Engine& engine, const Options& options, std::string& why) {
+    why = "no window could be opened";
+    engine::WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    window.fullscreen = options.fullscreen;
+    window.kiosk = options.kiosk;
+    window.mouseTouch = options.mouseTouch;
+    return heldBack([&] { return engine::openWindow(engine, window); }, why);
+}
+
+// The windowed frame loop: until the player leaves (or --frames ran out),
+// at most --fps frames a second; the display's refresh usually sets the pace.
+void runWindowed(engine::Engine& engine, const Options& options) {
+    using Clock = std::chrono::steady_clock;
+    const auto step = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / options.fps));
+    auto next = Clock::now();
+    for (long long n = 0; !options.frames || n < *options.frames; ++n) {
+        engine.runFrame();
+        if (engine::windowWantsToQuit(engine)) {
+            break;
+        }
+        next += step;
+        const auto now = Clock::now();
+        if (next > now) {
+            std::this_thread::sleep_until(next);
+        } else {
+            next = now;  // a slow frame does not make the next ones hurry
+        }
+    }
 }
 
 bool writeFile(const std::string& path, const std::string& text) {
@@ -149,7 +190,8 @@ int run(const std::vector<std::string>& args) {
         options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
     const fs::path dataDir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
     config.settingsFile = dataDir / "settings.db";
-    config.fixedStep = 1.0 / options.fps;
+    // A window runs on a real clock; headless, frame n starts at n steps.
+    config.fixedStep = options.headless ? 1.0 / options.fps : 0.0;
     config.screenWidth = options.width;
     config.screenHeight = options.height;
     config.date = options.date;
@@ -157,29 +199,53 @@ int run(const std::vector<std::string>& args) {
     int status = 0;
     {
         engine::Engine engine(config);
-        if (script) {
-            engine.setInputFeeder([&script](long long frame, engine::InputState& input) {
-                script->feed(frame, input);
-            });
-        }
         std::string why;
-        if (!loadFirstScene(engine, options.scene, why)) {
+        if (!options.headless && !openWindow(engine, options, why)) {
+            std::cerr << "fingertrail: cannot open a window: " << why
+                      << "; --headless runs without one\n";
+            status = 4;
+        } else if (!options.headless) {
+            engine::useDeviceSound(engine);
+        }
+        // The window's events are read first, then the script's, at the
+        // start of each frame.
+        const bool windowed = !options.headless && status == 0;
+        if (windowed || script) {
+            engine.setInputFeeder(
+                [&engine, &script, windowed](long long frame, engine::InputState& input) {
+                    if (windowed) {
+                        engine::pumpWindowEvents(engine, input);
+                    }
+                    if (script) {
+                        script->feed(frame, input);
+                    }
+                });
+        }
+        // Nothing runs without the window that was asked for.
+        if (status == 0 && !loadFirstScene(engine, options.scene, why)) {
             std::cerr << "fingertrail: " << why << "\n";
             status = 3;
-        } else {
-            if (!options.headless) {
-                log::info("this build has no window yet; running headless");
-            }
-            const long long frames = options.frames.value_or(kDefaultHeadlessFrames);
-            log::info("running scene \"" + options.scene + "\" headless for " +
-                      std::to_string(frames) + " frames at " + formatNumber(options.fps) + " fps");
+        } else if (status == 0) {
             for (const Options::FrameShot& shot : options.screenshotsAt) {
                 engine::requestScreenshotAt(engine, shot.frame, shot.file);
             }
             if (!options.screenshot.empty()) {
                 engine::requestScreenshotAtExit(engine, options.screenshot);
             }
-            engine.runFrames(frames);
+            if (windowed) {
+                const std::string size = std::to_string(engine.config().screenWidth) + "x" +
+                                         std::to_string(engine.config().screenHeight);
+                log::info("running scene \"" + options.scene + "\" in a " + size + " window" +
+                          (options.frames ? " for " + std::to_string(*options.frames) + " frames"
+                                          : std::string()));
+                runWindowed(engine, options);
+            } else {
+                const long long frames = options.frames.value_or(kDefaultHeadlessFrames);
+                log::info("running scene \"" + options.scene + "\" headless for " +
+                          std::to_string(frames) + " frames at " + formatNumber(options.fps) +
+                          " fps");
+                engine.runFrames(frames);
+            }
             const bool screenshotsWritten = engine::finishScreenshots(engine);
             status = finish(engine, options);
             if (!screenshotsWritten && status == 0) {

@@ -102,6 +102,11 @@ public:
     bool ok = true;
     bool window = false;
     std::string title = "Fingertrail";
+    Uint32 windowFlags = 0;  // added to the shown window's (resizable, full screen)
+
+    // Makes the window and its renderer now; the window, or nullptr after a
+    // logged error.
+    SDL_Window* openWindow(Engine& engine);
 
 private:
     bool ensureDevice(int width, int height);
@@ -128,7 +133,12 @@ bool Drawing::ensureDevice(int width, int height) {
         videoUp_ = true;
     }
     if (!renderer_) {
-        const Uint32 shown = window ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+        const Uint32 shown =
+            window ? Uint32{SDL_WINDOW_SHOWN} | windowFlags : Uint32{SDL_WINDOW_HIDDEN};
+        // A shown window waits for the display's refresh; a hidden one never
+        // presents, so it has nothing to wait for.
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, window ? "1" : "0");
+        const Uint32 vsync = window ? Uint32{SDL_RENDERER_PRESENTVSYNC} : Uint32{0};
         // SDL_RENDER_DRIVER, when set, picks the renderer (SDL reads it);
         // "software" skips OpenGL altogether.
         const char* wanted = std::getenv("SDL_RENDER_DRIVER");
@@ -138,7 +148,7 @@ bool Drawing::ensureDevice(int width, int height) {
             window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                            SDL_WINDOWPOS_CENTERED, width, height,
                                            shown | SDL_WINDOW_OPENGL));
-            const Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+            const Uint32 flags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync;
             if (window_ && wanted && *wanted) {
                 renderer_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
             }
@@ -156,7 +166,7 @@ bool Drawing::ensureDevice(int width, int height) {
                                            SDL_WINDOWPOS_CENTERED, width, height, shown));
             if (window_) {
                 renderer_.reset(SDL_CreateRenderer(
-                    window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+                    window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE | vsync));
             }
             if (!renderer_) {
                 log::error(std::string("cannot make a renderer: ") + SDL_GetError());
@@ -193,7 +203,10 @@ bool Drawing::ensureDevice(int width, int height) {
         }
         width_ = width;
         height_ = height;
-        if (window_) {
+        // A hidden window only carries the renderer: keep it the frame's
+        // size. A shown one has the size its user gave it, and the screen
+        // follows the window, not the other way round.
+        if (window_ && !window) {
             SDL_SetWindowSize(window_.get(), width, height);
         }
     }
@@ -279,6 +292,14 @@ void Drawing::endOfFrame(Engine& engine) {
     SDL_RenderPresent(renderer_.get());
 }
 
+SDL_Window* Drawing::openWindow(Engine& engine) {
+    window = true;
+    if (!ensureDevice(engine.config().screenWidth, engine.config().screenHeight)) {
+        return nullptr;
+    }
+    return window_.get();
+}
+
 void Drawing::release() {
     if (renderer_) {
         releaseInterfaceTextures(renderer_.get());
@@ -342,10 +363,11 @@ bool finishScreenshots(Engine& engine) {
     return d.ok;
 }
 
-void presentInWindow(Engine& engine, const std::string& title) {
+SDL_Window* presentInWindow(Engine& engine, const std::string& title, std::uint32_t windowFlags) {
     Drawing& d = engine.service<Drawing>();
-    d.window = true;
     d.title = title;
+    d.windowFlags = windowFlags;
+    return d.openWindow(engine);
 }
 
 }  // namespace ft::engine

@@ -7,6 +7,7 @@
 // display), falling back to the software renderer with one warning.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/texture.h"
 
 struct SDL_Renderer;
+struct SDL_Window;
 
 namespace ft {
 class GameObject;
@@ -76,8 +78,12 @@ void requestScreenshotAtExit(Engine& engine, const std::filesystem::path& png);
 // any requested screenshot is missing.
 bool finishScreenshots(Engine& engine);
 
-// Opens a visible window of the screen size and presents every frame in it
-// (the windowed game). Without it the engine draws only for screenshots.
-void presentInWindow(Engine& engine, const std::string& title);
+// Opens a visible window of the screen size now, with SDL window flags
+// `windowFlags` added (resizable, full screen), and presents every frame in
+// it from then on, waiting for the display's refresh (the windowed game).
+// Returns the window (the drawing service owns it until the engine shuts
+// down), or nullptr after a logged error. Without it the engine draws only
+// for screenshots.
+SDL_Window* presentInWindow(Engine& engine, const std::string& title, std::uint32_t windowFlags);
 
 }  // namespace ft::engine

@@ -29,9 +29,10 @@ const fs::path kSourceDir = FT_SOURCE_DIR;
 
 // Every option the program takes; --help and docs/command-line.md must list each.
 const std::vector<std::string> kOptions = {
-    "--headless", "--scene", "--size", "--frames", "--fps",           "--data",       "--content",
-    "--log",      "--input", "--date", "--help",   "--dump-settings", "--dump-scene",
-    "--screenshot", "--screenshot-at",
+    "--headless",   "--fullscreen", "--kiosk",         "--no-mouse-touch", "--scene",
+    "--size",       "--frames",     "--fps",           "--data",           "--content",
+    "--log",        "--input",      "--date",          "--help",           "--dump-settings",
+    "--dump-scene", "--screenshot", "--screenshot-at",
 };
 
 // A scene with a camera and nothing else, for runs that only need to start.
