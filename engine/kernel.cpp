@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/color_bytes.h"
 #include "platform/render_target.h"
 #include "platform/texture.h"
 
@@ -25,16 +26,6 @@ namespace {
 
 // Larger groups than a GPU would run are refused as likely mistakes.
 constexpr int kMaxGroupSide = 1024;
-
-std::uint8_t toByte(float channel) {
-    if (!(channel > 0.0f)) {  // also NaN
-        return 0;
-    }
-    if (channel >= 1.0f) {
-        return 255;
-    }
-    return static_cast<std::uint8_t>(std::lround(channel * 255.0f));
-}
 
 // ------------------------------------------------------------ body registry
 
@@ -249,7 +240,8 @@ public:
             return;
         }
         const std::size_t i = index(s, x, y);
-        const std::uint8_t bytes[4] = {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
+        const std::uint8_t bytes[4] = {engine::channelToByte(c.r), engine::channelToByte(c.g), engine::channelToByte(c.b),
+                                       engine::channelToByte(c.a)};
         for (std::size_t k = 0; k < 4; ++k) {
             std::atomic_ref<std::uint8_t>(s.data[i + k]).store(bytes[k], std::memory_order_relaxed);
         }

@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/color_bytes.h"
 #include "engine/renderer.h"
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -40,13 +41,6 @@ using SdlTexture = std::unique_ptr<SDL_Texture, TextureDeleter>;
 // Lines with more dashes than this are drawn solid: the pattern is finer
 // than anyone could see, and the quads would cost more than the frame.
 constexpr double kMaxDashes = 200000.0;
-
-std::uint8_t byteOf(float c) {
-    if (!(c > 0.0f)) {
-        return 0;
-    }
-    return c >= 1.0f ? std::uint8_t{255} : static_cast<std::uint8_t>(std::lround(c * 255.0f));
-}
 
 [[noreturn]] void sdlFailed(const std::string& what) {
     throw std::runtime_error(what + ": " + SDL_GetError());
@@ -289,8 +283,9 @@ SDL_Rect WorldPainter::State::drawSprite(const SpriteRenderer& r, const View& vi
         flip |= SDL_FLIP_HORIZONTAL;
     }
     SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(uploaded, byteOf(r.color.r), byteOf(r.color.g), byteOf(r.color.b));
-    SDL_SetTextureAlphaMod(uploaded, byteOf(r.color.a));
+    SDL_SetTextureColorMod(uploaded, channelToByte(r.color.r), channelToByte(r.color.g),
+                           channelToByte(r.color.b));
+    SDL_SetTextureAlphaMod(uploaded, channelToByte(r.color.a));
     if (SDL_RenderCopyExF(renderer, uploaded, &source, &dest, 0.0, nullptr,
                           static_cast<SDL_RendererFlip>(flip)) != 0) {
         sdlFailed("cannot draw a sprite");
@@ -377,8 +372,8 @@ void WorldPainter::State::drawLine(const PolylineRenderer& line, const View& vie
         }
         dashed = total / period <= kMaxDashes;
     }
-    const SDL_Color colour{byteOf(line.color.r), byteOf(line.color.g), byteOf(line.color.b),
-                           byteOf(line.color.a)};
+    const SDL_Color colour{channelToByte(line.color.r), channelToByte(line.color.g),
+                           channelToByte(line.color.b), channelToByte(line.color.a)};
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     // A quad from a to b, its ends pushed out by their own offsets (the
@@ -470,8 +465,8 @@ bool WorldPainter::draw(int screenW, int screenH) {
     const Camera* camera = Camera::main();
     const Color background = camera ? camera->background : Color{0.0f, 0.0f, 0.0f, 1.0f};
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(s.renderer, byteOf(background.r), byteOf(background.g),
-                           byteOf(background.b), byteOf(background.a));
+    SDL_SetRenderDrawColor(s.renderer, channelToByte(background.r), channelToByte(background.g),
+                           channelToByte(background.b), channelToByte(background.a));
     if (SDL_RenderClear(s.renderer) != 0) {
         log::error(std::string("cannot clear the frame: ") + SDL_GetError());
         return false;

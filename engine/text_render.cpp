@@ -1,5 +1,6 @@
 // Shaping and rasterising labels (see engine/text_render.h).
 #include "engine/text_render.h"
+#include "engine/color_bytes.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -35,13 +36,9 @@ char32_t sampleOf(Script script) {
     return 'A';
 }
 
-std::uint8_t channel(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
 std::uint32_t packColor(Color c) {
-    return (std::uint32_t{channel(c.r)} << 24) | (std::uint32_t{channel(c.g)} << 16) |
-           (std::uint32_t{channel(c.b)} << 8) | std::uint32_t{channel(c.a)};
+    return (std::uint32_t{channelToByte(c.r)} << 24) | (std::uint32_t{channelToByte(c.g)} << 16) |
+           (std::uint32_t{channelToByte(c.b)} << 8) | std::uint32_t{channelToByte(c.a)};
 }
 
 std::string ttfError() {
@@ -213,9 +210,9 @@ std::shared_ptr<const TextImage> TextRasteriser::compose(std::vector<Shaped>& ru
     image->baseline = below;
     image->rgba.assign(
         static_cast<std::size_t>(width) * static_cast<std::size_t>(image->height) * 4, 0);
-    const std::uint8_t r = channel(style.color.r);
-    const std::uint8_t g = channel(style.color.g);
-    const std::uint8_t b = channel(style.color.b);
+    const std::uint8_t r = channelToByte(style.color.r);
+    const std::uint8_t g = channelToByte(style.color.g);
+    const std::uint8_t b = channelToByte(style.color.b);
     const float a = std::clamp(style.color.a, 0.0f, 1.0f);
     for (const Shaped& s : runs) {
         if (!s.pixels) {

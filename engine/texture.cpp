@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/asset_cache.h"
+#include "engine/color_bytes.h"
 #include "engine/engine.h"
 #include "engine/names.h"
 #include "platform/scene.h"
@@ -26,20 +27,6 @@ namespace fs = std::filesystem;
 
 // Textures larger than this on a side are refused rather than allocated.
 constexpr int kMaxTextureSide = 16384;
-
-std::uint8_t toByte(float channel) {
-    if (!(channel > 0.0f)) {  // also NaN
-        return 0;
-    }
-    if (channel >= 1.0f) {
-        return 255;
-    }
-    return static_cast<std::uint8_t>(std::lround(channel * 255.0f));
-}
-
-float toChannel(std::uint8_t byte) {
-    return static_cast<float>(byte) / 255.0f;
-}
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -163,8 +150,8 @@ Ref<Texture> Texture::create(Scene& owner, int width, int height) {
 std::vector<Color> Texture::getPixels() const {
     std::vector<Color> out(cpu_.size() / 4);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = {toChannel(cpu_[i * 4]), toChannel(cpu_[i * 4 + 1]), toChannel(cpu_[i * 4 + 2]),
-                  toChannel(cpu_[i * 4 + 3])};
+        out[i] = {engine::byteToChannel(cpu_[i * 4]), engine::byteToChannel(cpu_[i * 4 + 1]),
+                  engine::byteToChannel(cpu_[i * 4 + 2]), engine::byteToChannel(cpu_[i * 4 + 3])};
     }
     return out;
 }
@@ -178,10 +165,10 @@ void Texture::setPixels(const std::vector<Color>& pixels) {
                                     std::to_string(pixels.size()));
     }
     for (std::size_t i = 0; i < count; ++i) {
-        cpu_[i * 4] = toByte(pixels[i].r);
-        cpu_[i * 4 + 1] = toByte(pixels[i].g);
-        cpu_[i * 4 + 2] = toByte(pixels[i].b);
-        cpu_[i * 4 + 3] = toByte(pixels[i].a);
+        cpu_[i * 4] = engine::channelToByte(pixels[i].r);
+        cpu_[i * 4 + 1] = engine::channelToByte(pixels[i].g);
+        cpu_[i * 4 + 2] = engine::channelToByte(pixels[i].b);
+        cpu_[i * 4 + 3] = engine::channelToByte(pixels[i].a);
     }
 }
 
@@ -200,8 +187,8 @@ Color Texture::getPixel(int x, int y) const {
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                            static_cast<std::size_t>(x)) *
                           4;
-    return {toChannel(cpu_[i]), toChannel(cpu_[i + 1]), toChannel(cpu_[i + 2]),
-            toChannel(cpu_[i + 3])};
+    return {engine::byteToChannel(cpu_[i]), engine::byteToChannel(cpu_[i + 1]),
+            engine::byteToChannel(cpu_[i + 2]), engine::byteToChannel(cpu_[i + 3])};
 }
 
 void Texture::setPixel(int x, int y, Color c) {
@@ -209,10 +196,10 @@ void Texture::setPixel(int x, int y, Color c) {
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                            static_cast<std::size_t>(x)) *
                           4;
-    cpu_[i] = toByte(c.r);
-    cpu_[i + 1] = toByte(c.g);
-    cpu_[i + 2] = toByte(c.b);
-    cpu_[i + 3] = toByte(c.a);
+    cpu_[i] = engine::channelToByte(c.r);
+    cpu_[i + 1] = engine::channelToByte(c.g);
+    cpu_[i + 2] = engine::channelToByte(c.b);
+    cpu_[i + 3] = engine::channelToByte(c.a);
 }
 
 void Texture::apply() {

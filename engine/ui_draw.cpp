@@ -6,6 +6,7 @@
 // uploaded as their bytes lie, bottom row first, and drawn flipped
 // vertically, which also turns our y-up rectangles into SDL's y-down ones.
 #include "engine/ui_draw.h"
+#include "engine/color_bytes.h"
 
 #include <SDL2/SDL.h>
 
@@ -133,10 +134,6 @@ void forgetUnused(RendererCache& cache) {
     });
 }
 
-std::uint8_t channel(float v) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-
 // Our screen (pixels of the engine's screen, y up) onto the renderer's output.
 struct Mapping {
     float screenHeight;
@@ -158,8 +155,8 @@ void drawImage(SDL_Renderer* renderer, RendererCache& cache, const Mapping& map,
     const Ref<Sprite> sprite = shownSprite(image);
     if (!sprite.assigned()) {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, channel(image.color.r), channel(image.color.g),
-                               channel(image.color.b), channel(image.color.a));
+        SDL_SetRenderDrawColor(renderer, channelToByte(image.color.r), channelToByte(image.color.g),
+                               channelToByte(image.color.b), channelToByte(image.color.a));
         SDL_RenderFillRectF(renderer, &dst);
         return;
     }
@@ -175,9 +172,9 @@ void drawImage(SDL_Renderer* renderer, RendererCache& cache, const Mapping& map,
     if (src.w <= 0 || src.h <= 0) {
         return;
     }
-    SDL_SetTextureColorMod(texture, channel(image.color.r), channel(image.color.g),
-                           channel(image.color.b));
-    SDL_SetTextureAlphaMod(texture, channel(image.color.a));
+    SDL_SetTextureColorMod(texture, channelToByte(image.color.r), channelToByte(image.color.g),
+                           channelToByte(image.color.b));
+    SDL_SetTextureAlphaMod(texture, channelToByte(image.color.a));
     SDL_RenderCopyExF(renderer, texture, &src, &dst, 0.0, nullptr, SDL_FLIP_VERTICAL);
 }
 
