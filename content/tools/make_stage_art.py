@@ -11,6 +11,7 @@ Outputs (at 100 pixels per world unit):
     start.png     a green start dot with a white ring, 64 x 64
     goal.png      a yellow star at the end of the stage, 96 x 96
     knob.png      the round handle of the take-turn slide, 120 x 120
+    card.png      the card the win video is shown on, 320 x 180
 """
 
 import math
@@ -125,6 +126,26 @@ def knob(x, y):
     return hex_colour("#ff8a3d")
 
 
+CARD_STAR = star_points(160, 88, 62, 26)
+
+
+def card(x, y):
+    """A white card with rounded corners, an orange rim and a big star: what
+    the finale shows between the wink and the win video, 320 x 180."""
+    r = 22.0
+    # Distance outside the rounded rectangle (0 inside).
+    qx = max(abs(x - 160) - (160 - r), 0.0)
+    qy = max(abs(y - 90) - (90 - r), 0.0)
+    outside = math.hypot(qx, qy) - r
+    if outside > 0:
+        return None
+    if outside > -7:
+        return hex_colour("#f28c1e")
+    if in_polygon(x, y, CARD_STAR):
+        return hex_colour("#ffd23c")
+    return hex_colour("#fffaf0")
+
+
 def main():
     os.makedirs(ART, exist_ok=True)
     for name, width, height, shade in [
@@ -132,6 +153,7 @@ def main():
         ("start", 64, 64, start),
         ("goal", 96, 96, goal),
         ("knob", 120, 120, knob),
+        ("card", 320, 180, card),
     ]:
         path = os.path.join(ART, name + ".png")
         write_png(path, width, height, render(width, height, shade))

@@ -255,14 +255,15 @@ def scenery():
 
 
 def interface(extra=()):
-    """A canvas with the finale's background: clear until the wink, when it
-    turns opaque white and then shows the win video."""
+    """A canvas with the finale's background: a card in the middle of the
+    screen, clear until the wink, when it turns opaque; the win video then
+    plays on it while the stage stays in view around it."""
     return [
         obj("Interface", [comp("Canvas", sortingOrder=0)]),
         obj("Background", [
-            comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5],
-                 anchoredPosition=[0, 0], sizeDelta=[0, 0]),
-            comp("Image", color=[1, 1, 1, 0], raycastTarget=False),
+            comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
+                 anchoredPosition=[0, 0], sizeDelta=[800, 450]),
+            comp("Image", sprite="art/stage/card.png", color=[1, 1, 1, 0], raycastTarget=False),
         ], parent="Interface"),
         *extra,
     ]
