@@ -103,11 +103,12 @@ protected:
         return file;
     }
 
-    // Runs the program with exactly `args`.
-    Result runRaw(const std::vector<std::string>& args) {
+    // Runs the program with exactly `args`; `env` goes before it (an `env`
+    // command line).
+    Result runRaw(const std::vector<std::string>& args, const std::string& env = "") {
         const fs::path out = dir_ / "stdout.txt";
         const fs::path err = dir_ / "stderr.txt";
-        const std::string command = quote(kProgram.string()) + " " + show(args) + " >" +
+        const std::string command = env + quote(kProgram.string()) + " " + show(args) + " >" +
                                     quote(out.string()) + " 2>" + quote(err.string());
         const int raw = std::system(command.c_str());
         Result r;
@@ -273,6 +274,39 @@ TEST_F(RunnerTest, EdgeValuesOfTheCommandLineAreTaken) {
         const Result r = run(all);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err.find("[error]"), std::string::npos) << r.err;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+TEST_F(RunnerTest, WithoutADisplayTheWindowIsOneLineAndExitFourBeforeAnyScene) {
+    scene("Plain", kPlainScene);
+    const fs::path dump = dir_ / "dump.json";
+    // No display of any kind; a runtime folder of its own keeps the Wayland
+    // library from complaining about a missing one.
+    const fs::path runtime = dir_ / "runtime";
+    fs::create_directories(runtime);
+    const std::string noDisplay =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+        "SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=" +
+        quote(runtime.string()) + " ";
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{}, {"--fullscreen"}, {"--kiosk", "--no-mouse-touch"}}) {
+        SCOPED_TRACE(show(extra));
+        std::vector<std::string> args = {
+            "--data", data_.string(), "--content", content_.string(), "--scene",
+            "Plain",  "--frames",     "1",         "--dump-scene",    dump.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Result r = runRaw(args, noDisplay);
+        EXPECT_EQ(r.status, 4);
+        const auto errLines = lines(r.err);
+        ASSERT_EQ(errLines.size(), 1u) << r.err;
+        EXPECT_EQ(errLines[0].rfind("fingertrail: cannot open a window: no display", 0), 0u)
+            << errLines[0];
+        EXPECT_NE(errLines[0].find("--headless"), std::string::npos) << errLines[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(dump)) << "a run without its window went on";
     }
 }
 

@@ -1,0 +1,431 @@
+// The desktop window on a real X server (Xvfb): SDL events pushed into the
+// window reach the engine as touches and pointer presses and are drawn in
+// the frame that reads them; the screen follows the window's size; the
+// window's screenshots match headless ones; sound on the dummy driver, and a
+// missing sound device, never stop the game.
+//
+// SDL picks its video driver once per process and the other tests start the
+// offscreen one, so each test here runs in a process of its own under
+// xvfb-run: the game program, or this test program running one of the
+// DISABLED_ cases below (they only run when asked for by name).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio_output.h"
+#include "engine/engine.h"
+#include "engine/log_sink.h"
+#include "engine/renderer.h"
+#include "engine/window.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/kind.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/sprite_renderer.h"
+#include "platform/texture.h"
+
+namespace ft::windowtest {
+
+// Moves its object onto the pointer every frame: where the marker is drawn
+// shows which pointer position the frame used.
+class WindowTestFollower : public Component {
+public:
+    void onFrame() override {
+        if (Camera* camera = Camera::main()) {
+            gameObject().setPosition(camera->screenToWorld(input::pointer().position, 10.0f));
+        }
+    }
+};
+FT_COMPONENT(WindowTestFollower, "WindowTestFollower") {}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kProgram = fs::path(FT_BINARY_DIR) / "fingertrail";
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string quote(const std::string& word) {
+    std::string out = "'";
+    for (char c : word) {
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return out + "'";
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A PNG read back, pixels by column and row from the top.
+class Image {
+public:
+    explicit Image(const fs::path& file) {
+        std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> loaded(IMG_Load(file.string().c_str()),
+                                                                    SDL_FreeSurface);
+        if (loaded) {
+            surface_.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        }
+    }
+    bool ok() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    Rgb at(int x, int row) const {
+        const auto* p =
+            static_cast<const std::uint8_t*>(surface_->pixels) + row * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+    // The pixel under a screen point (origin bottom-left, y up).
+    Rgb atScreen(float x, float y) const {
+        return at(static_cast<int>(x), height() - 1 - static_cast<int>(y));
+    }
+
+private:
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface_{nullptr, SDL_FreeSurface};
+};
+
+bool near(Rgb a, Rgb b, int tolerance = 3) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "ft-window-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder");
+        }
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+
+bool haveXvfbRun() {
+    return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
+}
+
+// Runs `command` (already quoted) on an X server of its own, 1280x720 in
+// true colour. The caller's video and renderer choices are dropped (the
+// other tests set the offscreen driver in this process's environment).
+Outcome underXvfb(const std::string& command, const std::string& audioDriver, const fs::path& dir) {
+    const fs::path out = dir / "xvfb-output.txt";
+    // Start looking for a free display at a number of our own, so tests run
+    // side by side rarely race for one.
+    const int display = 100 + static_cast<int>(getpid() % 400);
+    const std::string line = "xvfb-run -a -n " + std::to_string(display) +
+                             " -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER"
+                             " -u SDL_RENDER_DRIVER SDL_AUDIODRIVER=" +
+                             quote(audioDriver) + " " + command + " >" + quote(out.string()) +
+                             " 2>&1";
+    const int raw = std::system(line.c_str());
+    Outcome r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.output = readFile(out);
+    return r;
+}
+
+#define SKIP_WITHOUT_XVFB()                                                            \
+    if (!haveXvfbRun()) {                                                              \
+        GTEST_SKIP() << "xvfb-run is not installed (deps/debian-packages.txt has it)"; \
+    }
+
+// Runs one of the DISABLED_ cases of this file in its own process under Xvfb.
+void runInWindow(const std::string& test) {
+    TempDir dir;
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const Outcome r = underXvfb(quote(self.string()) + " --gtest_also_run_disabled_tests" +
+                                    " --gtest_filter=" + quote("WindowInXvfb.DISABLED_" + test),
+                                "dummy", dir.path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
+}
+
+// ---------------------------------------------------------------------------
+// The program's window, run under Xvfb by the cases above.
+
+class WindowInXvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through WindowTest, under Xvfb";
+        engine::EngineConfig config;
+        config.contentDir = dir_.path();
+        engine_ = std::make_unique<engine::Engine>(config);
+        ASSERT_TRUE(engine::openWindow(*engine_, {}));
+        engine_->setInputFeeder([this](long long, engine::InputState& input) {
+            engine::pumpWindowEvents(*engine_, input);
+        });
+        engine::useDeviceSound(*engine_);
+
+        Scene& scene = scenes::create("WindowTestScene");
+        GameObject& cam = scene.createObject("Main Camera");
+        cam.setPosition({0.0f, 0.0f, -10.0f});
+        auto& camera = cam.addComponent<Camera>();
+        camera.orthographicSize = 3.6f;  // 100 pixels per unit at 720 pixels high
+        camera.background = {kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f,
+                             1.0f};
+        // A white marker of 20x20 pixels that follows the pointer.
+        Ref<Texture> white = Texture::create(scene, 20, 20);
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                white->setPixel(x, y, {1.0f, 1.0f, 1.0f, 1.0f});
+            }
+        }
+        white->apply();
+        GameObject& marker = scene.createObject("Marker");
+        marker.addComponent<SpriteRenderer>().sprite =
+            Sprite::create(scene, white, {0, 0, 20, 20}, {0.5f, 0.5f}, 100.0f);
+        marker.addComponent<WindowTestFollower>();
+        // The window's own first events (exposure, focus) go by.
+        engine_->runFrames(3);
+    }
+    void TearDown() override { engine_.reset(); }
+
+    SDL_Window* window() { return engine::windowOf(*engine_); }
+
+    void push(SDL_Event event) {
+        event.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    void finger(Uint32 type, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 3;
+        e.tfinger.fingerId = 41;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        e.tfinger.windowID = SDL_GetWindowID(window());
+        push(e);
+    }
+    void mouseButton(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(window());
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        push(e);
+    }
+
+    // Runs the next frame with a screenshot of what it presented.
+    Image frameWithScreenshot() {
+        const fs::path png =
+            dir_.path() / ("frame-" + std::to_string(engine_->frame() + 1) + ".png");
+        engine::requestScreenshotAt(*engine_, engine_->frame() + 1, png);
+        engine_->runFrame();
+        return Image(png);
+    }
+
+    static constexpr Rgb kBackground{30, 60, 90};
+    static constexpr Rgb kWhite{255, 255, 255};
+    TempDir dir_;
+    engine::LogCapture log_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(WindowInXvfb, DISABLED_FingerDragAndMouseClick) {
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+    EXPECT_EQ(screen::width(), 1280);
+    EXPECT_EQ(screen::height(), 720);
+    const engine::InputState& input = engine_->input();
+
+    // A finger goes down at a quarter across, half way up...
+    finger(SDL_FINGERDOWN, 0.25f, 0.5f);
+    Image shot = frameWithScreenshot();
+    ASSERT_EQ(input.touches().size(), 1u);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Began);
+    EXPECT_EQ(input.touches()[0].position.x, 320.0f);
+    EXPECT_EQ(input.touches()[0].position.y, 360.0f);
+    EXPECT_TRUE(input.pointer().pressed);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(near(shot.atScreen(320.0f, 360.0f), kWhite));
+
+    // ...is dragged to the middle of the upper half, drawn there that frame...
+    finger(SDL_FINGERMOTION, 0.5f, 0.25f);
+    shot = frameWithScreenshot();
+    ASSERT_EQ(input.touches().size(), 1u);
+    const int id = input.touches()[0].id;
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Moved);
+    EXPECT_EQ(input.touches()[0].position.x, 640.0f);
+    EXPECT_EQ(input.touches()[0].position.y, 540.0f);
+    EXPECT_TRUE(input.pointer().held);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(near(shot.atScreen(640.0f, 540.0f), kWhite));
+    EXPECT_TRUE(near(shot.atScreen(320.0f, 360.0f), kBackground));
+    EXPECT_TRUE(near(shot.atScreen(660.0f, 540.0f), kBackground));  // 20 pixels wide
+
+    // ...and lifts; on the frame after, it is gone.
+    finger(SDL_FINGERUP, 0.5f, 0.25f);
+    engine_->runFrame();
+    ASSERT_EQ(input.touches().size(), 1u);
+    EXPECT_EQ(input.touches()[0].id, id);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
+    EXPECT_TRUE(input.pointer().released);
+    engine_->runFrame();
+    EXPECT_TRUE(input.touches().empty());
+
+    // A mouse click at window (900, 100): the pointer, and finger 0 since
+    // Xvfb has no touch device.
+    ASSERT_EQ(SDL_GetNumTouchDevices(), 0);
+    mouseButton(SDL_MOUSEBUTTONDOWN, 900, 100);
+    shot = frameWithScreenshot();
+    EXPECT_TRUE(input.pointer().pressed);
+    EXPECT_EQ(input.pointer().position.x, 900.0f);
+    EXPECT_EQ(input.pointer().position.y, 620.0f);
+    ASSERT_EQ(input.touches().size(), 1u);
+    EXPECT_EQ(input.touches()[0].id, 0);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Began);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(near(shot.atScreen(900.0f, 620.0f), kWhite));
+    EXPECT_TRUE(near(shot.atScreen(640.0f, 540.0f), kBackground));
+    mouseButton(SDL_MOUSEBUTTONUP, 900, 100);
+    engine_->runFrame();
+    EXPECT_TRUE(input.pointer().released);
+    ASSERT_EQ(input.touches().size(), 1u);
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
+
+    // The close button ends the run.
+    EXPECT_FALSE(engine::windowWantsToQuit(*engine_));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    engine_->runFrame();
+    EXPECT_TRUE(engine::windowWantsToQuit(*engine_));
+
+    // Sound on the dummy driver, and every event was one the input expected.
+    EXPECT_EQ(log_.count(log::Level::Warning), 0);
+    EXPECT_EQ(log_.count(log::Level::Error), 0);
+}
+
+TEST_F(WindowInXvfb, DISABLED_ScreenFollowsTheWindowSize) {
+    SDL_SetWindowSize(window(), 800, 600);
+    // The X server confirms the new size a moment later.
+    for (int i = 0; i < 100 && screen::width() != 800; ++i) {
+        SDL_Delay(10);
+        engine_->runFrame();
+    }
+    EXPECT_EQ(screen::width(), 800);
+    EXPECT_EQ(screen::height(), 600);
+    ASSERT_NE(Camera::main(), nullptr);
+    EXPECT_FLOAT_EQ(Camera::main()->aspect(), 800.0f / 600.0f);
+
+    // The frame is drawn at the new size, with the pointer's press on it: a
+    // click at the window's centre marks the screen's centre.
+    mouseButton(SDL_MOUSEBUTTONDOWN, 400, 300);
+    const Image shot = frameWithScreenshot();
+    ASSERT_TRUE(shot.ok());
+    EXPECT_EQ(shot.width(), 800);
+    EXPECT_EQ(shot.height(), 600);
+    EXPECT_TRUE(near(shot.atScreen(400.0f, 300.0f), kWhite));
+    EXPECT_TRUE(near(shot.atScreen(10.0f, 10.0f), kBackground));
+    EXPECT_EQ(log_.count(log::Level::Error), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The tests ctest runs
+
+TEST(WindowTest, FingerDragAndMouseClickAreSeenAndDrawnInTheirFrame) {
+    SKIP_WITHOUT_XVFB();
+    runInWindow("FingerDragAndMouseClick");
+}
+
+TEST(WindowTest, ScreenFollowsTheWindowSize) {
+    SKIP_WITHOUT_XVFB();
+    runInWindow("ScreenFollowsTheWindowSize");
+}
+
+TEST(WindowTest, WindowAndHeadlessScreenshotsOfAFrameAgree) {
+    SKIP_WITHOUT_XVFB();
+    TempDir dir;
+    const fs::path window = dir.path() / "window.png";
+    const fs::path headless = dir.path() / "headless.png";
+    const std::string common = " --scene DrawingExample --frames 3 --data " +
+                               quote((dir.path() / "data").string()) + " --screenshot-at 2:";
+    const Outcome shown =
+        underXvfb(quote(kProgram.string()) + common + quote(window.string()), "dummy", dir.path());
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    EXPECT_NE(shown.output.find("in a 1280x720 window"), std::string::npos) << shown.output;
+    EXPECT_EQ(countOf(shown.output, "kernels run on the CPU"), 1) << shown.output;
+    EXPECT_EQ(shown.output.find("[warning]"), std::string::npos) << shown.output;
+    const std::string headlessRun = quote(kProgram.string()) + " --headless" + common +
+                                    quote(headless.string()) + " >" +
+                                    quote((dir.path() / "headless.txt").string()) + " 2>&1";
+    ASSERT_EQ(std::system(headlessRun.c_str()), 0) << readFile(dir.path() / "headless.txt");
+
+    const Image a(window);
+    const Image b(headless);
+    ASSERT_TRUE(a.ok() && b.ok());
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    // The same drawing code on the same rasteriser: blends may differ by a
+    // level or two, nothing may be missing or moved.
+    int worst = 0;
+    long long off = 0;
+    for (int row = 0; row < a.height(); ++row) {
+        for (int x = 0; x < a.width(); ++x) {
+            const Rgb p = a.at(x, row);
+            const Rgb q = b.at(x, row);
+            const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            worst = std::max(worst, d);
+            off += d > 2 ? 1 : 0;
+        }
+    }
+    EXPECT_LE(worst, 8);
+    EXPECT_LE(off, static_cast<long long>(a.width()) * a.height() / 1000);
+}
+
+TEST(WindowTest, MissingSoundDeviceIsOneWarningAndTheGameGoesOn) {
+    SKIP_WITHOUT_XVFB();
+    TempDir dir;
+    const Outcome r = underXvfb(quote(kProgram.string()) + " --scene DrawingExample --frames 5" +
+                                    " --data " + quote((dir.path() / "data").string()),
+                                "no-such-sound-driver", dir.path());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(countOf(r.output, "[warning]"), 1) << r.output;
+    EXPECT_EQ(countOf(r.output, "[warning] no sound device"), 1) << r.output;
+    EXPECT_NE(r.output.find("finished after 5 frames"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace ft::windowtest
