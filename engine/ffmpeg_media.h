@@ -121,6 +121,12 @@ public:
     const std::vector<std::uint8_t>& frame(std::int64_t index);
     // The index of the frame frame() returned last, or -1.
     std::int64_t current() const { return current_; }
+    // Hands the texels of the last frame over by swapping buffers (so the
+    // next frame reuses `other`'s memory); current() is -1 afterwards.
+    void swapPixels(std::vector<std::uint8_t>& other) {
+        pixels_.swap(other);
+        current_ = -1;
+    }
 
 private:
     void convert(const AVFrame& decoded);
