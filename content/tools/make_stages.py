@@ -125,6 +125,11 @@ SLIDES = [
     Slide("StageSlide", "StageWave", [(-5, -1), (5, -1)], points=50),
 ]
 
+# The order in which a run goes through the stages when take-turn mode is on
+# (it is unless "Sharing" is stored as another number than 1):
+# content/scripts/ExampleRun.script plays them all from StageLine on.
+TOUR = ["StageLine", "StageDiagonal", "StageArc", "StageSlide", "StageWave"]
+
 
 # --- Path points, as the strokes lay them ---------------------------------------
 
@@ -419,51 +424,90 @@ def slide_scene(slide):
 
 # --- Input scripts --------------------------------------------------------------
 
+# Frames from the follower's last step to the next scene's first frame: the
+# wink (0.35 s) and the win video (2 s) at 60 fps, the scene load at the end
+# of the frame on which the video ends, as measured on the example stages.
+FINALE_FRAMES = 143
+# Frames the whole-run script leaves between a scene's first frame and the
+# frame its own script begins at, in case the finale comes a little later.
+TOUR_MARGIN = 20
+
+
+@dataclass
+class Script:
+    """Script lines at frames counted from the scene's first frame, and the
+    frame on which the scene hands over to the next one."""
+    lines: list  # (frame or None for a comment, text)
+    leaves_at: int
+
+
 def trace_lines(path, frame, finger=0):
     """A finger down on path point 0 and one point further on each frame.
     Returns the lines and the frame of the last move."""
     x, y = screen(path[0])
-    lines = [f"at {frame} touch {finger} began {x} {y}"]
+    lines = [(frame, f"touch {finger} began {x} {y}")]
     for p in path[1:]:
         frame += 1
         x, y = screen(p)
-        lines.append(f"at {frame} touch {finger} moved {x} {y}")
+        lines.append((frame, f"touch {finger} moved {x} {y}"))
     return lines, frame
 
 
 def stage_script(stage):
-    out = [f"# {stage.name}: traces every stroke from its follower to its end.",
-           "# Written by content/tools/make_stages.py; run it again after changing the stage.",
-           f"# Screen {SCREEN_W}x{SCREEN_H}; one path point per frame."]
+    out = []
     frame = FIRST_TOUCH
     for i, stroke in enumerate(stage.strokes):
         path = path_of(stroke)
-        out.append(f"# Line{i + 1}: {len(path)} points, {len(path) - 1} moving frames.")
+        out.append((None, f"Line{i + 1}: {len(path)} points, {len(path) - 1} moving frames."))
         lines, frame = trace_lines(path, frame)
         out += lines
+        last_move = frame
         frame += 1
         x, y = screen(path[-1])
-        out.append(f"at {frame} touch 0 ended {x} {y}")
+        out.append((frame, f"touch 0 ended {x} {y}"))
         if i + 1 < len(stage.strokes):
-            out.append("# The wink, then the next stroke takes over.")
+            out.append((None, "The wink, then the next stroke takes over."))
             frame += HANDOVER_WAIT
-    out.append("# The finale: the wink, the record, the win video, the next scene.")
-    return "\n".join(out) + "\n"
+    out.append((None, "The finale: the wink, the record, the win video, the next scene."))
+    return Script(out, last_move + FINALE_FRAMES - 1)
 
 
 def slide_script(slide):
     path = slide_path(slide)
-    out = [f"# {slide.name}: drags the handle from its start to the end of the slide.",
-           "# Written by content/tools/make_stages.py; run it again after changing the stage.",
-           "# The press frame is the first drag frame; the handle moves one point per frame",
-           "# while the finger is held, and the finger follows it."]
+    out = [(None, "The press frame is the first drag frame; the handle moves one point per"),
+           (None, "frame while the finger is held, and the finger follows it.")]
     lines, frame = trace_lines(path[:-1], FIRST_TOUCH)
     out += lines
     # Held until the handle reaches the last point on the frame after the last
     # move; the slide then logs the turn and the next scene loads.
-    frame += 2
     x, y = screen(path[-1])
-    out.append(f"at {frame} touch 0 ended {x} {y}")
+    out.append((frame + 2, f"touch 0 ended {x} {y}"))
+    return Script(out, frame + 1)
+
+
+def script_text(heading, script, offset=0):
+    out = [f"# {line}" for line in heading]
+    for frame, text in script.lines:
+        out.append(f"# {text}" if frame is None else f"at {frame + offset} {text}")
+    return out
+
+
+def single_script(name, what, script):
+    heading = [f"{name}: {what}",
+               "Written by content/tools/make_stages.py; run it again after changing the stage.",
+               f"Screen {SCREEN_W}x{SCREEN_H}; one path point per frame."]
+    return "\n".join(script_text(heading, script)) + "\n"
+
+
+def tour_script(scripts):
+    """One run through the stages in TOUR, starting at the first: each
+    stage's own script, started TOUR_MARGIN frames after its scene loads."""
+    out = ["# A whole run: " + ", ".join(name for name, _ in scripts) + ".",
+           "# Written by content/tools/make_stages.py from the scripts of the stages."]
+    offset = 0
+    for name, script in scripts:
+        out += script_text([f"{name}, from frame {offset}."], script, offset)
+        offset += script.leaves_at + 1 + TOUR_MARGIN
     return "\n".join(out) + "\n"
 
 
@@ -494,12 +538,21 @@ def scene_text(scene):
 
 def outputs():
     files = {}
+    scripts = {}
     for stage in STAGES:
         files[f"scenes/{stage.name}.json"] = scene_text(stage_scene(stage))
-        files[f"scripts/{stage.name}.script"] = stage_script(stage)
+        scripts[stage.name] = stage_script(stage)
+        files[f"scripts/{stage.name}.script"] = single_script(
+            stage.name, "traces every stroke from its follower to its end.", scripts[stage.name])
     for slide in SLIDES:
         files[f"scenes/{slide.name}.json"] = scene_text(slide_scene(slide))
-        files[f"scripts/{slide.name}.script"] = slide_script(slide)
+        scripts[slide.name] = slide_script(slide)
+        files[f"scripts/{slide.name}.script"] = single_script(
+            slide.name, "drags the handle from its start to the end of the slide.",
+            scripts[slide.name])
+    # The margin keeps each stage's own frames clear of the one before, so
+    # the stages' scripts can be laid one after the other.
+    files["scripts/ExampleRun.script"] = tour_script([(name, scripts[name]) for name in TOUR])
     return files
 
 

@@ -2,6 +2,7 @@
 // input scripts that trace them: each stage's finale stores the record under
 // its stage name and loads the next scene; the take-turn slide logs the turn.
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -27,11 +28,20 @@ struct Script {
     int lastMove = 0;   // the frame of the last "moved" line
 };
 
-Script shippedScript(const std::string& stage) {
+// The script's frames. A heading comment "# NAME, from frame N." starts the
+// part of a whole-run script that plays stage NAME; `lastMoveOf` holds the
+// last "moved" frame of each part.
+Script shippedScript(const std::string& name, std::map<std::string, int>* lastMoveOf = nullptr) {
     Script s;
-    s.text = readWhole(fs::path(FT_SOURCE_DIR) / "content" / "scripts" / (stage + ".script"));
+    s.text = readWhole(fs::path(FT_SOURCE_DIR) / "content" / "scripts" / (name + ".script"));
     std::istringstream in(s.text);
+    std::string part = name;
     for (std::string line; std::getline(in, line);) {
+        const std::size_t heading = line.find(", from frame ");
+        if (line.rfind("# ", 0) == 0 && heading != std::string::npos) {
+            part = line.substr(2, heading - 2);
+            continue;
+        }
         std::istringstream words(line);
         std::string at, kind, finger, phase;
         int frame = 0;
@@ -41,6 +51,9 @@ Script shippedScript(const std::string& stage) {
         s.lastFrame = std::max(s.lastFrame, frame);
         if (phase == "moved") {
             s.lastMove = std::max(s.lastMove, frame);
+            if (lastMoveOf) {
+                (*lastMoveOf)[part] = frame;
+            }
         }
     }
     return s;
@@ -71,8 +84,10 @@ protected:
 };
 
 // The six record keys of `stage` hold one completion, measured from the start
-// of the run to the frame on which the finger brought the follower to the end.
-void expectRecord(const GameRun& run, const std::string& stage, int lastMove) {
+// of the run to the frame on which the finger brought the follower to the end,
+// as both the best and the latest time unless a slower `latestMove` came after.
+void expectRecord(const GameRun& run, const std::string& stage, int lastMove,
+                  std::optional<int> latestMove = std::nullopt) {
     const json& s = run.settings;
     const auto key = [&](std::string_view sfx) { return records::recordKey(stage, sfx); };
     for (std::string_view sfx :
@@ -82,10 +97,16 @@ void expectRecord(const GameRun& run, const std::string& stage, int lastMove) {
     }
     const float best = s[key(suffix::kBestTime)]["value"].get<float>();
     EXPECT_NEAR(best, static_cast<float>(lastMove) / 60.0f, 1e-4f);
-    EXPECT_EQ(s[key(suffix::kSaveTime)]["value"].get<float>(), best);
-    const std::string shown = records::timeDisplay(records::splitTime(best));
-    EXPECT_EQ(s[key(suffix::kSaveBestTime)]["value"], shown);
-    EXPECT_EQ(s[key(suffix::kSaveLastTime)]["value"], shown);
+    const float latest = s[key(suffix::kSaveTime)]["value"].get<float>();
+    if (latestMove) {
+        EXPECT_NEAR(latest, static_cast<float>(*latestMove) / 60.0f, 1e-4f);
+    } else {
+        EXPECT_EQ(latest, best);
+    }
+    EXPECT_EQ(s[key(suffix::kSaveBestTime)]["value"],
+              records::timeDisplay(records::splitTime(best)));
+    EXPECT_EQ(s[key(suffix::kSaveLastTime)]["value"],
+              records::timeDisplay(records::splitTime(latest)));
     EXPECT_EQ(s[key(suffix::kSaveBestDate)]["value"], kDate);
     EXPECT_EQ(s[key(suffix::kSaveLastDate)]["value"], kDate);
 }
@@ -173,6 +194,26 @@ TEST_F(ExampleStages, TakeTurnBreakAfterTheThirdStageLogsTheTurnAndGoesOn) {
     EXPECT_EQ(again.settings[records::taketurnGamesKey(2)]["value"], records::kGamesText);
     EXPECT_EQ(again.settings[records::taketurnDateKey(2)]["value"], kDate);
     EXPECT_EQ(again.settings[records::taketurnGamesKey(3)]["value"], "");
+}
+
+TEST_F(ExampleStages, WholeRunThroughEveryStageInOneSession) {
+    // Timing starts with the game and every completion is measured from there,
+    // so the wave, the second "Curves" stage, is slower than the arc: it
+    // becomes the latest time and leaves the arc's best alone.
+    std::map<std::string, int> lastMove;
+    const Script script = shippedScript("ExampleRun", &lastMove);
+    ASSERT_EQ(lastMove.size(), 5u) << "four stages and the slide";
+    const GameRun run = play("StageLine", script.text, script.lastFrame + kFinaleFrames);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(loggedProblems(run.err), "");
+    EXPECT_EQ(run.activeScene(), "Mainmenu");
+    expectRecord(run, "Straight", lastMove["StageLine"]);
+    expectRecord(run, "Diagonals", lastMove["StageDiagonal"]);
+    expectRecord(run, "Curves", lastMove["StageArc"], lastMove["StageWave"]);
+    // The slide's clock counts from its own scene's load: the handle reaches
+    // the end a little over a second later.
+    EXPECT_EQ(run.settings[records::taketurnTimeKey(1)]["value"], "00:00:01");
+    EXPECT_EQ(run.settings[records::taketurnGamesKey(1)]["value"], records::kGamesText);
 }
 
 }  // namespace
