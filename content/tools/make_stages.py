@@ -25,7 +25,7 @@ import json
 import math
 import pathlib
 import sys
-from dataclasses import dataclass, field
+from dataclasses import dataclass
 
 CONTENT = pathlib.Path(__file__).resolve().parent.parent
 
