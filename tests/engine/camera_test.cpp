@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraShapes,
                          ::testing::Values(Shape{"FourByThree", 1024, 768},
                                            Shape{"SixteenByNine", 1280, 720},
                                            Shape{"TwoByOne", 1440, 720}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& shape) { return std::string(shape.param.name); });
 
 TEST_P(CameraShapes, ScreenToWorldAndBackRoundTrips) {
     const Shape shape = GetParam();
