@@ -18,7 +18,9 @@ public:
     void onFrame() override { angle += 1.0f; }
 };
 
-FT_COMPONENT(Spinner, "BenchSpinner") { k.field("angle", &Spinner::angle); }
+FT_COMPONENT(Spinner, "BenchSpinner") {
+    k.field("angle", &Spinner::angle);
+}
 
 void BM_FrameWithComponents(benchmark::State& state) {
     ft::engine::Engine engine({});
@@ -36,8 +38,9 @@ BENCHMARK(BM_FrameWithComponents)->Arg(100)->Arg(1000);
 void BM_ReadSceneText(benchmark::State& state) {
     std::string text = R"({"objects": [)";
     for (int i = 0; i < state.range(0); ++i) {
-        text += (i ? "," : "") + std::string(R"({"name": "o)") + std::to_string(i) +
-                R"(", "position": [1, 2, 3], "components": [{"kind": "BenchSpinner", "fields": {"angle": 2.5}}]})";
+        text +=
+            (i ? "," : "") + std::string(R"({"name": "o)") + std::to_string(i) +
+            R"(", "position": [1, 2, 3], "components": [{"kind": "BenchSpinner", "fields": {"angle": 2.5}}]})";
     }
     text += "]}";
     ft::engine::AssetCache assets(".");

@@ -57,8 +57,9 @@ void ChangeLanguage::SelectLanguage() {
                 if (const Ref<Sprite>* pressed = entry(data.PressImage, n)) {
                     button->setStateSprites({}, *pressed, {}, {});
                 } else {
-                    log::error(describe() + ": " + data.describe() + " has no pressed picture for "
-                               "language " + std::to_string(n) + "; the button keeps its pictures");
+                    log::error(describe() + ": " + data.describe() +
+                               " has no pressed picture for language " + std::to_string(n) +
+                               "; the button keeps its pictures");
                 }
             }
         }

@@ -32,7 +32,9 @@ void LanguageManager::ClearEmptyLocalizable() {
     list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
 }
 
-Language LanguageManager::GetSelectedLanguage() { return instance().selectedLanguage; }
+Language LanguageManager::GetSelectedLanguage() {
+    return instance().selectedLanguage;
+}
 
 void LanguageManager::SetSelectedLanguage(Language language) {
     LanguageManager& manager = instance();

@@ -35,11 +35,12 @@ public:
 
 FT_COMPONENT(LocalizableImage, "LocalizableImage") {
     imageFields(k);
-    k.records("languageToSpriteTupleArray", &LocalizableImage::languageToSpriteTupleArray,
-              +[](RecordBuilder<LanguageToSpriteTuple>& r) {
-                  r.field("language", &LanguageToSpriteTuple::language);
-                  r.field("sprite", &LanguageToSpriteTuple::sprite);
-              });
+    k.records(
+        "languageToSpriteTupleArray", &LocalizableImage::languageToSpriteTupleArray,
+        +[](RecordBuilder<LanguageToSpriteTuple>& r) {
+            r.field("language", &LanguageToSpriteTuple::language);
+            r.field("sprite", &LanguageToSpriteTuple::sprite);
+        });
 }
 
 void LocalizableImage::onStart() {

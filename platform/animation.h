@@ -70,8 +70,7 @@ private:
 #define FT_STATE_HOOK_CONCAT_INNER(a, b) a##b
 #define FT_STATE_HOOK_CONCAT(a, b) FT_STATE_HOOK_CONCAT_INNER(a, b)
 // Registers hook class `Type` (default-constructible, derived from StateHook).
-#define FT_STATE_HOOK(Type, Name)                                                        \
+#define FT_STATE_HOOK(Type, Name)                                                          \
     [[maybe_unused]] static const bool FT_STATE_HOOK_CONCAT(ftHookRegistered_, __LINE__) = \
-        ::ft::registerStateHook(Name, []() -> std::unique_ptr<::ft::StateHook> {          \
-            return std::make_unique<Type>();                                              \
-        })
+        ::ft::registerStateHook(                                                           \
+            Name, []() -> std::unique_ptr<::ft::StateHook> { return std::make_unique<Type>(); })

@@ -4,8 +4,9 @@
 //   class LanguageObject : public Asset {
 //   public:
 //       static constexpr const char* kAssetKind = "LanguageObject";
-//       static void describeFields(RecordBuilder<LanguageObject>& k) { k.field("Text", &LanguageObject::Text); }
-//       static std::unique_ptr<LanguageObject> loadFile(const std::filesystem::path& f) {
+//       static void describeFields(RecordBuilder<LanguageObject>& k) { k.field("Text",
+//       &LanguageObject::Text); } static std::unique_ptr<LanguageObject> loadFile(const
+//       std::filesystem::path& f) {
 //           return loadDataAsset<LanguageObject>(f);
 //       }
 //       std::vector<std::string> Text;

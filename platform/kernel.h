@@ -77,9 +77,10 @@ private:
 #define FT_KERNEL_CONCAT(a, b) FT_KERNEL_CONCAT_INNER(a, b)
 // Defines and registers a kernel body; inside, `ctx`, `x` and `y` are the
 // context and the texel.
-#define FT_KERNEL(Name)                                                                      \
-    static void FT_KERNEL_CONCAT(ftKernel_, __LINE__)(::ft::KernelContext&, int, int);       \
-    [[maybe_unused]] static const bool FT_KERNEL_CONCAT(ftKernelRegistered_, __LINE__) =     \
-        ::ft::registerKernelBody(Name, &FT_KERNEL_CONCAT(ftKernel_, __LINE__));              \
+#define FT_KERNEL(Name)                                                                           \
+    static void FT_KERNEL_CONCAT(ftKernel_, __LINE__)(::ft::KernelContext&, int, int);            \
+    [[maybe_unused]] static const bool FT_KERNEL_CONCAT(ftKernelRegistered_, __LINE__) =          \
+        ::ft::registerKernelBody(Name, &FT_KERNEL_CONCAT(ftKernel_, __LINE__));                   \
     static void FT_KERNEL_CONCAT(ftKernel_, __LINE__)([[maybe_unused]] ::ft::KernelContext & ctx, \
-                                                      [[maybe_unused]] int x, [[maybe_unused]] int y)
+                                                      [[maybe_unused]] int x,                     \
+                                                      [[maybe_unused]] int y)

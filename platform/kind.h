@@ -50,8 +50,18 @@ struct MethodInfo {
 };
 
 enum class FieldType {
-    Int, Float, Double, Bool, String, Color, Point2D, Point3D,
-    ObjectRef, ComponentRef, AssetRef, Event,
+    Int,
+    Float,
+    Double,
+    Bool,
+    String,
+    Color,
+    Point2D,
+    Point3D,
+    ObjectRef,
+    ComponentRef,
+    AssetRef,
+    Event,
     Record,  // a small value record with fields of its own
 };
 
@@ -79,7 +89,9 @@ struct FieldInfo {
 };
 
 // The owner pointer of a component's own fields.
-inline void* fieldOwner(Component& c) { return static_cast<void*>(&c); }
+inline void* fieldOwner(Component& c) {
+    return static_cast<void*>(&c);
+}
 
 class ComponentKind {
 public:
@@ -259,10 +271,10 @@ bool registerKind(std::string name, void (*describe)(KindBuilder<T>&)) {
 
 // Registers component class `Type` under the scene name `Name`; the braces
 // that follow describe its fields and methods through `k`.
-#define FT_COMPONENT(Type, Name)                                                         \
-    static void FT_CONCAT(ftDescribe_, __LINE__)(::ft::KindBuilder<Type>&);              \
-    [[maybe_unused]] static const bool FT_CONCAT(ftRegistered_, __LINE__) =              \
-        ::ft::registerKind<Type>(Name, &FT_CONCAT(ftDescribe_, __LINE__));               \
+#define FT_COMPONENT(Type, Name)                                            \
+    static void FT_CONCAT(ftDescribe_, __LINE__)(::ft::KindBuilder<Type>&); \
+    [[maybe_unused]] static const bool FT_CONCAT(ftRegistered_, __LINE__) = \
+        ::ft::registerKind<Type>(Name, &FT_CONCAT(ftDescribe_, __LINE__));  \
     static void FT_CONCAT(ftDescribe_, __LINE__)([[maybe_unused]] ::ft::KindBuilder<Type> & k)
 
 #include "platform/kind_impl.h"

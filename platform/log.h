@@ -10,8 +10,14 @@ enum class Level { Info, Warning, Error };
 
 void write(Level level, std::string_view line);
 
-inline void info(std::string_view line) { write(Level::Info, line); }
-inline void warning(std::string_view line) { write(Level::Warning, line); }
-inline void error(std::string_view line) { write(Level::Error, line); }
+inline void info(std::string_view line) {
+    write(Level::Info, line);
+}
+inline void warning(std::string_view line) {
+    write(Level::Warning, line);
+}
+inline void error(std::string_view line) {
+    write(Level::Error, line);
+}
 
 }  // namespace ft::log

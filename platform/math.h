@@ -21,7 +21,11 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
-inline float distance(Vec3 a, Vec3 b) { return glm::distance(a, b); }
-inline float distance(Vec2 a, Vec2 b) { return glm::distance(a, b); }
+inline float distance(Vec3 a, Vec3 b) {
+    return glm::distance(a, b);
+}
+inline float distance(Vec2 a, Vec2 b) {
+    return glm::distance(a, b);
+}
 
 }  // namespace ft

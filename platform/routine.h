@@ -24,12 +24,12 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double seconds = 0.0;          // requested by waitSeconds
-        double due = -1.0;             // game-clock time at which a seconds wait ends
-        long long suspendedFrame = -1; // frame in which the routine last suspended
+        double seconds = 0.0;           // requested by waitSeconds
+        double due = -1.0;              // game-clock time at which a seconds wait ends
+        long long suspendedFrame = -1;  // frame in which the routine last suspended
         std::function<bool()> condition;
         std::exception_ptr error;
-        bool stopped = false;          // asked to stop while it was running
+        bool stopped = false;  // asked to stop while it was running
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -101,9 +101,13 @@ struct UntilAwaiter {
 }  // namespace detail
 
 // Resume on the next frame, after the per-frame calls of that frame.
-inline detail::FrameAwaiter nextFrame() { return {}; }
+inline detail::FrameAwaiter nextFrame() {
+    return {};
+}
 // Resume on the first frame whose game clock is at least `seconds` later.
-inline detail::SecondsAwaiter waitSeconds(double seconds) { return {seconds}; }
+inline detail::SecondsAwaiter waitSeconds(double seconds) {
+    return {seconds};
+}
 // Resume on the first frame on which `condition` holds (at once if it holds now).
 inline detail::UntilAwaiter waitUntil(std::function<bool()> condition) {
     return {std::move(condition)};

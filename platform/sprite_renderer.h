@@ -10,9 +10,9 @@ namespace ft {
 
 // Whether a renderer is clipped by the sprite masks.
 enum class MaskInteraction : int {
-    None = 0,           // drawn everywhere
-    VisibleInside = 1,  // drawn only where some enabled mask is opaque
-    VisibleOutside = 2, // drawn only where no enabled mask is opaque
+    None = 0,            // drawn everywhere
+    VisibleInside = 1,   // drawn only where some enabled mask is opaque
+    VisibleOutside = 2,  // drawn only where no enabled mask is opaque
 };
 
 // Draws a sprite centred on its pivot at the object's world position, scaled

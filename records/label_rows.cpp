@@ -12,9 +12,8 @@ bool checkRows(const Component& board, std::string_view list, const std::vector<
         present += labels[i] ? 1 : 0;
     }
     if (present < rows) {
-        log::error(board.describe() + ": " + std::string(list) + " needs " +
-                   std::to_string(rows) + " labels, has " + std::to_string(present) +
-                   "; the missing rows stay empty");
+        log::error(board.describe() + ": " + std::string(list) + " needs " + std::to_string(rows) +
+                   " labels, has " + std::to_string(present) + "; the missing rows stay empty");
         return false;
     }
     return true;

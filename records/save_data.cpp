@@ -14,7 +14,9 @@ FT_COMPONENT(SaveData, "SaveData") {
     k.method("Activate", &SaveData::Activate);
 }
 
-void SaveData::StartTimeStamp() { startTimestamp = time::gameTime(); }
+void SaveData::StartTimeStamp() {
+    startTimestamp = time::gameTime();
+}
 
 void SaveData::Activate() {
     isActive = true;

@@ -31,9 +31,15 @@ std::string recordKey(std::string_view stage, std::string_view recordSuffix) {
     return std::string(stage) + std::string(recordSuffix);
 }
 
-std::string taketurnDateKey(int slot) { return "TaketurnDate" + std::to_string(slot); }
-std::string taketurnTimeKey(int slot) { return "TaketurnTime" + std::to_string(slot); }
-std::string taketurnGamesKey(int slot) { return "Taketurngames" + std::to_string(slot); }
+std::string taketurnDateKey(int slot) {
+    return "TaketurnDate" + std::to_string(slot);
+}
+std::string taketurnTimeKey(int slot) {
+    return "TaketurnTime" + std::to_string(slot);
+}
+std::string taketurnGamesKey(int slot) {
+    return "Taketurngames" + std::to_string(slot);
+}
 
 TimeParts splitTime(float x) {
     TimeParts parts;
@@ -44,8 +50,7 @@ TimeParts splitTime(float x) {
 }
 
 std::string timeDisplay(const TimeParts& parts) {
-    return twoDigits(parts.hours) + ":" + twoDigits(parts.minutes) + ":" +
-           twoDigits(parts.seconds);
+    return twoDigits(parts.hours) + ":" + twoDigits(parts.minutes) + ":" + twoDigits(parts.seconds);
 }
 
 std::string dateDisplay(const LocalDate& date) {

@@ -29,9 +29,13 @@ FT_COMPONENT(SoundSetting, "SoundSetting") {
     k.method("GetSetting", &SoundSetting::GetSetting);
 }
 
-bool switchIsOn(const std::string& key) { return settings::getInt(key, kSwitchDefault) == 1; }
+bool switchIsOn(const std::string& key) {
+    return settings::getInt(key, kSwitchDefault) == 1;
+}
 
-void SaveSetting::saveSetting() { settings::setInt(saveKey, switchIsOn(saveKey) ? 0 : 1); }
+void SaveSetting::saveSetting() {
+    settings::setInt(saveKey, switchIsOn(saveKey) ? 0 : 1);
+}
 
 void LoadSetting::loadSetting() {
     const auto* saver = gameObject().getComponent<SaveSetting>();
