@@ -182,7 +182,9 @@ bool Drawing::ensureDevice(int width, int height) {
         }
         SDL_RendererInfo info;
         SDL_GetRendererInfo(renderer_.get(), &info);
-        log::info(std::string("drawing with SDL's ") + info.name + " renderer");
+        const bool synced = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        log::info(std::string("drawing with SDL's ") + info.name + " renderer" +
+                  (window ? (synced ? " in a window, vsync on" : " in a window, no vsync") : ""));
         // Composed blend modes let masks be applied on the GPU; without them
         // (the software renderer) masks are applied on the CPU.
         std::unique_ptr<SDL_Texture, TextureDeleter> probe(SDL_CreateTexture(
