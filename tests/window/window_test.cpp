@@ -1,8 +1,9 @@
 // The desktop window on a real X server (Xvfb): SDL events pushed into the
 // window reach the engine as touches and pointer presses and are drawn in
 // the frame that reads them; the screen follows the window's size; the
-// window's screenshots match headless ones; sound on the dummy driver, and a
-// missing sound device, never stop the game.
+// window's screenshots match headless ones; a scripted run plays and dumps
+// as headless ones do; sound on the dummy driver, and a missing sound
+// device, never stop the game.
 //
 // SDL picks its video driver once per process and the other tests start the
 // offscreen one, so each test here runs in a process of its own under
@@ -22,6 +23,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio_output.h"
 #include "engine/engine.h"
@@ -53,6 +56,7 @@ FT_COMPONENT(WindowTestFollower, "WindowTestFollower") {}
 namespace {
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 const fs::path kProgram = fs::path(FT_BINARY_DIR) / "fingertrail";
 
@@ -414,6 +418,54 @@ TEST(WindowTest, WindowAndHeadlessScreenshotsOfAFrameAgree) {
     }
     EXPECT_LE(worst, 8);
     EXPECT_LE(off, static_cast<long long>(a.width()) * a.height() / 1000);
+}
+
+TEST(WindowTest, ScriptedRunInAWindowPlaysItsInputAndWritesItsDumpsAndLog) {
+    SKIP_WITHOUT_XVFB();
+    TempDir dir;
+    const fs::path content = dir.path() / "content";
+    fs::create_directories(content / "scenes");
+    // A toggle of 100 x 100 pixels at (100, 100): a click on it switches it on.
+    std::ofstream(content / "scenes" / "Switch.json") << R"({"version": 1, "objects": [
+        {"name": "Main Camera", "position": [0, 0, -10], "components": [{"kind": "Camera"}]},
+        {"name": "Canvas", "components": [{"kind": "Canvas"}]},
+        {"name": "Switch", "parent": "Canvas", "components": [
+          {"kind": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
+            "pivot": [0, 0], "anchoredPosition": [100, 100], "sizeDelta": [100, 100]}},
+          {"kind": "Image", "fields": {"raycastTarget": true}},
+          {"kind": "Toggle", "fields": {"isOn": false, "interactable": true}}]}]})";
+    const fs::path script = dir.path() / "click.script";
+    std::ofstream(script) << "at 2 pointer down 150 150\nat 3 pointer up 150 150\n";
+    const fs::path sceneDump = dir.path() / "scene.json";
+    const fs::path settingsDump = dir.path() / "settings.json";
+    const fs::path logFile = dir.path() / "run.log";
+    const Outcome r =
+        underXvfb(quote(kProgram.string()) + " --content " + quote(content.string()) +
+                      " --scene Switch --frames 6 --data " + quote((dir.path() / "data").string()) +
+                      " --input " + quote(script.string()) + " --dump-scene " +
+                      quote(sceneDump.string()) + " --dump-settings " +
+                      quote(settingsDump.string()) + " --log " + quote(logFile.string()),
+                  "dummy", dir.path());
+    ASSERT_EQ(r.status, 0) << r.output;
+    const json dump = json::parse(readFile(sceneDump), nullptr, false);
+    ASSERT_FALSE(dump.is_discarded()) << readFile(sceneDump);
+    EXPECT_EQ(dump["frame"], 5);
+    const json* toggle = nullptr;
+    for (const json& o : dump["scenes"][0]["objects"]) {
+        for (const json& c : o["components"]) {
+            if (o["path"] == "Canvas/Switch" && c["kind"] == "Toggle") {
+                toggle = &c;
+            }
+        }
+    }
+    ASSERT_NE(toggle, nullptr) << dump.dump(2);
+    EXPECT_EQ((*toggle)["fields"]["isOn"], true) << "the script's click did not reach the toggle";
+    EXPECT_EQ(json::parse(readFile(settingsDump), nullptr, false), json::object());
+    const std::string log = readFile(logFile);
+    EXPECT_NE(log.find("running scene \"Switch\" in a 1280x720 window for 6 frames"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("finished after 6 frames"), std::string::npos) << log;
 }
 
 TEST(WindowTest, MissingSoundDeviceIsOneWarningAndTheGameGoesOn) {
