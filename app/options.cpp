@@ -70,8 +70,8 @@ Options:
                         follows the screen
   --frames N            stop after N frames (headless default: 600; a window
                         runs until it is closed)
-  --fps F               frames per second: of the fixed step headless, at most
-                        this many in a window (default: 60)
+  --fps F               frames per second: of the fixed step headless; in a
+                        window, about this many at most (default: 60)
   --data DIR            folder of the stored settings (default:
                         $XDG_DATA_HOME/fingertrail or ~/.local/share/fingertrail)
   --content DIR         folder of scenes and assets (default: the game's content/)

@@ -111,12 +111,15 @@ bool openWindow(engine::Engine& engine, const Options& options, std::string& why
     return heldBack([&] { return engine::openWindow(engine, window); }, why);
 }
 
-// The windowed frame loop: until the player leaves (or --frames ran out),
-// at most --fps frames a second; the display's refresh usually sets the pace.
+// The windowed frame loop: until the player leaves (or --frames ran out).
+// The display's refresh (vsync) sets the pace; where it does not hold the
+// frames back (no vsync), frames come about --fps times a second. The cap
+// leaves a little room, so a display that refreshes a shade faster than
+// --fps is not made to skip a refresh now and then.
 void runWindowed(engine::Engine& engine, const Options& options) {
     using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(1.0 / options.fps));
+        std::chrono::duration<double>(0.95 / options.fps));
     auto next = Clock::now();
     for (long long n = 0; !options.frames || n < *options.frames; ++n) {
         engine.runFrame();

@@ -184,7 +184,7 @@ void runInWindow(const std::string& test) {
 }
 
 // ---------------------------------------------------------------------------
-// The program's window, run under Xvfb by the cases above.
+// The engine in a window, run under Xvfb by the WindowTest cases below.
 
 class WindowInXvfb : public ::testing::Test {
 protected:
