@@ -65,54 +65,13 @@ std::string inQuotes(std::string_view s) {
     return "\"" + std::string(s) + "\"";
 }
 
-// Background scene loads read controllers on a worker thread, where no
-// engine is current; the frames are then read through the cache of the
-// running engine whose content folder holds the controller file.
-struct ContentCache {
-    std::filesystem::path contentDir;
-    engine::AssetCache* cache;
-    const engine::Engine* owner;
-};
-
-struct ContentCaches {
-    std::mutex mutex;
-    std::vector<ContentCache> list;
-};
-
-ContentCaches& contentCaches() {
-    static ContentCaches caches;
-    return caches;
-}
-
-std::filesystem::path normalised(const std::filesystem::path& p) {
-    std::error_code ec;
-    std::filesystem::path abs =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
-    return ec ? p.lexically_normal() : abs;
-}
-
+// Frames are read through the running engine's asset cache, also from the
+// worker thread of a background scene load (the current engine is shared).
 Ref<Sprite> loadFrame(const std::filesystem::path& controllerFile, const std::string& path) {
-    if (engine::Engine::currentOrNull() != nullptr) {
-        return assets::load<Sprite>(path);
+    if (engine::Engine::currentOrNull() == nullptr) {
+        throw AssetError("no running game reads the content folder of " + controllerFile.string());
     }
-    const std::filesystem::path file = normalised(controllerFile);
-    engine::AssetCache* cache = nullptr;
-    {
-        auto& caches = contentCaches();
-        std::lock_guard lock(caches.mutex);
-        // The newest engine first, when two read the same folder.
-        for (auto it = caches.list.rbegin(); it != caches.list.rend() && cache == nullptr; ++it) {
-            const ContentCache& c = *it;
-            const std::filesystem::path rel = file.lexically_relative(c.contentDir);
-            if (!rel.empty() && *rel.begin() != "..") {
-                cache = c.cache;
-            }
-        }
-    }
-    if (cache != nullptr) {
-        return Ref<Sprite>(static_cast<Sprite*>(&cache->load(assetKindOf<Sprite>(), path)));
-    }
-    throw AssetError("no running game reads the content folder of " + controllerFile.string());
+    return assets::load<Sprite>(path);
 }
 
 }  // namespace
@@ -635,16 +594,6 @@ void animateAll(engine::Engine& engine) {
 }
 
 [[maybe_unused]] const bool animationPlugin = engine::registerPlugin(200, [](engine::Engine& e) {
-    {
-        auto& caches = contentCaches();
-        std::lock_guard lock(caches.mutex);
-        caches.list.push_back({normalised(e.config().contentDir), &e.assets(), &e});
-    }
-    e.addShutdown([owner = &e] {
-        auto& caches = contentCaches();
-        std::lock_guard lock(caches.mutex);
-        std::erase_if(caches.list, [owner](const ContentCache& c) { return c.owner == owner; });
-    });
     e.addHook(engine::Hook::AfterFrame, [&e] { animateAll(e); });
 });
 
