@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "engine/log_sink.h"
 #include "platform/log.h"
+#include "tests/support/test_dir.h"
 
 namespace ft::test {
 
@@ -61,20 +62,7 @@ protected:
     engine::LogCapture log_;
 
 private:
-    static std::filesystem::path makeContentDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name) {
-            if (c == '/') {
-                c = '-';
-            }
-        }
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("ft-core-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "scenes");
-        return dir;
-    }
+    static std::filesystem::path makeContentDir() { return freshTestDir("ft-core"); }
 
     std::unique_ptr<engine::Engine> engine_;
 };

@@ -21,6 +21,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "tests/support/test_dir.h"
 
 namespace ft::uitest {
 
@@ -139,20 +140,7 @@ protected:
     engine::LogCapture log_;
 
 private:
-    static std::filesystem::path makeContentDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name) {
-            if (c == '/') {
-                c = '-';
-            }
-        }
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("ft-ui-" + std::to_string(::getpid()) + "-" + name);
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "scenes");
-        return dir;
-    }
+    static std::filesystem::path makeContentDir() { return test::freshTestDir("ft-ui"); }
 
     std::unique_ptr<engine::Engine> engine_;
     Scene* scene_ = nullptr;
