@@ -8,6 +8,7 @@
 
 #include "engine/input_state.h"
 #include "physics_fixture.h"
+#include "tests/support/pointer_steps.h"
 
 namespace ft::physics_test {
 namespace {
@@ -21,11 +22,8 @@ public:
 
 FT_COMPONENT(DragCounter, "PhysicsTestDragCounter") {}
 
-enum class Act { Down, Move, Up };
-struct Step {
-    Act act;
-    Vec2 at;
-};
+using test::Act;
+using test::Step;
 
 class PhysicsDrag : public PhysicsFixture {
 protected:
@@ -37,23 +35,7 @@ protected:
 
     // Plays one input step per listed frame, then runs `frames` frames.
     void play(std::map<long long, Step> steps, long long frames) {
-        engine_.setInputFeeder([steps](long long frame, engine::InputState& in) {
-            auto it = steps.find(frame);
-            if (it == steps.end()) {
-                return;
-            }
-            switch (it->second.act) {
-                case Act::Down:
-                    in.pointerDown(it->second.at);
-                    break;
-                case Act::Move:
-                    in.pointerMove(it->second.at);
-                    break;
-                case Act::Up:
-                    in.pointerUp(it->second.at);
-                    break;
-            }
-        });
+        test::feedPointer(engine_, std::move(steps), 0);
         engine_.runFrames(frames);
     }
 

@@ -21,6 +21,7 @@
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "tests/support/pointer_steps.h"
 #include "tests/support/test_dir.h"
 
 namespace ft::uitest {
@@ -34,11 +35,8 @@ public:
     void value(bool v) { calls.push_back(std::string("Value(") + (v ? "true" : "false") + ")"); }
 };
 
-enum class Act { Down, Move, Up };
-struct Step {
-    Act act;
-    Vec2 at;
-};
+using test::Act;
+using test::Step;
 
 class UiFixture : public ::testing::Test {
 protected:
@@ -111,23 +109,7 @@ protected:
     // Plays one pointer step on each listed frame while running `frames` frames.
     void play(std::map<long long, Step> steps, long long frames) {
         const long long first = engine_->frame() + 1;
-        engine_->setInputFeeder([steps, first](long long frame, engine::InputState& in) {
-            auto it = steps.find(frame - first);
-            if (it == steps.end()) {
-                return;
-            }
-            switch (it->second.act) {
-                case Act::Down:
-                    in.pointerDown(it->second.at);
-                    break;
-                case Act::Move:
-                    in.pointerMove(it->second.at);
-                    break;
-                case Act::Up:
-                    in.pointerUp(it->second.at);
-                    break;
-            }
-        });
+        test::feedPointer(*engine_, std::move(steps), first);
         engine_->runFrames(frames);
         engine_->setInputFeeder(nullptr);
     }
