@@ -15,7 +15,9 @@ bool isUp(TouchPhase phase) {
     return phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
 }
 
-const char* phaseName(TouchPhase phase) {
+}  // namespace
+
+const char* touchPhaseName(TouchPhase phase) {
     switch (phase) {
         case TouchPhase::Began:
             return "began";
@@ -30,8 +32,6 @@ const char* phaseName(TouchPhase phase) {
     }
     return "unknown";
 }
-
-}  // namespace
 
 void InputState::touchEvent(int id, TouchPhase phase, Vec2 position) {
     pending_.push_back({Source::Touch, id, phase, position});
@@ -96,8 +96,8 @@ bool InputState::applyTouch(const RawEvent& event) {
     }
 
     if (!down) {
-        log::warning("input: touch " + std::to_string(event.id) + " " + phaseName(event.phase) +
-                     " but that finger is not down; ignored");
+        log::warning("input: touch " + std::to_string(event.id) + " " +
+                     touchPhaseName(event.phase) + " but that finger is not down; ignored");
         return true;
     }
 

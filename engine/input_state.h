@@ -11,6 +11,9 @@
 
 namespace ft::engine {
 
+// "began", "moved", "stationary", "ended" or "cancelled", as input scripts write them.
+const char* touchPhaseName(TouchPhase phase);
+
 class InputState {
 public:
     // A finger event. `phase` is what happened to finger `id`: Began (down),

@@ -16,22 +16,6 @@
 namespace ft::engine {
 namespace {
 
-const char* phaseName(TouchPhase phase) {
-    switch (phase) {
-        case TouchPhase::Began:
-            return "began";
-        case TouchPhase::Moved:
-            return "moved";
-        case TouchPhase::Stationary:
-            return "stationary";
-        case TouchPhase::Ended:
-            return "ended";
-        case TouchPhase::Cancelled:
-            return "cancelled";
-    }
-    return "?";
-}
-
 // "1 began 10,20; 2 moved 5,5" — the touches of one frame, in order.
 std::string describe(const std::vector<Touch>& touches) {
     std::ostringstream out;
@@ -39,7 +23,7 @@ std::string describe(const std::vector<Touch>& touches) {
         if (out.tellp() > 0) {
             out << "; ";
         }
-        out << t.id << " " << phaseName(t.phase) << " " << t.position.x << "," << t.position.y;
+        out << t.id << " " << touchPhaseName(t.phase) << " " << t.position.x << "," << t.position.y;
     }
     return out.str();
 }
@@ -230,7 +214,7 @@ TEST(InputStateTouch, NewFirstFingerInTheFrameTheOldOneLiftsPressesNextFrame) {
 TEST(InputStateTouch, EventsForAFingerThatIsNotDownAreIgnoredWithOneWarning) {
     for (TouchPhase phase :
          {TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended, TouchPhase::Cancelled}) {
-        SCOPED_TRACE(phaseName(phase));
+        SCOPED_TRACE(touchPhaseName(phase));
         LogCapture log;
         InputState input;
         input.touchEvent(4, phase, {1.0f, 1.0f});
