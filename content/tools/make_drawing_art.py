@@ -170,18 +170,23 @@ def rubbed(x, y):
     return None
 
 
+def write_pictures(folder, pictures):
+    """Draws each (name, width, height, shade) into folder/name.png."""
+    os.makedirs(folder, exist_ok=True)
+    for name, width, height, shade in pictures:
+        path = os.path.join(folder, name + ".png")
+        write_png(path, width, height, render(width, height, shade))
+        print("wrote", os.path.relpath(path))
+
+
 def main():
-    os.makedirs(ART, exist_ok=True)
-    for name, width, height, shade in [
+    write_pictures(ART, [
         ("sun", 200, 200, sun),
         ("flower", 160, 160, flower),
         ("cloud", 240, 140, cloud),
         ("picture", 400, 300, picture),
         ("rubbed", 400, 300, rubbed),
-    ]:
-        path = os.path.join(ART, name + ".png")
-        write_png(path, width, height, render(width, height, shade))
-        print("wrote", os.path.relpath(path))
+    ])
 
 
 if __name__ == "__main__":

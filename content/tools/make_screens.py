@@ -16,7 +16,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_drawing_art import hex_colour, render, write_png  # noqa: E402
+from make_drawing_art import hex_colour, write_pictures  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 STAGES = ["Straight", "Diagonals", "Curves", "AlarmClock", "Ball", "Fan", "Drawing", "Coloring"]
@@ -86,7 +86,6 @@ def spot(shade_below, cx, cy, r, colour):
 
 def write_art():
     out = os.path.join(CONTENT, "art", "ui")
-    os.makedirs(out, exist_ok=True)
     pictures = {
         # Language badges: three calm colour schemes, nothing more.
         "badge-th.png": (160, 96, badge(160, 96, ["#e94b5f", "#ffffff", "#3a4fa8", "#ffffff", "#e94b5f"])),
@@ -100,8 +99,7 @@ def write_art():
         "switch-on.png": (120, 64, rounded(120, 64, 30, "#7cc98b", "#3f8f55")),
         "switch-off.png": (120, 64, rounded(120, 64, 30, "#d6d3cf", "#9a958f")),
     }
-    for name, (w, h, shade) in pictures.items():
-        write_png(os.path.join(out, name), w, h, render(w, h, shade))
+    write_pictures(out, [(name[:-len(".png")], w, h, shade) for name, (w, h, shade) in pictures.items()])
 
 
 # ---------------------------------------------------------------- scenes

@@ -20,7 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from make_drawing_art import hex_colour, in_circle, render, write_png  # noqa: E402
+from make_drawing_art import hex_colour, in_circle, write_pictures  # noqa: E402
 
 ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "art", "stage")
 
@@ -147,17 +147,13 @@ def card(x, y):
 
 
 def main():
-    os.makedirs(ART, exist_ok=True)
-    for name, width, height, shade in [
+    write_pictures(ART, [
         ("follower", 100, 100, ladybug),
         ("start", 64, 64, start),
         ("goal", 96, 96, goal),
         ("knob", 120, 120, knob),
         ("card", 320, 180, card),
-    ]:
-        path = os.path.join(ART, name + ".png")
-        write_png(path, width, height, render(width, height, shade))
-        print("wrote", os.path.relpath(path))
+    ])
 
 
 if __name__ == "__main__":
