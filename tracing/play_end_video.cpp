@@ -6,6 +6,7 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/sprite_renderer.h"
+#include "records/settings_keys.h"
 #include "tracing/need.h"
 
 namespace ft::tracing {
@@ -59,7 +60,7 @@ void PlayEndVideo::EndVideo() {
 
 void PlayEndVideo::LoadScene(Ref<VideoPlayer> /*video*/) {
     // Take-turn mode counts as on while "Sharing" was never stored.
-    if (settings::getInt("Sharing", 1) == 1 && Stage3) {
+    if (settings::getInt(records::kSharing, records::kSharingDefault) == 1 && Stage3) {
         scenes::load(TaketurnScene);
     } else {
         scenes::load(NextScene);
