@@ -25,7 +25,9 @@ const ComponentKind& Component::kind() const {
     return *kind_;
 }
 
-const std::string& Component::kindName() const { return kind().name(); }
+const std::string& Component::kindName() const {
+    return kind().name();
+}
 
 std::string Component::describe() const {
     std::string where = object_ ? object_->describe() : std::string("detached");

@@ -46,9 +46,8 @@ std::string dumpScenes(Engine& engine) {
             }
             objects.push_back(std::move(entry));
         }
-        scenes.push_back({{"name", scene->name()},
-                          {"active", scene.get() == active},
-                          {"objects", objects}});
+        scenes.push_back(
+            {{"name", scene->name()}, {"active", scene.get() == active}, {"objects", objects}});
     }
     json doc{{"frame", engine.frame()}, {"scenes", scenes}};
     return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

@@ -53,8 +53,9 @@ struct Engine::DragState {
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), drag_(std::make_unique<DragState>()) {
     previous_ = currentEngine.exchange(this);
-    settings_ = config_.settingsFile.empty() ? std::make_unique<SettingsStore>()
-                                             : std::make_unique<SettingsStore>(config_.settingsFile);
+    settings_ = config_.settingsFile.empty()
+                    ? std::make_unique<SettingsStore>()
+                    : std::make_unique<SettingsStore>(config_.settingsFile);
     assets_ = std::make_unique<AssetCache>(config_.contentDir);
     world_ = std::make_unique<World>(*this);
     scheduler_ = std::make_unique<Scheduler>(*this);
@@ -87,7 +88,9 @@ Engine& Engine::current() {
     return *engine;
 }
 
-Engine* Engine::currentOrNull() { return currentEngine.load(); }
+Engine* Engine::currentOrNull() {
+    return currentEngine.load();
+}
 
 LocalDate Engine::localDate() const {
     if (config_.date) {
@@ -110,11 +113,17 @@ void Engine::setInputFeeder(std::function<void(long long, InputState&)> feeder) 
     feeder_ = std::move(feeder);
 }
 
-void Engine::setPicker(std::function<GameObject*(Vec2)> picker) { picker_ = std::move(picker); }
+void Engine::setPicker(std::function<GameObject*(Vec2)> picker) {
+    picker_ = std::move(picker);
+}
 
-void Engine::addHook(Hook hook, std::function<void()> fn) { hooks_.emplace_back(hook, std::move(fn)); }
+void Engine::addHook(Hook hook, std::function<void()> fn) {
+    hooks_.emplace_back(hook, std::move(fn));
+}
 
-void Engine::addShutdown(std::function<void()> fn) { shutdown_.push_back(std::move(fn)); }
+void Engine::addShutdown(std::function<void()> fn) {
+    shutdown_.push_back(std::move(fn));
+}
 
 void Engine::runHooks(Hook hook) {
     for (auto& [h, fn] : hooks_) {

@@ -7,7 +7,8 @@
 
 namespace ft {
 
-void SceneEvent::addListener(const Trackable& owner, std::function<void(const MethodArg&)> handler) {
+void SceneEvent::addListener(const Trackable& owner,
+                             std::function<void(const MethodArg&)> handler) {
     listeners_.push_back({Ref<Trackable>(const_cast<Trackable*>(&owner)), std::move(handler)});
 }
 

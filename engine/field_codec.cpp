@@ -49,8 +49,9 @@ int readInt(const json& v) {
     if (!v.is_number_integer()) {
         throw FieldError("expected a whole number, got " + v.dump());
     }
-    if (v.is_number_unsigned() && v.get<unsigned long long>() >
-                                      static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
+    if (v.is_number_unsigned() &&
+        v.get<unsigned long long>() >
+            static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
         throw FieldError("number " + v.dump() + " does not fit a 32-bit int");
     }
     const auto n = v.get<long long>();
@@ -285,8 +286,12 @@ std::string fieldTypeName(const FieldInfo& field) {
     return field.list ? "list of " + name + "s" : name;
 }
 
-json writeColor(const Color& c) { return json::array({c.r, c.g, c.b, c.a}); }
-json writeVec3(Vec3 v) { return json::array({v.x, v.y, v.z}); }
+json writeColor(const Color& c) {
+    return json::array({c.r, c.g, c.b, c.a});
+}
+json writeVec3(Vec3 v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 MethodArg readArgument(const MethodInfo& method, const json& value, const RefResolver& resolve) {
     switch (method.arg) {
@@ -430,8 +435,9 @@ json writeField(const FieldInfo& field, void* c) {
         case FieldType::Color:
             return writeScalarOrList<Color>(field, c, writeColor);
         case FieldType::Point2D:
-            return writeScalarOrList<Vec2>(field, c,
-                                           [](Vec2 p) { return json::array({p.x, p.y}); });
+            return writeScalarOrList<Vec2>(field, c, [](Vec2 p) {
+                return json::array({p.x, p.y});
+            });
         case FieldType::Point3D:
             return writeScalarOrList<Vec3>(field, c, writeVec3);
         case FieldType::ObjectRef:

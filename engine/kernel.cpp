@@ -240,8 +240,8 @@ public:
             return;
         }
         const std::size_t i = index(s, x, y);
-        const std::uint8_t bytes[4] = {engine::channelToByte(c.r), engine::channelToByte(c.g), engine::channelToByte(c.b),
-                                       engine::channelToByte(c.a)};
+        const std::uint8_t bytes[4] = {engine::channelToByte(c.r), engine::channelToByte(c.g),
+                                       engine::channelToByte(c.b), engine::channelToByte(c.a)};
         for (std::size_t k = 0; k < 4; ++k) {
             std::atomic_ref<std::uint8_t>(s.data[i + k]).store(bytes[k], std::memory_order_relaxed);
         }

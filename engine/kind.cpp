@@ -3,7 +3,9 @@
 
 namespace ft {
 
-std::unique_ptr<Component> ComponentKind::create() const { return create_(); }
+std::unique_ptr<Component> ComponentKind::create() const {
+    return create_();
+}
 
 const FieldInfo* ComponentKind::field(std::string_view name) const {
     for (const auto& f : fields_) {

@@ -5,8 +5,8 @@ namespace ft::engine {
 namespace {
 
 bool allowedChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 bool checkPart(std::string_view part, std::string* why) {
@@ -49,7 +49,8 @@ std::optional<std::filesystem::path> assetFile(const std::filesystem::path& cont
     std::size_t start = 0;
     while (true) {
         std::size_t end = path.find('/', start);
-        std::string_view part = path.substr(start, end == std::string_view::npos ? end : end - start);
+        std::string_view part =
+            path.substr(start, end == std::string_view::npos ? end : end - start);
         if (!checkPart(part, why)) {
             return std::nullopt;
         }

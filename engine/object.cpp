@@ -18,7 +18,9 @@ GameObject::GameObject(Scene& scene, std::string name, GameObject* parent)
     }
 }
 
-GameObject::~GameObject() { expire(); }
+GameObject::~GameObject() {
+    expire();
+}
 
 void GameObject::setLayer(int layer) {
     if (layer < 0 || layer > 31) {

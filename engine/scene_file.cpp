@@ -49,8 +49,8 @@ struct PendingField {
 };
 
 bool isReference(FieldType t) {
-    return t == FieldType::ObjectRef || t == FieldType::ComponentRef ||
-           t == FieldType::AssetRef || t == FieldType::Event || t == FieldType::Record;
+    return t == FieldType::ObjectRef || t == FieldType::ComponentRef || t == FieldType::AssetRef ||
+           t == FieldType::Event || t == FieldType::Record;
 }
 
 Vec3 readPoint(const json& v, const Where& where, const char* what) {

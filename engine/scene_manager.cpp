@@ -106,15 +106,16 @@ std::shared_ptr<SceneLoad> SceneManager::loadInBackground(std::string_view name,
     Background* raw = load.get();
     // The worker only reads the file, builds the scene and uses the locked
     // asset cache; the scene joins the game on the main thread.
-    load->result = std::async(std::launch::async, [path = *file, n = std::string(name), assets,
-                                                   raw]() -> std::unique_ptr<Scene> {
-        try {
-            return readSceneFile(path, n, *assets, &raw->progress_);
-        } catch (const std::exception& e) {
-            log::error(e.what());
-        }
-        return nullptr;
-    });
+    load->result =
+        std::async(std::launch::async,
+                   [path = *file, n = std::string(name), assets, raw]() -> std::unique_ptr<Scene> {
+                       try {
+                           return readSceneFile(path, n, *assets, &raw->progress_);
+                       } catch (const std::exception& e) {
+                           log::error(e.what());
+                       }
+                       return nullptr;
+                   });
     background_.push_back(load);
     return load;
 }

@@ -52,11 +52,10 @@ void Scheduler::stopAll(Component& owner) {
             r.handle().promise().stopped = true;
         }
     }
-    routines.erase(std::remove_if(routines.begin(), routines.end(),
-                                  [this](const Routine& r) {
-                                      return !r.valid() || !isRunning(r.handle());
-                                  }),
-                   routines.end());
+    routines.erase(
+        std::remove_if(routines.begin(), routines.end(),
+                       [this](const Routine& r) { return !r.valid() || !isRunning(r.handle()); }),
+        routines.end());
 }
 
 void Scheduler::callLater(Component& target, std::string_view method, double seconds) {
@@ -132,9 +131,8 @@ bool Scheduler::resume(Component& owner, Routine::Handle handle) {
 void Scheduler::runDue() {
     // Delayed calls first, in due order; calls added meanwhile wait for the next frame.
     const double now = engine_.now();
-    auto split = std::stable_partition(calls_.begin(), calls_.end(), [now](const Call& c) {
-        return !(c.due <= now + c.slack);
-    });
+    auto split = std::stable_partition(calls_.begin(), calls_.end(),
+                                       [now](const Call& c) { return !(c.due <= now + c.slack); });
     dueCalls_.assign(std::make_move_iterator(split), std::make_move_iterator(calls_.end()));
     calls_.erase(split, calls_.end());
     std::stable_sort(dueCalls_.begin(), dueCalls_.end(), [](const Call& a, const Call& b) {

@@ -13,18 +13,34 @@
 namespace ft {
 namespace {
 
-engine::Engine& e() { return engine::Engine::current(); }
+engine::Engine& e() {
+    return engine::Engine::current();
+}
 
 }  // namespace
 
-float time::gameTime() { return static_cast<float>(e().now()); }
-double time::gameTimePrecise() { return e().now(); }
-float time::sceneTime() { return static_cast<float>(e().sceneTime()); }
-float time::deltaTime() { return static_cast<float>(e().deltaTime()); }
-long long time::frameCount() { return e().frame(); }
-LocalDate time::localDate() { return e().localDate(); }
+float time::gameTime() {
+    return static_cast<float>(e().now());
+}
+double time::gameTimePrecise() {
+    return e().now();
+}
+float time::sceneTime() {
+    return static_cast<float>(e().sceneTime());
+}
+float time::deltaTime() {
+    return static_cast<float>(e().deltaTime());
+}
+long long time::frameCount() {
+    return e().frame();
+}
+LocalDate time::localDate() {
+    return e().localDate();
+}
 
-int input::touchCount() { return static_cast<int>(e().input().touches().size()); }
+int input::touchCount() {
+    return static_cast<int>(e().input().touches().size());
+}
 Touch input::touch(int index) {
     const auto& touches = e().input().touches();
     if (index < 0 || index >= static_cast<int>(touches.size())) {
@@ -33,11 +49,19 @@ Touch input::touch(int index) {
     }
     return touches[static_cast<std::size_t>(index)];
 }
-const std::vector<Touch>& input::touches() { return e().input().touches(); }
-Pointer input::pointer() { return e().input().pointer(); }
+const std::vector<Touch>& input::touches() {
+    return e().input().touches();
+}
+Pointer input::pointer() {
+    return e().input().pointer();
+}
 
-int screen::width() { return e().config().screenWidth; }
-int screen::height() { return e().config().screenHeight; }
+int screen::width() {
+    return e().config().screenWidth;
+}
+int screen::height() {
+    return e().config().screenHeight;
+}
 
 int settings::getInt(std::string_view key, int fallback) {
     return e().settings().getInt(key, fallback);
@@ -48,21 +72,37 @@ float settings::getFloat(std::string_view key, float fallback) {
 std::string settings::getString(std::string_view key, std::string_view fallback) {
     return e().settings().getString(key, fallback);
 }
-void settings::setInt(std::string_view key, int value) { e().settings().setInt(key, value); }
-void settings::setFloat(std::string_view key, float value) { e().settings().setFloat(key, value); }
+void settings::setInt(std::string_view key, int value) {
+    e().settings().setInt(key, value);
+}
+void settings::setFloat(std::string_view key, float value) {
+    e().settings().setFloat(key, value);
+}
 void settings::setString(std::string_view key, std::string_view value) {
     e().settings().setString(key, value);
 }
-bool settings::hasKey(std::string_view key) { return e().settings().has(key); }
-void settings::deleteKey(std::string_view key) { e().settings().remove(key); }
-void settings::deleteAll() { e().settings().clear(); }
+bool settings::hasKey(std::string_view key) {
+    return e().settings().has(key);
+}
+void settings::deleteKey(std::string_view key) {
+    e().settings().remove(key);
+}
+void settings::deleteAll() {
+    e().settings().clear();
+}
 
-void scenes::load(std::string_view name, LoadMode mode) { e().sceneManager().load(name, mode); }
+void scenes::load(std::string_view name, LoadMode mode) {
+    e().sceneManager().load(name, mode);
+}
 std::shared_ptr<SceneLoad> scenes::loadInBackground(std::string_view name, LoadMode mode) {
     return e().sceneManager().loadInBackground(name, mode);
 }
-void scenes::unload(std::string_view name) { e().sceneManager().unload(name); }
-Scene* scenes::active() { return e().world().active(); }
+void scenes::unload(std::string_view name) {
+    e().sceneManager().unload(name);
+}
+Scene* scenes::active() {
+    return e().world().active();
+}
 std::string scenes::activeName() {
     Scene* s = e().world().active();
     return s ? s->name() : std::string();

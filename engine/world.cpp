@@ -33,7 +33,9 @@ void forSubtree(GameObject& object, const std::function<void(GameObject&)>& fn) 
     }
 }
 
-bool inLoadedScene(const GameObject& object) { return object.scene().isLoaded(); }
+bool inLoadedScene(const GameObject& object) {
+    return object.scene().isLoaded();
+}
 
 void bringUp(Component& c) {
     if (!ComponentAccess::created(c)) {
@@ -57,7 +59,9 @@ void bringDown(Component& c) {
 
 World::World(Engine& engine) : engine_(engine) {}
 
-World::~World() { unloadAll(); }
+World::~World() {
+    unloadAll();
+}
 
 Scene* World::find(std::string_view name) const {
     for (const auto& s : scenes_) {

@@ -46,7 +46,8 @@ void writeWav(const fs::path& file, std::uint32_t frames, std::uint32_t rate) {
 
 fs::path contentDir() {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("ft-records-switch-" + std::to_string(::getpid()));
+        fs::path d =
+            fs::temp_directory_path() / ("ft-records-switch-" + std::to_string(::getpid()));
         fs::create_directories(d / "sound");
         writeWav(d / "sound" / "tone.wav", 8000, 8000);
         return d;
@@ -94,9 +95,7 @@ TEST_F(RecordsSwitchTest, PressesFlipOnlyTheStoredValue) {
     };
     const Step steps[] = {
         {false, 0, 0},  // absent reads as on: the first press turns it off
-        {true, 0, 1},
-        {true, 1, 0},
-        {true, 2, 1},  // any value but 1 reads as off
+        {true, 0, 1},  {true, 1, 0}, {true, 2, 1},  // any value but 1 reads as off
         {true, -7, 1},
     };
     for (const auto& s : steps) {
