@@ -126,7 +126,8 @@ def change_language(table, key=""):
     return {"kind": "ChangeLanguage", "fields": {"languageObject": table, "key": key}}
 
 
-def base_scene(background="#FDF3DC"):
+def base_scene(title, table, width=600, background="#FDF3DC"):
+    """A screen's camera, canvas, panel and title in the chosen language."""
     return [
         {"name": "Main Camera", "position": [0, 0, -10],
          "components": [{"kind": "Camera", "fields": {"orthographicSize": 5,
@@ -135,6 +136,8 @@ def base_scene(background="#FDF3DC"):
         {"name": "Panel", "parent": "Interface",
          "components": [rect((0, 0), (0, 0), (-60, -60), anchor_max=(1, 1)),
                         image("art/ui/panel.png", raycast=False)]},
+        label("Title", "Interface", title, (80, -70), (width, 60), 40,
+              [change_language("lang/" + table + ".language.json")]),
     ]
 
 
@@ -142,6 +145,11 @@ def label(name, parent, value, pos, size=(200, 44), font=26, extra=(), colour=IN
           pivot=(0, 0.5)):
     return {"name": name, "parent": parent,
             "components": [rect(anchor, pos, size, pivot), text(value, font, colour, 0)] + list(extra)}
+
+
+def write_screen(name, objects):
+    """Writes a screen whose labels follow the stored language number."""
+    write_scene(name, objects + [{"name": "Languages", "components": [language_manager()]}])
 
 
 def write_scene(name, objects):
@@ -167,9 +175,7 @@ def language_manager(number=0):
 
 
 def records_board():
-    objects = base_scene()
-    objects.append(label("Title", "Interface", "Records", (80, -70), (600, 60), 40,
-                         [change_language("lang/records-title.language.json")]))
+    objects = base_scene("Records", "records-title")
     columns = [("LastTime", 420), ("LastDate", 600), ("BestTime", 820), ("BestDate", 1000)]
     headers = {"LastTime": ("Last time", "last-time"), "LastDate": ("Date", "date"),
                "BestTime": ("Best time", "best-time"), "BestDate": ("Date", "date")}
@@ -195,14 +201,11 @@ def records_board():
                     "components": [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
                                    text("Clear", 28, "#ffffff"),
                                    change_language("lang/clear.language.json")]})
-    objects.append({"name": "Languages", "components": [language_manager()]})
-    write_scene("Records", objects)
+    write_screen("Records", objects)
 
 
 def taketurn_board():
-    objects = base_scene()
-    objects.append(label("Title", "Interface", "Take turns", (80, -70), (600, 60), 40,
-                         [change_language("lang/taketurn-title.language.json")]))
+    objects = base_scene("Take turns", "taketurn-title")
     for name, x, value, table in [("HeaderDate", 160, "Date", "date"),
                                   ("HeaderGames", 460, "Games", "games-header"),
                                   ("HeaderWaiting", 760, "Waiting time", "waiting-time")]:
@@ -223,14 +226,11 @@ def taketurn_board():
         for key in board:
             board[key].append("Interface/" + key + str(slot))
     objects.append({"name": "Board", "components": [{"kind": "LoadTaketurn", "fields": board}]})
-    objects.append({"name": "Languages", "components": [language_manager()]})
-    write_scene("TaketurnBoard", objects)
+    write_screen("TaketurnBoard", objects)
 
 
 def settings_screen():
-    objects = base_scene()
-    objects.append(label("Title", "Interface", "Settings", (80, -70), (600, 60), 40,
-                         [change_language("lang/settings-title.language.json")]))
+    objects = base_scene("Settings", "settings-title")
     objects.append({"name": "Music", "components": [
         {"kind": "AudioSource", "fields": {"clip": "sound/moving.wav", "loop": True}}]})
     objects.append({"name": "Effects", "components": [
@@ -262,14 +262,11 @@ def settings_screen():
                                                 "method": "saveSetting"},
                                                {"object": "Interface/" + name + "Frame/" + name,
                                                 "method": "loadSetting"}]}}]})
-    objects.append({"name": "Languages", "components": [language_manager()]})
-    write_scene("Settings", objects)
+    write_screen("Settings", objects)
 
 
 def language_screen():
-    objects = base_scene()
-    objects.append(label("Title", "Interface", "", (80, -70), (900, 60), 40,
-                         [change_language("lang/language-title.language.json")]))
+    objects = base_scene("", "language-title", width=900)
     badges = ["art/ui/badge-th.png", "art/ui/badge-en.png", "art/ui/badge-ch.png"]
     names = ["ภาษาไทย", "English", "中文"]
     for number, (name, picture) in enumerate(zip(["Thai", "English", "Chinese"], badges)):
