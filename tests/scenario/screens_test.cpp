@@ -20,6 +20,37 @@ constexpr int kClearButton[2] = {1100, 86};    // 220x72 from (990, 50)
 
 class MenuScreens : public GameSession {};
 
+TEST_F(MenuScreens, SettingsSwitchesFlipTheirStoredValueAndShowIt) {
+    struct Switch {
+        const char* name;
+        const char* key;
+        int y;  // screen pixels; every switch is centred at x 760
+    };
+    const Switch switches[] = {{"MusicSwitch", "Music", 500},
+                               {"EffectsSwitch", "SFX", 390},
+                               {"TaketurnSwitch", "Sharing", 280}};
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.name);
+        const std::string path = std::string("Interface/") + s.name + "Frame/" + s.name;
+        // Unset, each switch reads as on; a press turns it off and hides its on picture.
+        const GameRun off = play("Settings", tap(5, 760, s.y), 12);
+        ASSERT_EQ(off.status, 0) << off.err;
+        EXPECT_EQ(off.settings[s.key]["value"], 0);
+        EXPECT_EQ(off.settings.size(), 1u) << "a press stores only its own switch";
+        ASSERT_NE(off.object(path), nullptr);
+        EXPECT_EQ(off.object(path)->at("components")[1].value("kind", ""), "Image");
+        EXPECT_EQ(off.object(path)->at("components")[1].value("enabled", true), false);
+
+        // In a later session the switch starts off; the next press turns it on again.
+        const GameRun on = play("Settings", tap(5, 760, s.y), 12);
+        ASSERT_EQ(on.status, 0) << on.err;
+        EXPECT_EQ(on.settings[s.key]["value"], 1);
+        ASSERT_NE(on.object(path), nullptr);
+        EXPECT_EQ(on.object(path)->at("components")[1].value("enabled", false), true);
+        std::filesystem::remove_all(data());
+    }
+}
+
 TEST_F(MenuScreens, ChineseButtonStoresTheLanguageAndTheLabelsFollowIt) {
     const GameRun first = play("Language", tap(5, kChineseButton[0], kChineseButton[1]), 12);
     ASSERT_EQ(first.status, 0) << first.err;
