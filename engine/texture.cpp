@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -33,62 +32,32 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// The asset caches of the running engines, by content folder, so that a
-// sprite file read on a background-load thread (where no engine is current)
-// still shares its texture through the cache that is reading it.
-struct CacheEntry {
-    fs::path contentDir;
-    engine::AssetCache* cache;
-    const engine::Engine* owner;
-};
-std::mutex cachesMutex;
-std::vector<CacheEntry>& caches() {
-    static std::vector<CacheEntry> list;
-    return list;
-}
-
 fs::path normalised(const fs::path& p) {
     std::error_code ec;
     fs::path abs = fs::weakly_canonical(fs::absolute(p, ec), ec);
     return ec ? p.lexically_normal() : abs;
 }
 
-[[maybe_unused]] const bool cachesRegistered = engine::registerPlugin(0, [](engine::Engine& e) {
-    {
-        std::lock_guard lock(cachesMutex);
-        caches().push_back({normalised(e.config().contentDir), &e.assets(), &e});
-    }
-    e.addShutdown([owner = &e] {
-        std::lock_guard lock(cachesMutex);
-        std::erase_if(caches(), [owner](const CacheEntry& c) { return c.owner == owner; });
-    });
-});
+// Where `file` lies in the running engine's content folder: that folder and
+// the file's path inside it, or nothing when no engine runs or the file lies
+// elsewhere. Loader threads of background loads see the same engine.
+struct ContentPlace {
+    engine::Engine* engine = nullptr;
+    fs::path contentDir;
+    std::string path;
+};
 
-// The content-relative path of `file` when it lies inside a running
-// engine's content folder, and that engine's cache.
-std::pair<engine::AssetCache*, std::string> cacheHolding(const fs::path& file) {
-    const fs::path target = normalised(file);
-    std::lock_guard lock(cachesMutex);
-    for (const CacheEntry& c : caches()) {
-        fs::path rel = target.lexically_relative(c.contentDir);
-        if (!rel.empty() && *rel.begin() != "..") {
-            return {c.cache, rel.generic_string()};
-        }
+ContentPlace placeInContent(const fs::path& file) {
+    engine::Engine* running = engine::Engine::currentOrNull();
+    if (running == nullptr) {
+        return {};
     }
-    return {nullptr, {}};
-}
-
-// The content folder of `file` (the engine's, if one is running there).
-fs::path contentDirOf(const fs::path& file) {
-    const fs::path target = normalised(file);
-    std::lock_guard lock(cachesMutex);
-    for (const CacheEntry& c : caches()) {
-        fs::path rel = target.lexically_relative(c.contentDir);
-        if (!rel.empty() && *rel.begin() != "..") {
-            return c.contentDir;
-        }
+    const fs::path contentDir = normalised(running->config().contentDir);
+    const fs::path rel = normalised(file).lexically_relative(contentDir);
+    if (rel.empty() || *rel.begin() == "..") {
+        return {};
     }
-    return {};
+    return {running, contentDir, rel.generic_string()};
 }
 
 float jsonNumber(const nlohmann::json& value, const std::string& what) {
@@ -248,9 +217,10 @@ namespace {
 // when the file lies in a running engine's content folder, otherwise one
 // read for the caller alone (`own` receives it).
 Ref<Texture> textureFor(const fs::path& file, std::unique_ptr<Texture>& own) {
-    auto [cache, path] = cacheHolding(file);
-    if (cache) {
-        return Ref<Texture>(static_cast<Texture*>(&cache->load(assetKindOf<Texture>(), path)));
+    const ContentPlace place = placeInContent(file);
+    if (place.engine != nullptr) {
+        return Ref<Texture>(static_cast<Texture*>(
+            &place.engine->assets().load(assetKindOf<Texture>(), place.path)));
     }
     own = Texture::loadFile(file);
     return Ref<Texture>(own.get());
@@ -288,7 +258,7 @@ std::unique_ptr<Sprite> Sprite::loadFile(const fs::path& file) {
     }
     // The texture is named like every asset, by its path under content/.
     const std::string texturePath = doc["texture"].get<std::string>();
-    fs::path contentDir = contentDirOf(file);
+    fs::path contentDir = placeInContent(file).contentDir;
     if (contentDir.empty()) {
         // No engine is reading this folder: the content folder is the
         // ancestor of the sprite file that holds the named texture.
