@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "app/options.h"
-#include "engine/audio_output.h"
-#include "engine/dump.h"
-#include "engine/engine.h"
-#include "engine/input_script.h"
-#include "engine/log_sink.h"
-#include "engine/renderer.h"
-#include "engine/scene_manager.h"
-#include "engine/window.h"
-#include "engine/world.h"
+#include "engine/core/dump.h"
+#include "engine/core/engine.h"
+#include "engine/core/input_script.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/world.h"
+#include "engine/draw/renderer.h"
+#include "engine/media/audio_output.h"
+#include "engine/window/window.h"
 #include "platform/log.h"
 
 namespace ft::app {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/asset_cache.h"
-#include "engine/engine.h"
-#include "engine/scene_file.h"
+#include "engine/core/asset_cache.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_file.h"
 #include "platform/kind.h"
 #include "platform/scene.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "platform/asset.h"
 #include "platform/kernel.h"
 #include "platform/render_target.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "platform/animation.h"
 #include "platform/object.h"
 #include "platform/scene.h"

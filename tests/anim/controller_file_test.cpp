@@ -3,7 +3,7 @@
 // also from background loads.
 #include <string>
 
-#include "engine/log_sink.h"
+#include "engine/core/log_sink.h"
 #include "tests/anim/anim_fixture.h"
 
 namespace ft::anim_test {

@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/settings_store.h"
+#include "engine/store/settings_store.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "platform/math.h"
 
 namespace ft::drawtest {

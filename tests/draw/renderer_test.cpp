@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "draw_fixture.h"
-#include "engine/log_sink.h"
-#include "engine/renderer.h"
+#include "engine/core/log_sink.h"
+#include "engine/draw/renderer.h"
 #include "platform/camera.h"
 #include "platform/kind.h"
 #include "platform/object.h"

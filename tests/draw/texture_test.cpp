@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "draw_fixture.h"
-#include "engine/renderer.h"
+#include "engine/draw/renderer.h"
 #include "platform/asset.h"
 #include "platform/kind.h"
 #include "platform/polyline.h"

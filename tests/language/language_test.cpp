@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/log_sink.h"
-#include "engine/scene_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/scene_manager.h"
 #include "language/change_language.h"
 #include "language/language_manager.h"
 #include "language/localizable_image.h"

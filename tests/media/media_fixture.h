@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_output.h"
-#include "engine/engine.h"
-#include "engine/log_sink.h"
+#include "engine/core/engine.h"
+#include "engine/core/log_sink.h"
+#include "engine/media/audio_output.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene_file.h"
-#include "engine/world.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/world.h"
 #include "media_fixture.h"
 #include "platform/audio.h"
 #include "platform/sprite_renderer.h"

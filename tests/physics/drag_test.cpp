@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "engine/input_state.h"
+#include "engine/core/input_state.h"
 #include "physics_fixture.h"
 #include "tests/support/pointer_steps.h"
 

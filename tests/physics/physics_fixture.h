@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "platform/camera.h"
 #include "platform/kind.h"
 #include "platform/object.h"

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/asset_cache.h"
-#include "engine/scene_file.h"
-#include "engine/world.h"
+#include "engine/core/asset_cache.h"
+#include "engine/core/scene_file.h"
+#include "engine/core/world.h"
 #include "physics_fixture.h"
 
 namespace ft::physics_test {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/log_sink.h"
+#include "engine/core/engine.h"
+#include "engine/core/log_sink.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/settings.h"

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "engine/engine.h"
+#include "engine/core/engine.h"
 #include "platform/audio.h"
 #include "platform/object.h"
 #include "platform/scene.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/settings_store.h"
+#include "engine/store/settings_store.h"
 #include "records/settings_keys.h"
 #include "tests/scenario/game_run.h"
 

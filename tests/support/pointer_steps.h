@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "engine/engine.h"
-#include "engine/input_state.h"
+#include "engine/core/engine.h"
+#include "engine/core/input_state.h"
 #include "platform/math.h"
 
 namespace ft::test {

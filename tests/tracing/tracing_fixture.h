@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/log_sink.h"
+#include "engine/core/engine.h"
+#include "engine/core/log_sink.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui_draw.h"
+#include "engine/ui/ui_draw.h"
 #include "platform/texture.h"
 #include "ui_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/text_render.h"
-#include "engine/ui_draw.h"
+#include "engine/ui/text_render.h"
+#include "engine/ui/ui_draw.h"
 #include "platform/texture.h"
 #include "ui_fixture.h"
 

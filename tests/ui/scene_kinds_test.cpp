@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/ui_draw.h"
+#include "engine/ui/ui_draw.h"
 #include "ui_fixture.h"
 
 namespace ft::uitest {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/text_render.h"
-#include "engine/text_runs.h"
+#include "engine/ui/text_render.h"
+#include "engine/ui/text_runs.h"
 
 namespace ft::engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui_draw.h"
+#include "engine/ui/ui_draw.h"
 #include "ui_fixture.h"
 
 namespace ft::uitest {

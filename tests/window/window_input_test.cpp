@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/input_state.h"
-#include "engine/window_input.h"
+#include "engine/core/input_state.h"
+#include "engine/window/window_input.h"
 
 namespace ft::engine {
 namespace {

@@ -26,11 +26,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/audio_output.h"
-#include "engine/engine.h"
-#include "engine/log_sink.h"
-#include "engine/renderer.h"
-#include "engine/window.h"
+#include "engine/core/engine.h"
+#include "engine/core/log_sink.h"
+#include "engine/draw/renderer.h"
+#include "engine/media/audio_output.h"
+#include "engine/window/window.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/kind.h"

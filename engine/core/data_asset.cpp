@@ -1,0 +1,60 @@
+// Reading data assets with the scene files' field codecs.
+#include "platform/data_asset.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/field_codec.h"
+#include "platform/asset.h"
+
+namespace ft {
+
+void readDataFile(const std::filesystem::path& file, const std::vector<FieldInfo>& fields,
+                  void* owner) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw AssetError("cannot read " + file.string());
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw AssetError(file.string() + " is not valid JSON: " + e.what());
+    }
+    if (!doc.is_object()) {
+        throw AssetError(file.string() + " must hold a JSON object of field values");
+    }
+    engine::RefResolver resolve;
+    resolve.object = [](const std::string&) -> GameObject* { return nullptr; };
+    resolve.asset = [](const AssetKind& kind, const std::string& path) -> Asset& {
+        return assets::loadAny(kind, path);
+    };
+    for (const auto& [key, value] : doc.items()) {
+        const FieldInfo* field = nullptr;
+        for (const FieldInfo& f : fields) {
+            if (f.name == key) {
+                field = &f;
+            }
+        }
+        if (!field) {
+            throw AssetError(file.string() + ": unknown field \"" + key + "\"");
+        }
+        if (field->type == FieldType::ObjectRef || field->type == FieldType::ComponentRef ||
+            field->type == FieldType::Event) {
+            throw AssetError(file.string() + ": field \"" + key +
+                             "\" refers to scene objects, which a data file cannot");
+        }
+        try {
+            engine::readField(*field, owner, value, resolve);
+        } catch (const engine::FieldError& e) {
+            throw AssetError(file.string() + ": field \"" + key + "\": expected " +
+                             engine::fieldTypeName(*field) + ": " + e.what());
+        }
+    }
+}
+
+}  // namespace ft

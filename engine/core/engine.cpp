@@ -1,0 +1,210 @@
+// The engine object and its frame loop.
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+
+#include "engine/core/access.h"
+#include "engine/core/asset_cache.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/world.h"
+#include "platform/log.h"
+
+namespace ft::engine {
+namespace {
+
+// One engine runs at a time; background scene loads reach its asset cache
+// from their worker threads, so this is not per thread.
+std::atomic<Engine*> currentEngine{nullptr};
+
+struct Plugin {
+    int order;
+    std::function<void(Engine&)> attach;
+};
+
+std::vector<Plugin>& plugins() {
+    static std::vector<Plugin> list;
+    return list;
+}
+
+double wallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+bool registerPlugin(int order, std::function<void(Engine&)> attach) {
+    auto& list = plugins();
+    auto at = std::upper_bound(list.begin(), list.end(), order,
+                               [](int o, const Plugin& p) { return o < p.order; });
+    list.insert(at, Plugin{order, std::move(attach)});
+    return true;
+}
+
+struct Engine::DragState {
+    Ref<GameObject> target;
+};
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), drag_(std::make_unique<DragState>()) {
+    previous_ = currentEngine.exchange(this);
+    settings_ = config_.settingsFile.empty()
+                    ? std::make_unique<SettingsStore>()
+                    : std::make_unique<SettingsStore>(config_.settingsFile);
+    assets_ = std::make_unique<AssetCache>(config_.contentDir);
+    world_ = std::make_unique<World>(*this);
+    scheduler_ = std::make_unique<Scheduler>(*this);
+    scenes_ = std::make_unique<SceneManager>(*this);
+    realStart_ = wallSeconds();
+    for (const Plugin& p : plugins()) {
+        p.attach(*this);
+    }
+}
+
+Engine::~Engine() {
+    // Scenes go first: their components may still talk to the engine.
+    scenes_.reset();
+    world_->unloadAll();
+    world_.reset();
+    scheduler_.reset();
+    for (auto it = shutdown_.rbegin(); it != shutdown_.rend(); ++it) {
+        (*it)();
+    }
+    services_.clear();
+    settings_->commit();
+    currentEngine.store(previous_);
+}
+
+Engine& Engine::current() {
+    Engine* engine = currentEngine.load();
+    if (!engine) {
+        throw std::logic_error("no engine is running");
+    }
+    return *engine;
+}
+
+Engine* Engine::currentOrNull() {
+    return currentEngine.load();
+}
+
+LocalDate Engine::localDate() const {
+    if (config_.date) {
+        return *config_.date;
+    }
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void Engine::setScreenSize(int width, int height) {
+    if (width > 0 && height > 0) {
+        config_.screenWidth = width;
+        config_.screenHeight = height;
+    }
+}
+
+void Engine::setInputFeeder(std::function<void(long long, InputState&)> feeder) {
+    feeder_ = std::move(feeder);
+}
+
+void Engine::setPicker(std::function<GameObject*(Vec2)> picker) {
+    picker_ = std::move(picker);
+}
+
+void Engine::addHook(Hook hook, std::function<void()> fn) {
+    hooks_.emplace_back(hook, std::move(fn));
+}
+
+void Engine::addShutdown(std::function<void()> fn) {
+    shutdown_.push_back(std::move(fn));
+}
+
+void Engine::runHooks(Hook hook) {
+    for (auto& [h, fn] : hooks_) {
+        if (h == hook) {
+            try {
+                fn();
+            } catch (const std::exception& e) {
+                log::error(std::string("engine service failed: ") + e.what());
+            }
+        }
+    }
+}
+
+void Engine::runFrame() {
+    beginFrame();
+    update();
+    endFrame();
+}
+
+void Engine::runFrames(long long count) {
+    for (long long i = 0; i < count; ++i) {
+        runFrame();
+    }
+}
+
+void Engine::beginFrame() {
+    ++frame_;
+    const double previous = now_;
+    if (config_.fixedStep > 0.0) {
+        // Frame n starts at n steps: a product, not a running sum, so the
+        // clock does not drift over long runs.
+        now_ = static_cast<double>(frame_) * config_.fixedStep;
+        delta_ = frame_ == 0 ? config_.fixedStep : now_ - previous;
+    } else {
+        now_ = wallSeconds() - realStart_;
+        delta_ = frame_ == 0 ? 0.0 : now_ - previous;
+    }
+    if (restartSceneClock_ || frame_ == 0) {
+        sceneStart_ = now_;
+        restartSceneClock_ = false;
+    }
+    if (feeder_) {
+        feeder_(frame_, input_);
+    }
+    input_.beginFrame();
+    pointerTaken_ = false;
+    runHooks(Hook::BeforeFrame);
+}
+
+void Engine::runDrag() {
+    const Pointer& pointer = input_.pointer();
+    if (pointer.pressed) {
+        drag_->target = picker_ && !pointerTaken_ ? Ref<GameObject>(picker_(pointer.position))
+                                                  : Ref<GameObject>();
+    }
+    GameObject* target = drag_->target.get();
+    if (!pointer.held || !target) {
+        if (!pointer.held) {
+            drag_->target.reset();
+        }
+        return;
+    }
+    if (target->activeInHierarchy()) {
+        world_->callDrag(*target);
+    }
+}
+
+void Engine::update() {
+    world_->startPending();
+    runDrag();
+    world_->callFrame();
+    scheduler_->runDue();
+    runHooks(Hook::AfterFrame);
+}
+
+void Engine::endFrame() {
+    world_->flushDestroyed();
+    scenes_->applyPending();
+    world_->flushDestroyed();
+    settings_->commit();
+    runHooks(Hook::EndOfFrame);
+}
+
+}  // namespace ft::engine

@@ -1,0 +1,165 @@
+// The engine: owns the loaded scenes, the clocks, input, the stored settings,
+// the asset cache and the scheduler, and runs the frame loop.
+//
+// One frame, in order:
+//   1. begin: the clock is read, input is worked out for the frame
+//   2. onStart of every component that became active and enabled since
+//   3. onDrag of the components on the object the held press began over
+//   4. onFrame of every active, enabled component, in stable order
+//   5. delayed calls that are due, then routines that are due
+//   6. the services hooked after the frame (animation, sound, video, ...)
+//   7. end: destruction, scene changes, settings commit; then the services
+//      hooked at the end (drawing, screenshots)
+// Game code reaches the engine only through platform/; one engine runs at a
+// time, installed as the current one by its constructor.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "engine/core/input_state.h"
+#include "engine/store/settings_store.h"
+#include "platform/math.h"
+#include "platform/time.h"
+
+namespace ft {
+class GameObject;
+class Scene;
+}  // namespace ft
+
+namespace ft::engine {
+
+class World;
+class Scheduler;
+class SceneManager;
+class AssetCache;
+
+struct EngineConfig {
+    // Where scenes and assets are found.
+    std::filesystem::path contentDir;
+    // The stored settings file; empty keeps the settings in memory only.
+    std::filesystem::path settingsFile;
+    // Seconds per frame for a fixed step (headless); 0 reads a real clock.
+    double fixedStep = 1.0 / 60.0;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    // Fixes the local date (tests, --date); otherwise the system's.
+    std::optional<LocalDate> date;
+};
+
+enum class Hook {
+    BeforeFrame,  // after input is worked out, before onStart: the interface takes presses
+    AfterFrame,   // after routines: animation, sound, video
+    EndOfFrame,   // after scene changes and the settings commit: drawing
+};
+
+// An engine service that attaches itself to every engine (physics picking,
+// sound, video, animation, the interface, drawing). Registered at static
+// initialisation; attached in ascending `order` when an engine is made.
+bool registerPlugin(int order, std::function<void(class Engine&)> attach);
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine the platform functions talk to; throws std::logic_error if none.
+    static Engine& current();
+    static Engine* currentOrNull();
+
+    void runFrame();
+    void runFrames(long long count);
+
+    const EngineConfig& config() const { return config_; }
+    World& world() { return *world_; }
+    Scheduler& scheduler() { return *scheduler_; }
+    SceneManager& sceneManager() { return *scenes_; }
+    AssetCache& assets() { return *assets_; }
+    SettingsStore& settings() { return *settings_; }
+    InputState& input() { return input_; }
+
+    // Clocks as of the current frame.
+    long long frame() const { return frame_; }
+    double now() const { return now_; }
+    double sceneTime() const { return now_ - sceneStart_; }
+    double deltaTime() const { return delta_; }
+    LocalDate localDate() const;
+    void setLocalDate(std::optional<LocalDate> date) { config_.date = date; }
+    void setScreenSize(int width, int height);
+
+    // Called by the scene manager when a single-mode load replaced the
+    // scenes: the scene clock restarts with the next frame.
+    void restartSceneClock() { restartSceneClock_ = true; }
+
+    // Runs before each frame's input is worked out (a script or a window
+    // feeding raw events).
+    void setInputFeeder(std::function<void(long long frame, InputState&)> feeder);
+    // Which object a screen point is over, for drags; physics installs it.
+    void setPicker(std::function<GameObject*(Vec2 screen)> picker);
+    void addHook(Hook hook, std::function<void()> fn);
+    // Runs `fn` when the engine shuts down, after the scenes are unloaded (so
+    // components can still reach the services while they go).
+    void addShutdown(std::function<void()> fn);
+
+    // The interface took this frame's pointer press: no world drag starts.
+    void setPointerTaken(bool taken) { pointerTaken_ = taken; }
+    bool pointerTaken() const { return pointerTaken_; }
+
+    // Per-engine state of a service, made on first use and kept until the
+    // engine goes.
+    template <class T>
+    T& service() {
+        auto key = std::type_index(typeid(T));
+        for (auto& [type, ptr] : services_) {
+            if (type == key) {
+                return *static_cast<T*>(ptr.get());
+            }
+        }
+        auto made = std::make_shared<T>();
+        T& ref = *made;
+        services_.emplace_back(key, std::move(made));
+        return ref;
+    }
+
+private:
+    void beginFrame();
+    void update();
+    void endFrame();
+    void runDrag();
+    void runHooks(Hook hook);
+
+    EngineConfig config_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<AssetCache> assets_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<SceneManager> scenes_;
+    InputState input_;
+
+    long long frame_ = -1;
+    double now_ = 0.0;
+    double delta_ = 0.0;
+    double sceneStart_ = 0.0;
+    bool restartSceneClock_ = false;
+    double realStart_ = 0.0;
+
+    std::function<void(long long, InputState&)> feeder_;
+    std::function<GameObject*(Vec2)> picker_;
+    std::vector<std::pair<Hook, std::function<void()>>> hooks_;
+    std::vector<std::function<void()>> shutdown_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
+    bool pointerTaken_ = false;
+    struct DragState;
+    std::unique_ptr<DragState> drag_;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace ft::engine

@@ -1,0 +1,263 @@
+// Reads and checks input scripts, and replays them into an InputState.
+// The whole script is checked up front so a scripted run never stops halfway
+// because of a typo on line 300.
+#include "engine/core/input_script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <system_error>
+
+namespace ft::engine {
+namespace {
+
+constexpr std::string_view kTouchUsage = "at FRAME touch ID PHASE X Y";
+constexpr std::string_view kPointerUsage = "at FRAME pointer down|move|up X Y";
+
+std::string quoted(std::string_view word) {
+    return "'" + std::string(word) + "'";
+}
+
+// The fields of one line, with the comment removed.
+std::vector<std::string_view> splitFields(std::string_view line) {
+    line = line.substr(0, line.find('#'));
+    std::vector<std::string_view> fields;
+    constexpr std::string_view kBlanks = " \t\r";
+    std::size_t pos = line.find_first_not_of(kBlanks);
+    while (pos != std::string_view::npos) {
+        const std::size_t end = line.find_first_of(kBlanks, pos);
+        fields.push_back(line.substr(pos, end == std::string_view::npos ? end : end - pos));
+        pos = line.find_first_not_of(kBlanks, end);
+    }
+    return fields;
+}
+
+// Checks one line; each failure throws with the script's name and line number.
+class LineReader {
+public:
+    LineReader(std::string_view source, int line) : source_(source), line_(line) {}
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw InputScriptError(std::string(source_) + ":" + std::to_string(line_) + ": " + what);
+    }
+
+    // A non-negative whole number that fits in T; `what` names it in messages.
+    template <typename T>
+    T count(std::string_view field, std::string_view what) const {
+        T value{};
+        const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+        const bool whole = ec != std::errc::invalid_argument && end == field.data() + field.size();
+        if (!whole) {
+            fail(std::string(what) + " " + quoted(field) + " is not a whole number");
+        }
+        if (field.front() == '-') {
+            fail(std::string(what) + " " + quoted(field) + " must not be negative");
+        }
+        if (ec == std::errc::result_out_of_range) {
+            fail(std::string(what) + " " + quoted(field) + " is too large");
+        }
+        return value;
+    }
+
+    // A finite coordinate in screen pixels.
+    float coordinate(std::string_view field, std::string_view what) const {
+        float value = 0.0f;
+        const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (ec == std::errc::invalid_argument || end != field.data() + field.size() ||
+            (ec == std::errc() && !std::isfinite(value))) {
+            fail(std::string(what) + " " + quoted(field) + " is not a number");
+        }
+        if (ec == std::errc::result_out_of_range) {
+            fail(std::string(what) + " " + quoted(field) + " is out of range");
+        }
+        return value;
+    }
+
+    // Refuses a line whose field count is not `wanted`.
+    void expectFields(const std::vector<std::string_view>& fields, std::size_t wanted,
+                      std::string_view usage) const {
+        if (fields.size() < wanted) {
+            // Name what is missing, from the words of the usage line.
+            const std::vector<std::string_view> words = splitFields(usage);
+            std::string missing;
+            for (std::size_t i = fields.size(); i < wanted && i < words.size(); ++i) {
+                missing += (missing.empty() ? "" : " ") + std::string(words[i]);
+            }
+            fail("missing " + missing + "; expected '" + std::string(usage) + "'");
+        }
+        if (fields.size() > wanted) {
+            fail("unexpected " + quoted(fields[wanted]) + " after the end of '" +
+                 std::string(usage) + "'");
+        }
+    }
+
+private:
+    std::string_view source_;
+    int line_;
+};
+
+bool phaseFromName(std::string_view name, TouchPhase& phase) {
+    static constexpr std::pair<std::string_view, TouchPhase> kPhases[] = {
+        {"began", TouchPhase::Began},           {"moved", TouchPhase::Moved},
+        {"stationary", TouchPhase::Stationary}, {"ended", TouchPhase::Ended},
+        {"cancelled", TouchPhase::Cancelled},
+    };
+    for (const auto& [text, value] : kPhases) {
+        if (text == name) {
+            phase = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+InputScript InputScript::parse(std::string_view text, std::string_view source) {
+    InputScript script;
+    // What the script has put down so far, to refuse impossible events.
+    std::set<int> fingersDown;
+    bool pointerDown = false;
+    long long previousFrame = 0;
+
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t newline = text.find('\n', start);
+        const std::string_view line =
+            text.substr(start, newline == std::string_view::npos ? newline : newline - start);
+        start = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
+        ++lineNumber;
+
+        const std::vector<std::string_view> fields = splitFields(line);
+        if (fields.empty()) {
+            continue;
+        }
+        const LineReader reader(source, lineNumber);
+        if (fields[0] != "at") {
+            reader.fail("unknown command " + quoted(fields[0]) + "; lines start with 'at FRAME'");
+        }
+        if (fields.size() < 3) {
+            reader.fail("missing " + std::string(fields.size() < 2 ? "FRAME and " : "") +
+                        "command; expected '" + std::string(kTouchUsage) + "' or '" +
+                        std::string(kPointerUsage) + "'");
+        }
+
+        Event event;
+        event.line = lineNumber;
+        event.frame = reader.count<long long>(fields[1], "frame");
+        if (event.frame < previousFrame) {
+            reader.fail("frame " + std::to_string(event.frame) + " comes after frame " +
+                        std::to_string(previousFrame) + "; lines must be in frame order");
+        }
+
+        if (fields[2] == "touch") {
+            reader.expectFields(fields, 7, kTouchUsage);
+            event.action = Action::Touch;
+            event.id = reader.count<int>(fields[3], "finger id");
+            if (!phaseFromName(fields[4], event.phase)) {
+                reader.fail("unknown phase " + quoted(fields[4]) +
+                            "; expected began, moved, stationary, ended or cancelled");
+            }
+            event.position = {reader.coordinate(fields[5], "x"), reader.coordinate(fields[6], "y")};
+            const std::string finger = "finger " + std::to_string(event.id);
+            const bool down = fingersDown.contains(event.id);
+            if (event.phase == TouchPhase::Began) {
+                if (down) {
+                    reader.fail(finger + " began but it is already down");
+                }
+                fingersDown.insert(event.id);
+            } else {
+                if (!down) {
+                    reader.fail(finger + " " + std::string(fields[4]) + " but it is not down");
+                }
+                if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled) {
+                    fingersDown.erase(event.id);
+                }
+            }
+        } else if (fields[2] == "pointer") {
+            reader.expectFields(fields, 6, kPointerUsage);
+            const std::string_view what = fields[3];
+            if (what == "down") {
+                event.action = Action::PointerDown;
+            } else if (what == "move") {
+                event.action = Action::PointerMove;
+            } else if (what == "up") {
+                event.action = Action::PointerUp;
+            } else {
+                reader.fail("unknown pointer action " + quoted(what) +
+                            "; expected down, move or up");
+            }
+            event.position = {reader.coordinate(fields[4], "x"), reader.coordinate(fields[5], "y")};
+            if (event.action == Action::PointerDown) {
+                if (pointerDown) {
+                    reader.fail("pointer down but it is already down");
+                }
+                pointerDown = true;
+            } else if (event.action == Action::PointerUp) {
+                if (!pointerDown) {
+                    reader.fail("pointer up but it is not down");
+                }
+                pointerDown = false;
+            }
+        } else {
+            reader.fail("unknown command " + quoted(fields[2]) + "; expected touch or pointer");
+        }
+
+        previousFrame = event.frame;
+        script.events_.push_back(event);
+    }
+    return script;
+}
+
+InputScript InputScript::load(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        throw InputScriptError(name + ": cannot read input script: it is a folder");
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw InputScriptError(
+            name + ": cannot read input script: " +
+            (std::filesystem::exists(file, ec) ? "cannot be opened" : "no such file"));
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        throw InputScriptError(name + ": cannot read input script: read failed");
+    }
+    return parse(text.str(), name);
+}
+
+void InputScript::feed(long long frame, InputState& input) const {
+    // Events are in frame order: find the first one of this frame.
+    auto it = std::lower_bound(events_.begin(), events_.end(), frame,
+                               [](const Event& e, long long f) { return e.frame < f; });
+    for (; it != events_.end() && it->frame == frame; ++it) {
+        switch (it->action) {
+            case Action::Touch:
+                input.touchEvent(it->id, it->phase, it->position);
+                break;
+            case Action::PointerDown:
+                input.pointerDown(it->position);
+                break;
+            case Action::PointerMove:
+                input.pointerMove(it->position);
+                break;
+            case Action::PointerUp:
+                input.pointerUp(it->position);
+                break;
+        }
+    }
+}
+
+long long InputScript::lastFrame() const {
+    return events_.empty() ? -1 : events_.back().frame;
+}
+
+}  // namespace ft::engine

@@ -1,0 +1,340 @@
+// Life cycle of scenes, objects and components: creation on first activation,
+// enable and disable, start, the per-frame calls and deferred destruction.
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/access.h"
+#include "engine/core/engine.h"
+#include "engine/core/scheduler.h"
+#include "platform/kind.h"
+#include "platform/log.h"
+
+namespace ft::engine {
+namespace {
+
+// Depth-first over an object and those of its descendants whose own flags
+// are on all the way up to it: the part of the tree that switches with it.
+void forActiveSubtree(GameObject& object, const std::function<void(GameObject&)>& fn) {
+    fn(object);
+    // Children may be added by the callbacks; index, do not hold iterators.
+    for (std::size_t i = 0; i < object.children().size(); ++i) {
+        GameObject& child = *object.children()[i];
+        if (child.activeSelf()) {
+            forActiveSubtree(child, fn);
+        }
+    }
+}
+
+void forSubtree(GameObject& object, const std::function<void(GameObject&)>& fn) {
+    fn(object);
+    for (std::size_t i = 0; i < object.children().size(); ++i) {
+        forSubtree(*object.children()[i], fn);
+    }
+}
+
+bool inLoadedScene(const GameObject& object) {
+    return object.scene().isLoaded();
+}
+
+void bringUp(Component& c) {
+    if (!ComponentAccess::created(c)) {
+        ComponentAccess::setCreated(c);
+        World::guarded(c, "onCreate", [&c] { c.onCreate(); });
+    }
+    if (c.enabled() && !ComponentAccess::live(c) && !ComponentAccess::destroyPending(c)) {
+        ComponentAccess::setLive(c, true);
+        World::guarded(c, "onEnable", [&c] { c.onEnable(); });
+    }
+}
+
+void bringDown(Component& c) {
+    if (ComponentAccess::live(c)) {
+        ComponentAccess::setLive(c, false);
+        World::guarded(c, "onDisable", [&c] { c.onDisable(); });
+    }
+}
+
+}  // namespace
+
+World::World(Engine& engine) : engine_(engine) {}
+
+World::~World() {
+    unloadAll();
+}
+
+Scene* World::find(std::string_view name) const {
+    for (const auto& s : scenes_) {
+        if (s->name() == name) {
+            return s.get();
+        }
+    }
+    return nullptr;
+}
+
+Scene& World::addScene(std::unique_ptr<Scene> scene, LoadMode mode) {
+    if (mode == LoadMode::Single) {
+        unloadAll();
+        engine_.restartSceneClock();
+    }
+    Scene& added = *scene;
+    scenes_.push_back(std::move(scene));
+    SceneAccess::setLoaded(added, true);
+    if (mode == LoadMode::Single || !active_) {
+        active_ = &added;
+    }
+    // Roots only: bringing a root up walks its active children. The list may
+    // grow while components create objects, so index it.
+    auto& objects = SceneAccess::objects(added);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        GameObject& o = *objects[i];
+        if (!o.parent()) {
+            objectBecameActive(o);
+        }
+    }
+    return added;
+}
+
+void World::unload(Scene& scene) {
+    auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                           [&](const auto& s) { return s.get() == &scene; });
+    if (it == scenes_.end()) {
+        return;
+    }
+    // onDisable and onDestroy may add objects and components to the scene as
+    // it goes: index the lists, so those are taken down too.
+    auto& objects = SceneAccess::objects(scene);
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        GameObject& o = *objects[i];
+        if (o.activeInHierarchy()) {
+            auto& components = ObjectAccess::components(o);
+            for (std::size_t j = 0; j < components.size(); ++j) {
+                bringDown(*components[j]);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        auto& components = ObjectAccess::components(*objects[i]);
+        for (std::size_t j = 0; j < components.size(); ++j) {
+            tearDown(*components[j]);
+        }
+    }
+    for (auto& o : objects) {
+        ObjectAccess::expire(*o);
+    }
+    SceneAccess::setLoaded(scene, false);
+    SceneAccess::expire(scene);
+    std::unique_ptr<Scene> owned = std::move(*it);
+    scenes_.erase(it);
+    if (active_ == &scene) {
+        active_ = scenes_.empty() ? nullptr : scenes_.front().get();
+    }
+    owned.reset();
+}
+
+void World::unloadAll() {
+    while (!scenes_.empty()) {
+        unload(*scenes_.back());
+    }
+}
+
+void World::objectBecameActive(GameObject& object) {
+    if (!inLoadedScene(object) || !object.activeInHierarchy()) {
+        return;
+    }
+    // A callback may switch the object (or a parent) off again: stop there.
+    forActiveSubtree(object, [](GameObject& o) {
+        auto& components = ObjectAccess::components(o);
+        for (std::size_t i = 0; i < components.size() && o.activeInHierarchy(); ++i) {
+            bringUp(*components[i]);
+        }
+    });
+}
+
+void World::objectBecameInactive(GameObject& object) {
+    if (!inLoadedScene(object)) {
+        return;
+    }
+    // onDisable may add components, or switch the object back on: index the
+    // list, and stop once the object is on again.
+    forActiveSubtree(object, [](GameObject& o) {
+        auto& components = ObjectAccess::components(o);
+        for (std::size_t i = 0; i < components.size() && !o.activeInHierarchy(); ++i) {
+            bringDown(*components[i]);
+            components[i]->stopAllRoutines();
+        }
+    });
+}
+
+void World::componentAdded(Component& component) {
+    GameObject& o = component.gameObject();
+    if (o.destroyPending()) {
+        // Added to an object on its way out: it goes with the object, uncreated.
+        ComponentAccess::setDestroyPending(component);
+        return;
+    }
+    if (inLoadedScene(o) && o.activeInHierarchy()) {
+        bringUp(component);
+    }
+}
+
+void World::componentEnabledChanged(Component& component) {
+    GameObject& o = component.gameObject();
+    if (!inLoadedScene(o) || !o.activeInHierarchy() || !ComponentAccess::created(component)) {
+        return;
+    }
+    if (component.enabled()) {
+        bringUp(component);
+    } else {
+        bringDown(component);
+    }
+}
+
+void World::requestDestroy(GameObject& object) {
+    if (object.destroyPending()) {
+        return;
+    }
+    forSubtree(object, [](GameObject& o) {
+        ObjectAccess::setDestroyPending(o);
+        for (auto& c : ObjectAccess::components(o)) {
+            ComponentAccess::setDestroyPending(*c);
+        }
+    });
+    destroyObjects_.emplace_back(object);
+}
+
+void World::requestDestroy(Component& component) {
+    if (ComponentAccess::destroyPending(component)) {
+        return;
+    }
+    ComponentAccess::setDestroyPending(component);
+    destroyComponents_.emplace_back(component);
+}
+
+void World::tearDown(Component& c) {
+    bringDown(c);
+    c.stopAllRoutines();
+    if (ComponentAccess::created(c)) {
+        guarded(c, "onDestroy", [&c] { c.onDestroy(); });
+    }
+    ComponentAccess::expire(c);
+}
+
+void World::flushDestroyed() {
+    // onDestroy may ask for more destruction; keep going until nothing is left.
+    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        auto components = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (auto& ref : components) {
+            Component* c = ref.get();
+            if (!c) {
+                continue;
+            }
+            tearDown(*c);
+            auto& list = ObjectAccess::components(c->gameObject());
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [c](const auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        auto objects = std::move(destroyObjects_);
+        destroyObjects_.clear();
+        for (auto& ref : objects) {
+            if (GameObject* o = ref.get()) {
+                destroyObjectNow(*o);
+            }
+        }
+    }
+}
+
+void World::destroyObjectNow(GameObject& object) {
+    std::vector<GameObject*> doomed;
+    forSubtree(object, [&](GameObject& o) { doomed.push_back(&o); });
+    for (GameObject* o : doomed) {
+        auto& components = ObjectAccess::components(*o);
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            tearDown(*components[i]);
+        }
+    }
+    // Objects made under the doomed ones meanwhile go with them, uncreated.
+    doomed.clear();
+    forSubtree(object, [&](GameObject& o) { doomed.push_back(&o); });
+    for (GameObject* o : doomed) {
+        ObjectAccess::expire(*o);
+    }
+    if (GameObject* parent = object.parent()) {
+        auto& siblings = ObjectAccess::children(*parent);
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+    }
+    auto& objects = SceneAccess::objects(object.scene());
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [&](const auto& p) {
+                                     return std::find(doomed.begin(), doomed.end(), p.get()) !=
+                                            doomed.end();
+                                 }),
+                  objects.end());
+}
+
+void World::forEachComponent(const std::function<void(Component&)>& fn) const {
+    for (const auto& scene : scenes_) {
+        for (const auto& o : scene->objects()) {
+            for (const auto& c : o->components()) {
+                fn(*c);
+            }
+        }
+    }
+}
+
+void World::startPending() {
+    std::vector<Component*> pending;
+    forEachComponent([&](Component& c) {
+        if (ComponentAccess::live(c) && !ComponentAccess::started(c)) {
+            pending.push_back(&c);
+        }
+    });
+    // Destruction waits for the end of the frame, so these stay valid.
+    for (Component* c : pending) {
+        if (ComponentAccess::live(*c) && !ComponentAccess::started(*c)) {
+            ComponentAccess::setStarted(*c);
+            guarded(*c, "onStart", [c] { c->onStart(); });
+        }
+    }
+}
+
+void World::callFrame() {
+    std::vector<Component*> due;
+    forEachComponent([&](Component& c) {
+        if (ComponentAccess::live(c) && ComponentAccess::started(c)) {
+            due.push_back(&c);
+        }
+    });
+    for (Component* c : due) {
+        if (ComponentAccess::live(*c) && !ComponentAccess::destroyPending(*c)) {
+            guarded(*c, "onFrame", [c] { c->onFrame(); });
+        }
+    }
+}
+
+void World::callDrag(GameObject& object) {
+    std::vector<Component*> targets;
+    for (const auto& c : object.components()) {
+        targets.push_back(c.get());
+    }
+    for (Component* c : targets) {
+        if (ComponentAccess::live(*c) && ComponentAccess::started(*c) &&
+            !ComponentAccess::destroyPending(*c)) {
+            guarded(*c, "onDrag", [c] { c->onDrag(); });
+        }
+    }
+}
+
+void World::guarded(Component& component, const char* stage, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        log::error(component.describe() + " " + stage + ": " + e.what());
+    } catch (...) {
+        log::error(component.describe() + " " + stage + ": unknown exception");
+    }
+}
+
+}  // namespace ft::engine

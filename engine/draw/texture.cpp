@@ -1,0 +1,318 @@
+// Textures (RGBA8 texels, a CPU copy and an uploaded copy) and sprites
+// (a rectangle of a texture with a pivot), read from image files and
+// ".sprite.json" files.
+#include "platform/texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/asset_cache.h"
+#include "engine/core/engine.h"
+#include "engine/core/names.h"
+#include "engine/draw/color_bytes.h"
+#include "platform/scene.h"
+
+namespace ft {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Textures larger than this on a side are refused rather than allocated.
+constexpr int kMaxTextureSide = 16384;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+fs::path normalised(const fs::path& p) {
+    std::error_code ec;
+    fs::path abs = fs::weakly_canonical(fs::absolute(p, ec), ec);
+    return ec ? p.lexically_normal() : abs;
+}
+
+// Where `file` lies in the running engine's content folder: that folder and
+// the file's path inside it, or nothing when no engine runs or the file lies
+// elsewhere. Loader threads of background loads see the same engine.
+struct ContentPlace {
+    engine::Engine* engine = nullptr;
+    fs::path contentDir;
+    std::string path;
+};
+
+ContentPlace placeInContent(const fs::path& file) {
+    engine::Engine* running = engine::Engine::currentOrNull();
+    if (running == nullptr) {
+        return {};
+    }
+    const fs::path contentDir = normalised(running->config().contentDir);
+    const fs::path rel = normalised(file).lexically_relative(contentDir);
+    if (rel.empty() || *rel.begin() == "..") {
+        return {};
+    }
+    return {running, contentDir, rel.generic_string()};
+}
+
+float jsonNumber(const nlohmann::json& value, const std::string& what) {
+    if (!value.is_number()) {
+        throw AssetError(what + " must be a number");
+    }
+    return value.get<float>();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Texture
+
+Texture::Texture(int width, int height) : width_(width), height_(height) {
+    if (width < 0 || height < 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
+        throw std::invalid_argument("texture size " + std::to_string(width) + "x" +
+                                    std::to_string(height) + " is out of range (0.." +
+                                    std::to_string(kMaxTextureSide) + " per side)");
+    }
+    cpu_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    uploaded_ = cpu_;
+}
+
+std::unique_ptr<Texture> Texture::loadFile(const fs::path& file) {
+    SurfacePtr loaded(IMG_Load(file.string().c_str()));
+    if (!loaded) {
+        throw AssetError("cannot read image " + file.string() + ": " + IMG_GetError());
+    }
+    // RGBA32 is R, G, B, A in memory on every byte order.
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) {
+        throw AssetError("cannot convert image " + file.string() + ": " + SDL_GetError());
+    }
+    auto texture = std::make_unique<Texture>(rgba->w, rgba->h);
+    const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
+    if (SDL_MUSTLOCK(rgba.get())) {
+        SDL_LockSurface(rgba.get());
+    }
+    const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+    // Image files store the top row first; texture row 0 is the bottom one.
+    for (int y = 0; y < rgba->h; ++y) {
+        const std::uint8_t* src = pixels + static_cast<std::size_t>(rgba->h - 1 - y) *
+                                               static_cast<std::size_t>(rgba->pitch);
+        std::copy(src, src + rowBytes,
+                  texture->cpu_.begin() +
+                      static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes));
+    }
+    if (SDL_MUSTLOCK(rgba.get())) {
+        SDL_UnlockSurface(rgba.get());
+    }
+    texture->uploaded_ = texture->cpu_;
+    return texture;
+}
+
+Ref<Texture> Texture::create(Scene& owner, int width, int height) {
+    return Ref<Texture>(owner.own(std::make_unique<Texture>(width, height)));
+}
+
+std::vector<Color> Texture::getPixels() const {
+    std::vector<Color> out(cpu_.size() / 4);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = {engine::byteToChannel(cpu_[i * 4]), engine::byteToChannel(cpu_[i * 4 + 1]),
+                  engine::byteToChannel(cpu_[i * 4 + 2]), engine::byteToChannel(cpu_[i * 4 + 3])};
+    }
+    return out;
+}
+
+void Texture::setPixels(const std::vector<Color>& pixels) {
+    const std::size_t count = cpu_.size() / 4;
+    if (pixels.size() != count) {
+        throw std::invalid_argument("setPixels on a " + std::to_string(width_) + "x" +
+                                    std::to_string(height_) + " texture needs " +
+                                    std::to_string(count) + " colours, got " +
+                                    std::to_string(pixels.size()));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        cpu_[i * 4] = engine::channelToByte(pixels[i].r);
+        cpu_[i * 4 + 1] = engine::channelToByte(pixels[i].g);
+        cpu_[i * 4 + 2] = engine::channelToByte(pixels[i].b);
+        cpu_[i * 4 + 3] = engine::channelToByte(pixels[i].a);
+    }
+}
+
+namespace {
+void checkTexel(int x, int y, int width, int height) {
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        throw std::out_of_range("texel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") is outside the " + std::to_string(width) + "x" +
+                                std::to_string(height) + " texture");
+    }
+}
+}  // namespace
+
+Color Texture::getPixel(int x, int y) const {
+    checkTexel(x, y, width_, height_);
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                           static_cast<std::size_t>(x)) *
+                          4;
+    return {engine::byteToChannel(cpu_[i]), engine::byteToChannel(cpu_[i + 1]),
+            engine::byteToChannel(cpu_[i + 2]), engine::byteToChannel(cpu_[i + 3])};
+}
+
+void Texture::setPixel(int x, int y, Color c) {
+    checkTexel(x, y, width_, height_);
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                           static_cast<std::size_t>(x)) *
+                          4;
+    cpu_[i] = engine::channelToByte(c.r);
+    cpu_[i + 1] = engine::channelToByte(c.g);
+    cpu_[i + 2] = engine::channelToByte(c.b);
+    cpu_[i + 3] = engine::channelToByte(c.a);
+}
+
+void Texture::apply() {
+    uploaded_ = cpu_;
+    ++version_;
+}
+
+// ---------------------------------------------------------------- Sprite
+
+Sprite::Sprite(Ref<Texture> texture, Rect rect, Vec2 pivot, float pixelsPerUnit)
+    : texture_(std::move(texture)), rect_(rect), pivot_(pivot), pixelsPerUnit_(pixelsPerUnit) {
+    if (!(pixelsPerUnit > 0.0f) || !std::isfinite(pixelsPerUnit)) {
+        throw std::invalid_argument("a sprite needs a positive pixelsPerUnit, got " +
+                                    std::to_string(pixelsPerUnit));
+    }
+    if (!(rect.width >= 0.0f) || !(rect.height >= 0.0f) || !std::isfinite(rect.x) ||
+        !std::isfinite(rect.y) || !std::isfinite(rect.width) || !std::isfinite(rect.height)) {
+        throw std::invalid_argument("a sprite rectangle needs a finite, non-negative size");
+    }
+    if (const Texture* t = texture_.get()) {
+        if (rect.x < 0.0f || rect.y < 0.0f ||
+            rect.x + rect.width > static_cast<float>(t->width()) ||
+            rect.y + rect.height > static_cast<float>(t->height())) {
+            throw std::invalid_argument("sprite rectangle (" + std::to_string(rect.x) + ", " +
+                                        std::to_string(rect.y) + ", " + std::to_string(rect.width) +
+                                        ", " + std::to_string(rect.height) + ") does not fit its " +
+                                        std::to_string(t->width()) + "x" +
+                                        std::to_string(t->height()) + " texture");
+        }
+    }
+}
+
+Ref<Sprite> Sprite::create(Scene& owner, Ref<Texture> texture, Rect rect, Vec2 pivot,
+                           float pixelsPerUnit) {
+    return Ref<Sprite>(
+        owner.own(std::make_unique<Sprite>(std::move(texture), rect, pivot, pixelsPerUnit)));
+}
+
+Vec2 Sprite::boundsExtents() const {
+    return {rect_.width / pixelsPerUnit_ * 0.5f, rect_.height / pixelsPerUnit_ * 0.5f};
+}
+
+namespace {
+
+// The texture of an image file: the shared one of the engine's asset cache
+// when the file lies in a running engine's content folder, otherwise one
+// read for the caller alone (`own` receives it).
+Ref<Texture> textureFor(const fs::path& file, std::unique_ptr<Texture>& own) {
+    const ContentPlace place = placeInContent(file);
+    if (place.engine != nullptr) {
+        return Ref<Texture>(static_cast<Texture*>(
+            &place.engine->assets().load(assetKindOf<Texture>(), place.path)));
+    }
+    own = Texture::loadFile(file);
+    return Ref<Texture>(own.get());
+}
+
+bool endsWith(const std::string& text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Sprite> Sprite::loadFile(const fs::path& file) {
+    const std::string name = file.filename().string();
+    if (!endsWith(name, ".sprite.json")) {
+        std::unique_ptr<Texture> own;
+        Ref<Texture> texture = textureFor(file, own);
+        const Rect whole{0.0f, 0.0f, static_cast<float>(texture->width()),
+                         static_cast<float>(texture->height())};
+        auto sprite = std::make_unique<Sprite>(texture, whole, Vec2{0.5f, 0.5f}, 100.0f);
+        sprite->ownTexture_ = std::move(own);
+        return sprite;
+    }
+
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw AssetError("cannot read " + file.string());
+    }
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        throw AssetError(file.string() + " is not a JSON object");
+    }
+    if (!doc.contains("texture") || !doc["texture"].is_string()) {
+        throw AssetError(file.string() + " needs \"texture\": the path of an image under content/");
+    }
+    // The texture is named like every asset, by its path under content/.
+    const std::string texturePath = doc["texture"].get<std::string>();
+    fs::path contentDir = placeInContent(file).contentDir;
+    if (contentDir.empty()) {
+        // No engine is reading this folder: the content folder is the
+        // ancestor of the sprite file that holds the named texture.
+        for (fs::path dir = normalised(file).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+            std::error_code ec;
+            if (fs::is_regular_file(dir / texturePath, ec)) {
+                contentDir = dir;
+                break;
+            }
+            if (dir == dir.root_path()) {
+                break;
+            }
+        }
+    }
+    std::string why;
+    auto textureFile =
+        contentDir.empty() ? std::nullopt : engine::assetFile(contentDir, texturePath, &why);
+    if (!textureFile) {
+        throw AssetError(file.string() + ": texture \"" + texturePath + "\" " +
+                         (why.empty() ? "is not in the content folder" : why));
+    }
+    std::unique_ptr<Texture> own;
+    Ref<Texture> texture = textureFor(*textureFile, own);
+
+    Rect rect{0.0f, 0.0f, static_cast<float>(texture->width()),
+              static_cast<float>(texture->height())};
+    if (doc.contains("rect")) {
+        const auto& r = doc["rect"];
+        if (!r.is_array() || r.size() != 4) {
+            throw AssetError(file.string() + ": \"rect\" must be [x, y, width, height]");
+        }
+        rect = {jsonNumber(r[0], "rect x"), jsonNumber(r[1], "rect y"),
+                jsonNumber(r[2], "rect width"), jsonNumber(r[3], "rect height")};
+    }
+    Vec2 pivot{0.5f, 0.5f};
+    if (doc.contains("pivot")) {
+        const auto& p = doc["pivot"];
+        if (!p.is_array() || p.size() != 2) {
+            throw AssetError(file.string() + ": \"pivot\" must be [x, y]");
+        }
+        pivot = {jsonNumber(p[0], "pivot x"), jsonNumber(p[1], "pivot y")};
+    }
+    float pixelsPerUnit = 100.0f;
+    if (doc.contains("pixelsPerUnit")) {
+        pixelsPerUnit = jsonNumber(doc["pixelsPerUnit"], "pixelsPerUnit");
+    }
+    std::unique_ptr<Sprite> sprite;
+    try {
+        sprite = std::make_unique<Sprite>(texture, rect, pivot, pixelsPerUnit);
+    } catch (const std::invalid_argument& e) {
+        throw AssetError(file.string() + ": " + e.what());
+    }
+    sprite->ownTexture_ = std::move(own);
+    return sprite;
+}
+
+}  // namespace ft

@@ -1,0 +1,260 @@
+// Drawing the interface over the world (see engine/ui/ui_draw.h).
+//
+// SDL textures are kept between frames: one per sprite texture (remade when
+// the texture's version moves on, dropped when the texture goes) and one per
+// rendered label image (dropped when unused for a while). Images are
+// uploaded as their bytes lie, bottom row first, and drawn flipped
+// vertically, which also turns our y-up rectangles into SDL's y-down ones.
+#include "engine/ui/ui_draw.h"
+#include "engine/draw/color_bytes.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/core/engine.h"
+#include "engine/ui/text_render.h"
+#include "platform/log.h"
+#include "platform/object.h"
+#include "platform/texture.h"
+#include "platform/ui.h"
+
+namespace ft::engine {
+namespace {
+
+// Label images not drawn for this many draws are let go.
+constexpr long long kUnusedTextDraws = 120;
+
+struct SdlTextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+using SdlTexture = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
+
+struct SpriteTexture {
+    Ref<Texture> source;
+    std::uint64_t version = 0;
+    SdlTexture texture;
+};
+
+struct LabelTexture {
+    std::shared_ptr<const TextImage> image;
+    SdlTexture texture;
+    long long lastDraw = 0;
+};
+
+struct RendererCache {
+    SDL_Renderer* renderer = nullptr;
+    std::unordered_map<const Texture*, SpriteTexture> sprites;
+    std::unordered_map<const TextImage*, LabelTexture> labels;
+    long long draws = 0;
+};
+
+// Per engine: the caches of each renderer drawn on, and the messages logged.
+struct UiDrawState {
+    std::vector<std::unique_ptr<RendererCache>> caches;
+    std::set<std::string> reported;
+    bool shutdownHooked = false;
+};
+
+void reportOnce(UiDrawState& state, const std::string& message) {
+    if (state.reported.insert(message).second) {
+        log::error(message);
+    }
+}
+
+RendererCache& cacheFor(Engine& engine, UiDrawState& state, SDL_Renderer* renderer) {
+    if (!state.shutdownHooked) {
+        // Before the services go (and the renderer with them): textures first.
+        state.shutdownHooked = true;
+        engine.addShutdown([&state] { state.caches.clear(); });
+    }
+    for (auto& c : state.caches) {
+        if (c->renderer == renderer) {
+            return *c;
+        }
+    }
+    state.caches.push_back(std::make_unique<RendererCache>());
+    state.caches.back()->renderer = renderer;
+    return *state.caches.back();
+}
+
+// An SDL texture holding RGBA8 bytes, rows as given.
+SdlTexture upload(SDL_Renderer* renderer, int width, int height,
+                  const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        throw std::runtime_error("image bytes do not match its " + std::to_string(width) + "x" +
+                                 std::to_string(height) + " size");
+    }
+    SdlTexture t(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                   width, height));
+    if (!t) {
+        throw std::runtime_error(std::string("cannot make a texture: ") + SDL_GetError());
+    }
+    if (SDL_UpdateTexture(t.get(), nullptr, rgba.data(), width * 4) != 0) {
+        throw std::runtime_error(std::string("cannot fill a texture: ") + SDL_GetError());
+    }
+    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+    return t;
+}
+
+SDL_Texture* spriteTexture(RendererCache& cache, Texture& source) {
+    SpriteTexture& entry = cache.sprites[&source];
+    if (entry.source.get() != &source || entry.version != source.version() || !entry.texture) {
+        entry.texture.reset();
+        entry.source = Ref<Texture>(&source);
+        entry.version = source.version();
+        entry.texture =
+            upload(cache.renderer, source.width(), source.height(), source.uploadedBytes());
+    }
+    return entry.texture.get();
+}
+
+SDL_Texture* labelTexture(RendererCache& cache, const std::shared_ptr<const TextImage>& image) {
+    LabelTexture& entry = cache.labels[image.get()];
+    if (!entry.texture) {
+        entry.image = image;
+        entry.texture = upload(cache.renderer, image->width, image->height, image->rgba);
+    }
+    entry.lastDraw = cache.draws;
+    return entry.texture.get();
+}
+
+void forgetUnused(RendererCache& cache) {
+    std::erase_if(cache.sprites, [](const auto& kv) { return !kv.second.source.alive(); });
+    std::erase_if(cache.labels, [&cache](const auto& kv) {
+        return cache.draws - kv.second.lastDraw > kUnusedTextDraws;
+    });
+}
+
+// Our screen (pixels of the engine's screen, y up) onto the renderer's output.
+struct Mapping {
+    float screenHeight;
+    float scaleX;
+    float scaleY;
+
+    SDL_FRect toSdl(const Rect& r) const {
+        return {r.x * scaleX, (screenHeight - (r.y + r.height)) * scaleY, r.width * scaleX,
+                r.height * scaleY};
+    }
+};
+
+void drawImage(SDL_Renderer* renderer, RendererCache& cache, const Mapping& map, const Image& image,
+               const Rect& rect) {
+    if (image.color.a <= 0.0f || !imageShown(image)) {
+        return;
+    }
+    const SDL_FRect dst = map.toSdl(rect);
+    const Ref<Sprite> sprite = shownSprite(image);
+    if (!sprite.assigned()) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, channelToByte(image.color.r), channelToByte(image.color.g),
+                               channelToByte(image.color.b), channelToByte(image.color.a));
+        SDL_RenderFillRectF(renderer, &dst);
+        return;
+    }
+    const Sprite& s = sprite.require();  // throws when the sprite is gone
+    Texture& source = s.texture();       // throws when its texture is gone
+    SDL_Texture* texture = spriteTexture(cache, source);
+    const Rect r = s.rect();
+    // Bytes are bottom row first, so the rows of a rectangle counted from the
+    // bottom are the same rows of the SDL texture.
+    const SDL_Rect src{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                       static_cast<int>(std::lround(r.width)),
+                       static_cast<int>(std::lround(r.height))};
+    if (src.w <= 0 || src.h <= 0) {
+        return;
+    }
+    SDL_SetTextureColorMod(texture, channelToByte(image.color.r), channelToByte(image.color.g),
+                           channelToByte(image.color.b));
+    SDL_SetTextureAlphaMod(texture, channelToByte(image.color.a));
+    SDL_RenderCopyExF(renderer, texture, &src, &dst, 0.0, nullptr, SDL_FLIP_VERTICAL);
+}
+
+void drawLabel(SDL_Renderer* renderer, RendererCache& cache, const Mapping& map,
+               TextRasteriser& text, const Text& label, const Rect& rect) {
+    if (label.text.empty() || label.color.a <= 0.0f) {
+        return;
+    }
+    const std::shared_ptr<const TextImage> image = text.render(label);
+    if (image->width <= 0 || image->height <= 0) {
+        return;
+    }
+    const auto w = static_cast<float>(image->width);
+    const auto h = static_cast<float>(image->height);
+    float x = rect.x + (rect.width - w) * 0.5f;
+    if (label.alignment == static_cast<int>(TextAlign::Left)) {
+        x = rect.x;
+    } else if (label.alignment == static_cast<int>(TextAlign::Right)) {
+        x = rect.x + rect.width - w;
+    }
+    const float y = rect.y + (rect.height - h) * 0.5f;
+    // Whole pixels keep the glyphs crisp.
+    const Rect placed{std::round(x), std::round(y), w, h};
+    const SDL_FRect dst = map.toSdl(placed);
+    SDL_RenderCopyExF(renderer, labelTexture(cache, image), nullptr, &dst, 0.0, nullptr,
+                      SDL_FLIP_VERTICAL);
+}
+
+}  // namespace
+
+void drawInterface(SDL_Renderer* renderer, int screenW, int screenH) {
+    Engine* engine = Engine::currentOrNull();
+    if (!engine || !renderer || screenW <= 0 || screenH <= 0) {
+        return;
+    }
+    UiDrawState& state = engine->service<UiDrawState>();
+    RendererCache& cache = cacheFor(*engine, state, renderer);
+    ++cache.draws;
+    const auto layoutW = static_cast<float>(engine->config().screenWidth);
+    const auto layoutH = static_cast<float>(engine->config().screenHeight);
+    const Mapping map{layoutH, static_cast<float>(screenW) / layoutW,
+                      static_cast<float>(screenH) / layoutH};
+
+    for (const InterfaceObject& item : interfaceObjects(*engine)) {
+        const RectTransform* transform = item.object->getComponent<RectTransform>();
+        if (!transform) {
+            continue;
+        }
+        const Rect rect = transform->screenRect();
+        if (!(rect.width > 0.0f) || !(rect.height > 0.0f)) {
+            continue;
+        }
+        for (const auto& component : item.object->components()) {
+            if (!component->enabled()) {
+                continue;
+            }
+            try {
+                if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+                    drawImage(renderer, cache, map, *image, rect);
+                } else if (const auto* label = dynamic_cast<const Text*>(component.get())) {
+                    drawLabel(renderer, cache, map, textRasteriser(*engine), *label, rect);
+                }
+            } catch (const FontError& e) {
+                reportOnce(state, e.what());  // one line per missing font, not per label
+            } catch (const std::exception& e) {
+                reportOnce(state, item.object->describe() + ", " + component->kindName() +
+                                      ": not drawn: " + e.what());
+            }
+        }
+    }
+    forgetUnused(cache);
+}
+
+void releaseInterfaceTextures(SDL_Renderer* renderer) {
+    Engine* engine = Engine::currentOrNull();
+    if (!engine || !renderer) {
+        return;
+    }
+    std::erase_if(engine->service<UiDrawState>().caches,
+                  [renderer](const auto& c) { return c->renderer == renderer; });
+}
+
+}  // namespace ft::engine

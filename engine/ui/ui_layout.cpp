@@ -1,0 +1,131 @@
+// Canvases, anchored rectangles, images and labels: registrations, the
+// rectangle maths and the draw order the interface input shares.
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_draw.h"
+#include "platform/camera.h"
+#include "platform/kind.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace ft {
+
+FT_COMPONENT(Canvas, "Canvas") {
+    k.field("sortingOrder", &Canvas::sortingOrder);
+}
+
+FT_COMPONENT(RectTransform, "RectTransform") {
+    k.field("anchorMin", &RectTransform::anchorMin);
+    k.field("anchorMax", &RectTransform::anchorMax);
+    k.field("anchoredPosition", &RectTransform::anchoredPosition);
+    k.field("sizeDelta", &RectTransform::sizeDelta);
+    k.field("pivot", &RectTransform::pivot);
+}
+
+FT_COMPONENT(Image, "Image") {
+    imageFields(k);
+    k.method("SetEnabled", &Image::setEnabled);
+}
+
+FT_COMPONENT(Text, "Text") {
+    k.field("text", &Text::text);
+    k.field("font", &Text::font);
+    k.field("fontSize", &Text::fontSize);
+    k.field("color", &Text::color);
+    k.field("alignment", &Text::alignment);
+    k.method("SetText", &Text::setText);
+}
+
+namespace {
+
+Rect screenSpan() {
+    return {0.0f, 0.0f, static_cast<float>(screen::width()), static_cast<float>(screen::height())};
+}
+
+// The rectangle the children of `object` are laid out in: the screen for a
+// canvas or an object without a RectTransform, its own rect otherwise.
+Rect parentRectOf(const GameObject* parent, int depth);
+
+Rect rectOf(const RectTransform& t, int depth) {
+    const GameObject& object = t.gameObject();
+    if (object.getComponent<Canvas>()) {
+        return screenSpan();  // a canvas spans the screen
+    }
+    const Rect parent = parentRectOf(object.parent(), depth + 1);
+    const Vec2 parentMin{parent.x, parent.y};
+    const Vec2 parentSize{parent.width, parent.height};
+    const Vec2 size = (t.anchorMax - t.anchorMin) * parentSize + t.sizeDelta;
+    const Vec2 anchorAtPivot = t.anchorMin + (t.anchorMax - t.anchorMin) * t.pivot;
+    const Vec2 pivotPoint = parentMin + anchorAtPivot * parentSize + t.anchoredPosition;
+    const Vec2 min = pivotPoint - t.pivot * size;
+    return {min.x, min.y, size.x, size.y};
+}
+
+Rect parentRectOf(const GameObject* parent, int depth) {
+    // A hierarchy cannot loop; the bound only keeps a broken one from recursing forever.
+    if (!parent || depth > 256) {
+        return screenSpan();
+    }
+    if (const RectTransform* t = parent->getComponent<RectTransform>()) {
+        return rectOf(*t, depth);
+    }
+    return screenSpan();
+}
+
+void collect(const Canvas& canvas, GameObject& object, bool isRoot,
+             std::vector<engine::InterfaceObject>& out) {
+    if (!object.activeSelf() || object.destroyPending()) {
+        return;
+    }
+    if (!isRoot) {
+        if (const Canvas* inner = object.getComponent<Canvas>(); inner && inner->enabled()) {
+            return;  // drawn as a canvas of its own
+        }
+    }
+    out.push_back({&canvas, &object});
+    for (GameObject* child : object.children()) {
+        collect(canvas, *child, false, out);
+    }
+}
+
+}  // namespace
+
+Rect RectTransform::screenRect() const {
+    return rectOf(*this, 0);
+}
+
+bool RectTransform::contains(Vec2 p) const {
+    const Rect r = screenRect();
+    // Half-open, so neighbouring rectangles never both contain a point.
+    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+}
+
+namespace engine {
+
+std::vector<InterfaceObject> interfaceObjects(Engine& engine) {
+    std::vector<const Canvas*> canvases;
+    for (const auto& scene : engine.world().scenes()) {
+        for (const auto& object : scene->objects()) {
+            if (!object->activeInHierarchy() || object->destroyPending()) {
+                continue;
+            }
+            if (const Canvas* c = object->getComponent<Canvas>(); c && c->enabled()) {
+                canvases.push_back(c);
+            }
+        }
+    }
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder < b->sortingOrder;
+    });
+    std::vector<InterfaceObject> out;
+    for (const Canvas* c : canvases) {
+        collect(*c, c->gameObject(), true, out);
+    }
+    return out;
+}
+
+}  // namespace engine
+}  // namespace ft

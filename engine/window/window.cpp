@@ -1,0 +1,113 @@
+// The window service: made by openWindow, kept per engine; the drawing
+// service owns the SDL window itself (see renderer.h).
+#include "engine/window/window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/draw/renderer.h"
+#include "engine/window/window_input.h"
+#include "platform/log.h"
+
+namespace ft::engine {
+namespace {
+
+struct Window {
+    SDL_Window* window = nullptr;  // owned by the drawing service
+    std::optional<WindowInput> input;
+};
+
+// The drawable size (pixels) and the window size (SDL's window coordinates).
+void readSizes(SDL_Window* window, int& screenW, int& screenH, int& windowW, int& windowH) {
+    SDL_GetWindowSize(window, &windowW, &windowH);
+    screenW = windowW;
+    screenH = windowH;
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+        SDL_GetRendererOutputSize(renderer, &screenW, &screenH);
+    }
+}
+
+void followWindow(Engine& engine, Window& w) {
+    int screenW = 0;
+    int screenH = 0;
+    int windowW = 0;
+    int windowH = 0;
+    readSizes(w.window, screenW, screenH, windowW, windowH);
+    // A minimised window reports no size: keep the last one.
+    if (screenW > 0 && screenH > 0) {
+        engine.setScreenSize(screenW, screenH);
+        w.input->setSizes(screenW, screenH, windowW, windowH);
+    }
+}
+
+}  // namespace
+
+bool openWindow(Engine& engine, const WindowOptions& options) {
+    Window& w = engine.service<Window>();
+    if (w.window) {
+        return true;
+    }
+    const bool fullscreen = options.fullscreen || options.kiosk;
+    if (options.kiosk) {
+        // A kiosk stays on top when another program takes the focus.
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    }
+    engine.setScreenSize(options.width, options.height);
+    const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
+    w.window = presentInWindow(engine, options.title, flags | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!w.window) {
+        return false;
+    }
+    // With no display SDL falls back to drivers that show nothing; a window
+    // nobody sees is no window, unless SDL_VIDEODRIVER asked for one.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        log::error(std::string("no display (SDL found only its \"") + driver +
+                   "\" video driver; DISPLAY or WAYLAND_DISPLAY names a display)");
+        w.window = nullptr;
+        return false;
+    }
+    w.input.emplace(WindowInput::Options{options.kiosk, options.mouseTouch});
+    followWindow(engine, w);
+    // Kernel programs have only the CPU executor so far.
+    log::info("kernels run on the CPU");
+    return true;
+}
+
+void pumpWindowEvents(Engine& engine, InputState& input) {
+    Window& w = engine.service<Window>();
+    if (!w.window) {
+        return;
+    }
+    followWindow(engine, w);
+    w.input->setTouchDeviceAttached(SDL_GetNumTouchDevices() > 0);
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) {
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            followWindow(engine, w);
+        }
+        w.input->handle(event, input);
+    }
+}
+
+SDL_Window* windowOf(Engine& engine) {
+    return engine.service<Window>().window;
+}
+
+bool windowWantsToQuit(Engine& engine) {
+    Window& w = engine.service<Window>();
+    if (!w.input) {
+        return false;
+    }
+    w.input->afterFrame(engine.now(), engine.input());
+    return w.input->quitRequested();
+}
+
+}  // namespace ft::engine

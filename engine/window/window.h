@@ -1,0 +1,44 @@
+// The desktop window: a shown, resizable (or full-screen) SDL window that
+// the frame is presented in, its events read at the start of every frame,
+// the screen following its drawable size, and the ways out of the program.
+#pragma once
+
+#include <string>
+
+#include "engine/core/input_state.h"
+
+struct SDL_Window;
+
+namespace ft::engine {
+
+class Engine;
+
+struct WindowOptions {
+    std::string title = "Fingertrail";
+    int width = 1280;  // in SDL's window coordinates; ignored when full screen
+    int height = 720;
+    bool fullscreen = false;
+    // Full screen, and only deliberate gestures leave (see window_input.h).
+    bool kiosk = false;
+    bool mouseTouch = true;
+};
+
+// Opens the window for `engine`: frames are presented in it from the next
+// frame on and the engine's screen takes its drawable size. False, after a
+// logged error saying why, when no window can be opened (no display).
+bool openWindow(Engine& engine, const WindowOptions& options);
+
+// Reads the window's pending events into `input` and makes the screen the
+// window's current drawable size. The runner calls it from the engine's
+// input feeder, so a frame draws the input read at its start.
+void pumpWindowEvents(Engine& engine, InputState& input);
+
+// The engine's window, or nullptr when none is open.
+SDL_Window* windowOf(Engine& engine);
+
+// After a frame: true once the player asked to leave (see window_input.h).
+// The kiosk's corner is timed on the engine's clock, a real one in windowed
+// runs.
+bool windowWantsToQuit(Engine& engine);
+
+}  // namespace ft::engine

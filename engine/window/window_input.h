@@ -1,0 +1,81 @@
+// The window's SDL events as the engine's raw input, and the ways out of the
+// program.
+//
+// Fingers (SDL_FINGERDOWN, MOTION, UP) become touches with small ids, the
+// lowest free one for each new finger. Their positions are normalised over
+// the window, so they are scaled by the screen (the drawable size) and y is
+// flipped: the screen's origin is its bottom-left corner. The left mouse
+// button drives the primary pointer; mouse events SDL makes up from a finger
+// (which == SDL_TOUCH_MOUSEID) are dropped, so a finger is never counted
+// twice. With no touch device attached, the mouse also acts as a finger (the
+// lowest free id, 0 when no other finger is down), so stages that read only
+// touches can be played with a mouse.
+//
+// Leaving: the window's close button (or Alt-F4), Escape, or Ctrl+Shift+Q.
+// In a kiosk only two deliberate ways are left, because children tap and
+// press everything: Ctrl+Shift+Q, or holding the top-left corner of the
+// screen (finger or mouse) for three seconds.
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "engine/core/input_state.h"
+
+namespace ft::engine {
+
+class WindowInput {
+public:
+    struct Options {
+        bool kiosk = false;
+        bool mouseTouch = true;  // the mouse acts as a finger while no touch device is attached
+    };
+
+    // How long the kiosk's corner must be held, in seconds.
+    static constexpr double kKioskHold = 3.0;
+
+    explicit WindowInput(Options options);
+
+    // The screen in pixels (the drawable) and the window in SDL's window
+    // coordinates, which mouse events use; they differ on high-density
+    // displays.
+    void setSizes(int screenWidth, int screenHeight, int windowWidth, int windowHeight);
+    // Whether a touch device is attached; the window asks SDL each frame.
+    void setTouchDeviceAttached(bool attached) { touchDevice_ = attached; }
+
+    // One SDL event: input goes to `input`, quit requests are noted.
+    void handle(const SDL_Event& event, InputState& input);
+    // After a frame, with the frame's input and a real clock in seconds:
+    // watches the kiosk's corner.
+    void afterFrame(double now, const InputState& input);
+
+    bool quitRequested() const { return quit_; }
+    // The side of the kiosk's corner square in pixels.
+    float cornerSide() const;
+
+private:
+    using FingerKey = std::pair<SDL_TouchID, SDL_FingerID>;
+
+    Vec2 fingerPosition(float x, float y) const;
+    Vec2 mousePosition(int x, int y) const;
+    int freeId() const;
+    void handleKey(const SDL_KeyboardEvent& key);
+    bool inCorner(Vec2 p) const;
+
+    Options options_;
+    int screenW_ = 1;
+    int screenH_ = 1;
+    int windowW_ = 1;
+    int windowH_ = 1;
+    bool touchDevice_ = false;
+    bool quit_ = false;
+    std::map<FingerKey, int> fingers_;  // SDL finger -> our touch id
+    std::optional<int> mouseFinger_;    // the id the mouse holds as a finger
+    bool mouseDown_ = false;
+    std::optional<double> cornerSince_;  // when the kiosk corner began to be held
+};
+
+}  // namespace ft::engine
