@@ -1,0 +1,57 @@
+# Compiles a file holding one include with the command line the build uses
+# for LIKE, and checks the result against EXPECT (COMPILES or FAILS; a failure
+# must name the included header, so an unrelated error does not pass).
+# Arguments: COMPILE_COMMANDS, LIKE, INCLUDE, EXPECT, WORK.
+file(READ ${COMPILE_COMMANDS} commands)
+string(JSON count LENGTH "${commands}")
+math(EXPR last "${count} - 1")
+set(command "")
+foreach(i RANGE ${last})
+  string(JSON file GET "${commands}" ${i} file)
+  if(file STREQUAL LIKE)
+    string(JSON command GET "${commands}" ${i} command)
+    string(JSON directory GET "${commands}" ${i} directory)
+    break()
+  endif()
+endforeach()
+if(command STREQUAL "")
+  message(FATAL_ERROR "${LIKE} is not in ${COMPILE_COMMANDS}")
+endif()
+
+# The probe sits in the folder of LIKE's layer in spirit, not in the source
+# tree: a quoted include then resolves only through the include folders.
+file(MAKE_DIRECTORY ${WORK})
+set(probe ${WORK}/probe.cpp)
+file(WRITE ${probe} "// Layer probe.\n#include ${INCLUDE}\nint ftLayerProbe() { return 0; }\n")
+
+separate_arguments(args UNIX_COMMAND "${command}")
+set(probe_args "")
+set(skip_next FALSE)
+foreach(arg IN LISTS args)
+  if(skip_next)
+    set(skip_next FALSE)
+  elseif(arg STREQUAL "-o" OR arg STREQUAL "-c" OR arg STREQUAL "-MT" OR arg STREQUAL "-MF")
+    set(skip_next TRUE)
+  elseif(arg STREQUAL "-MD")
+  else()
+    list(APPEND probe_args "${arg}")
+  endif()
+endforeach()
+list(APPEND probe_args -c ${probe} -o ${WORK}/probe.o)
+
+execute_process(COMMAND ${probe_args} WORKING_DIRECTORY ${directory} RESULT_VARIABLE result
+                OUTPUT_VARIABLE output ERROR_VARIABLE output)
+string(REGEX REPLACE "[\"<>]" "" header "${INCLUDE}")
+if(EXPECT STREQUAL "COMPILES")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "expected ${INCLUDE} to compile like ${LIKE}:\n${output}")
+  endif()
+elseif(result EQUAL 0)
+  message(FATAL_ERROR "expected ${INCLUDE} to be refused like ${LIKE}, but it compiled")
+else()
+  string(FIND "${output}" "${header}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "expected a refusal of ${INCLUDE}, got another error:\n${output}")
+  endif()
+  message(STATUS "refused as expected: ${INCLUDE}")
+endif()
