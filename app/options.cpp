@@ -85,12 +85,22 @@ Options:
   --screenshot-at N:FILE
                         write the screen as a PNG at the end of frame N
                         (counting from 0); may be given more than once
-  --help                show this text
+  -h, --help            show this text
+  --version             show the version
 
-Exit status: 0 after a normal run; 2 for a bad command line or input script,
-a log, dump or screenshot file that cannot be written, or a screenshot of a
-frame the run did not reach; 3 when the first scene is missing or its file is
-bad; 4 when no window can be opened (no display): nothing ran.
+Files:
+  The stored settings are DIR/settings.db, with DIR the --data folder, else
+  $XDG_DATA_HOME/fingertrail, else ~/.local/share/fingertrail. Scenes and
+  assets come from the --content folder, else from the content folder
+  installed with the program (../share/fingertrail/content from the
+  program's own folder), else from a content folder beside the program or
+  above it.
+
+Exit status:
+  0 after a normal run; 2 for a bad command line or input script, a log,
+  dump or screenshot file that cannot be written, or a screenshot of a frame
+  the run did not reach; 3 when the first scene is missing or its file is
+  bad; 4 when no window can be opened (no display): nothing ran.
 )";
 }
 
@@ -109,6 +119,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--fullscreen") {

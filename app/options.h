@@ -13,6 +13,7 @@ namespace ft::app {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     // The window (ignored headless).
     bool fullscreen = false;
     bool kiosk = false;

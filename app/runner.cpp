@@ -43,12 +43,19 @@ fs::path defaultDataDir() {
     return fs::current_path() / ".fingertrail-data";
 }
 
-// content/ next to the program's source tree, found from the executable
-// upwards, so a build folder anywhere in the tree finds it.
+// The game's content/: where an install put it, relative to the program
+// (bin/fingertrail finds share/fingertrail/content, wherever the tree was
+// unpacked); else a content/ beside the program or in a folder above it, so
+// a build folder inside the source tree and an unpacked copy of the game both
+// find theirs; else the source tree the program was built from.
 fs::path defaultContentDir() {
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        const fs::path installed = (exe.parent_path() / FT_INSTALLED_CONTENT).lexically_normal();
+        if (fs::is_directory(installed / "scenes", ec)) {
+            return installed;
+        }
         for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
             if (fs::is_directory(dir / "content" / "scenes", ec)) {
                 return dir / "content";
@@ -172,6 +179,10 @@ int run(const std::vector<std::string>& args) {
     }
     if (options.help) {
         std::cout << usage();
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "fingertrail " FT_VERSION "\n";
         return 0;
     }
     if (!options.logFile.empty() && !engine::logToFile(options.logFile)) {

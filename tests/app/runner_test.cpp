@@ -32,7 +32,7 @@ const std::vector<std::string> kOptions = {
     "--headless",   "--fullscreen", "--kiosk",         "--no-mouse-touch", "--scene",
     "--size",       "--frames",     "--fps",           "--data",           "--content",
     "--log",        "--input",      "--date",          "--help",           "--dump-settings",
-    "--dump-scene", "--screenshot", "--screenshot-at",
+    "--dump-scene", "--screenshot", "--screenshot-at", "--version",
 };
 
 // A scene with a camera and nothing else, for runs that only need to start.
