@@ -206,6 +206,8 @@ int run(const std::vector<std::string>& args) {
     config.settingsFile = dataDir / "settings.db";
     // A window runs on a real clock; headless, frame n starts at n steps.
     config.fixedStep = options.headless ? 1.0 / options.fps : 0.0;
+    // Headless runs are the same frame for frame, background loads included.
+    config.settleBackgroundLoads = options.headless;
     config.screenWidth = options.width;
     config.screenHeight = options.height;
     config.date = options.date;

@@ -51,6 +51,10 @@ struct EngineConfig {
     int screenHeight = 720;
     // Fixes the local date (tests, --date); otherwise the system's.
     std::optional<LocalDate> date;
+    // The end of each frame waits for background loads to be built, so a
+    // load takes the same frames on every run (headless runs); otherwise a
+    // load joins at the end of whichever frame finds it built.
+    bool settleBackgroundLoads = false;
 };
 
 enum class Hook {

@@ -156,6 +156,9 @@ void SceneManager::applyPending() {
     // those wait for a later frame.
     const auto background = background_;
     for (const auto& b : background) {
+        if (b->result.valid() && engine_.config().settleBackgroundLoads) {
+            b->result.wait();
+        }
         if (b->result.valid() &&
             b->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
             b->built = b->result.get();
