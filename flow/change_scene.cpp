@@ -1,0 +1,70 @@
+// The launcher: category table, screen-shape suffix, background load.
+#include "flow/change_scene.h"
+
+#include <array>
+#include <utility>
+
+#include "flow/scene_shape.h"
+#include "platform/camera.h"
+#include "platform/kind.h"
+#include "platform/log.h"
+
+namespace ft::flow {
+
+FT_COMPONENT(ChangeScene, "ChangeScene") {
+    k.field("nameGame", &ChangeScene::nameGame);
+    k.method("ChangeFirstScene", &ChangeScene::ChangeFirstScene);
+    k.method("changeScene", &ChangeScene::changeScene);
+}
+
+std::string_view firstSceneBase(std::string_view nameGame) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kFirst{{
+        {"Straight", "CountStraight"},
+        {"Diagonals", "CountDiagonals"},
+        {"Curves", "CountCurves"},
+        {"Drawing", "MainStageCircle"},
+        {"Matching", "Main"},
+    }};
+    for (const auto& [category, base] : kFirst) {
+        if (category == nameGame) {
+            return base;
+        }
+    }
+    return {};
+}
+
+std::shared_ptr<SceneLoad> ChangeScene::pendingStart() {
+    std::shared_ptr<SceneLoad> load = pending_.lock();
+    if (load && !load->isDone() && !load->failed()) {
+        return load;
+    }
+    return nullptr;
+}
+
+void ChangeScene::ChangeFirstScene() {
+    if (const auto load = pendingStart()) {
+        log::info("ChangeScene: \"" + load->sceneName() + "\" is still loading; press ignored");
+        return;
+    }
+    startRoutine(LoadFirstSceneAsyncchronous());
+}
+
+Routine ChangeScene::LoadFirstSceneAsyncchronous() {
+    const ScreenShape shape = screenShapeFor(Camera::requireMain().aspect());
+    const std::string name = shapedSceneName(firstSceneBase(nameGame), shape.code);
+    if (shape.logNumber != 0) {
+        log::info(std::to_string(shape.logNumber));
+    }
+    const std::shared_ptr<SceneLoad> load = scenes::loadInBackground(name, LoadMode::Single);
+    pending_ = load;
+    // A refused load (no such scene) ends the routine; the menu stays.
+    while (!load->isDone() && !load->failed()) {
+        co_await nextFrame();
+    }
+}
+
+void ChangeScene::changeScene(std::string sceneName) {
+    scenes::load(sceneName);
+}
+
+}  // namespace ft::flow

@@ -1,0 +1,40 @@
+// The menu's launcher: a category button starts the category's first scene in
+// the variant that fits the screen's shape, loaded in the background; other
+// buttons load a scene by its complete name.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/component.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+
+namespace ft::flow {
+
+// The base name of a category's first scene ("CountStraight" for
+// "Straight"), or an empty name for a category the game does not have.
+std::string_view firstSceneBase(std::string_view nameGame);
+
+class ChangeScene : public Component {
+public:
+    // "Straight", "Diagonals", "Curves", "Drawing" or "Matching".
+    std::string nameGame;
+
+    // Starts the background load and returns at once. While a category start
+    // of any launcher is still loading, a further press is ignored with one
+    // log line, so a child's double tap never asks for the scene twice.
+    void ChangeFirstScene();
+    Routine LoadFirstSceneAsyncchronous();
+    // Loads `sceneName` at once, replacing the current scene.
+    void changeScene(std::string sceneName);
+
+    // The category start still loading, if any (shared by every launcher).
+    static std::shared_ptr<SceneLoad> pendingStart();
+
+private:
+    static inline std::weak_ptr<SceneLoad> pending_;
+};
+
+}  // namespace ft::flow

@@ -1,0 +1,62 @@
+// Loading screens: the next scene is read and built in the background while
+// the current one stays on screen, and the switch is held back until a
+// moment of the screen's choosing. LoadingScript switches at the end of its
+// video (or as soon as the scene is ready, without one); LoadAsyncDrawingStage
+// preloads a scene and switches only when its scene calls UnloadSceneActive.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/video.h"
+
+namespace ft::flow {
+
+// A background load in single mode whose activation is held back: it stops
+// at progress 0.9 once built, until activation is allowed.
+std::shared_ptr<SceneLoad> startHeldLoad(const std::string& sceneName);
+
+class LoadingScript : public Component {
+public:
+    std::string loadscene;
+    // May be empty: then the switch comes as soon as the scene is ready.
+    Ref<VideoPlayer> video;
+    std::shared_ptr<SceneLoad> pendingLoad;
+
+    void onStart() override;
+    Routine LoadScene();
+    // The video's end-of-video handler: lets the held load complete.
+    void videoManager(Ref<VideoPlayer> player);
+
+private:
+    bool hooked_ = false;
+    // Whether the video has reached its end at least once: a video that
+    // ended before the scene was ready, and does not play again, would
+    // otherwise never release the switch.
+    bool videoEnded_ = false;
+};
+
+class LoadAsyncDrawingStage : public Component {
+public:
+    std::string loadscene;
+    // Unloaded, in this order, just before the switch.
+    std::vector<std::string> UnloadScene;
+    std::shared_ptr<SceneLoad> pendingLoad;
+
+    void onStart() override;
+    Routine LoadScene();
+    void UnloadSceneActive();
+    void AllowSceneActivate();
+
+private:
+    // Asked to switch before the load had started: it is let through as
+    // soon as it starts.
+    bool allowWhenStarted_ = false;
+};
+
+}  // namespace ft::flow

@@ -1,0 +1,15 @@
+#include "flow/start_stage_timer.h"
+
+#include "platform/kind.h"
+
+namespace ft::flow {
+
+FT_COMPONENT(StartStageTimer, "StartStageTimer") {
+    k.field("saveData", &StartStageTimer::saveData);
+}
+
+void StartStageTimer::onStart() {
+    saveData->StartTimeStamp();
+}
+
+}  // namespace ft::flow

@@ -1,0 +1,53 @@
+// Short videos between and around the stages: a count-in that leads on to
+// the next scene, a video that plays once it is ready, the menu's tutorial
+// that every press restarts, and a reward video that plays when its scene
+// starts.
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/video.h"
+
+namespace ft::flow {
+
+class CountVideo : public Component {
+public:
+    Ref<VideoPlayer> video;
+    // The complete name of the scene that follows the video.
+    std::string NextScene;
+
+    void onStart() override;
+    // The end-of-video handler: loads NextScene, once (a looping video ends
+    // every pass; only the first counts).
+    void CheckOver(Ref<VideoPlayer> player);
+
+private:
+    bool over_ = false;
+};
+
+class VideoManager : public Component {
+public:
+    Ref<VideoPlayer> video;
+    bool PlayWhenReady = false;
+    bool alreadyPlay = false;
+
+    void onStart() override;
+    void onFrame() override;
+};
+
+class TutorialMenu : public Component {
+public:
+    Ref<VideoPlayer> TutorialVideo;
+    // Stop, then play: the tutorial starts from its beginning on every press.
+    void PlayTutorialVideo();
+};
+
+class RewardVideoManager : public Component {
+public:
+    Ref<VideoPlayer> RewardVideo;
+    void onStart() override;
+};
+
+}  // namespace ft::flow
