@@ -1,0 +1,77 @@
+// Colouring completion: polled every frame until it has happened once.
+#include "colouring/check_color.h"
+
+#include "colouring/sprite_checks.h"
+#include "colouring/start_checks.h"
+#include "platform/kind.h"
+#include "platform/scene.h"
+#include "tracing/need.h"
+
+namespace ft::colouring {
+
+using tracing::need;
+
+FT_COMPONENT(CheckColor, "CheckColor") {
+    k.field("sprites", &CheckColor::sprites);
+    k.field("nextScene", &CheckColor::nextScene);
+    k.field("Color", &CheckColor::Color);
+    k.field("BoardColor", &CheckColor::BoardColor);
+    k.field("BackButton", &CheckColor::BackButton);
+    k.field("VideoPlay", &CheckColor::VideoPlay);
+    k.field("video", &CheckColor::video);
+    k.field("saveData", &CheckColor::saveData);
+    k.field("isTimeStamp", &CheckColor::isTimeStamp);
+    k.method("CheckSprite", &CheckColor::CheckSprite);
+    k.method("NextScene", &CheckColor::NextScene);
+}
+
+void CheckColor::onStart() {
+    checkAtStart(*this, [this] {
+        needAll(sprites, "sprites");
+        need(Color, "Color");
+        need(VideoPlay, "VideoPlay");
+        need(video, "video");
+        need(saveData, "saveData");
+    });
+    if (isTimeStamp) {
+        saveData->StartTimeStamp();
+    }
+}
+
+void CheckColor::onFrame() {
+    if (!isCheck) {
+        CheckSprite();
+    }
+}
+
+void CheckColor::CheckSprite() {
+    if (!allOpaque(sprites, "sprites")) {
+        return;
+    }
+    need(saveData, "saveData").Activate();
+    need(Color, "Color").setActive(false);
+    if (GameObject* board = BoardColor.get()) {
+        board->setActive(false);
+    }
+    need(VideoPlay, "VideoPlay").setActive(true);
+    GameObject* back = BackButton.get();
+    if (back) {
+        back->setActive(true);
+    }
+    VideoPlayer& player = need(video, "video");
+    // A video that is already playing is left to run, and isPlay stays false.
+    if (!player.isPlaying() && !isPlay) {
+        player.play();
+        isPlay = true;
+    }
+    if (!back) {
+        player.loopPointReached.addListener(*this, &CheckColor::NextScene);
+    }
+    isCheck = true;
+}
+
+void CheckColor::NextScene(Ref<VideoPlayer> /*player*/) {
+    scenes::load(nextScene);
+}
+
+}  // namespace ft::colouring

@@ -1,0 +1,38 @@
+// Matching completion: all places on, one record, one load.
+#include "colouring/check_matching.h"
+
+#include "colouring/sprite_checks.h"
+#include "colouring/start_checks.h"
+#include "platform/kind.h"
+#include "platform/scene.h"
+
+namespace ft::colouring {
+
+FT_COMPONENT(CheckMatching, "CheckMatching") {
+    k.field("sprites", &CheckMatching::sprites);
+    k.field("nextScene", &CheckMatching::nextScene);
+    k.field("saveData", &CheckMatching::saveData);
+    k.method("CheckEnableSprite", &CheckMatching::CheckEnableSprite);
+}
+
+void CheckMatching::onStart() {
+    checkAtStart(*this, [this] {
+        needAll(sprites, "sprites");
+        tracing::need(saveData, "saveData");
+    });
+}
+
+void CheckMatching::onFrame() {
+    CheckEnableSprite();
+}
+
+void CheckMatching::CheckEnableSprite() {
+    if (finished_ || !allEnabled(sprites, "sprites")) {
+        return;
+    }
+    tracing::need(saveData, "saveData").Activate();
+    finished_ = true;
+    scenes::load(nextScene);
+}
+
+}  // namespace ft::colouring

@@ -1,0 +1,33 @@
+// The end of a matching stage: when every place's picture is switched on, the
+// stage time is recorded and the next scene loads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/sprite_renderer.h"
+#include "records/save_data.h"
+
+namespace ft::colouring {
+
+class CheckMatching : public Component {
+public:
+    // The places' sprite renderers.
+    std::vector<Ref<SpriteRenderer>> sprites;
+    std::string nextScene;
+    Ref<records::SaveData> saveData;
+
+    void onStart() override;
+    void onFrame() override;
+
+    void CheckEnableSprite();
+
+private:
+    // The stage has been recorded and its next scene asked for: a load that
+    // fails must not rewrite the record with a longer time on every frame.
+    bool finished_ = false;
+};
+
+}  // namespace ft::colouring

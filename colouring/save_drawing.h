@@ -1,0 +1,21 @@
+// Records a drawing stage's time once, the frame the shared counter of
+// finished pictures is exactly 5.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "records/save_data.h"
+
+namespace ft::colouring {
+
+class SaveDrawing : public Component {
+public:
+    Ref<records::SaveData> saveData;
+    // The record is still to be written.
+    bool setSave = true;
+
+    void onStart() override;
+    void onFrame() override;
+};
+
+}  // namespace ft::colouring

@@ -1,0 +1,131 @@
+// A small stage for the colouring and matching tests: an engine on the fixed
+// 60 fps step over a content folder of its own, a camera at the origin that
+// sees 72 pixels per world unit, and one scripted finger (which also drives
+// the pointer) placed by world position.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/input_state.h"
+#include "engine/log_sink.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/kind.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/sprite_renderer.h"
+#include "records/save_data.h"
+#include "tests/support/test_dir.h"
+
+namespace ft::colouring::test {
+
+namespace fs = std::filesystem;
+
+inline engine::EngineConfig stageConfig(const fs::path& contentDir) {
+    engine::EngineConfig cfg;
+    cfg.contentDir = contentDir;
+    cfg.date = LocalDate{2021, 3, 5};
+    return cfg;
+}
+
+class ColouringFixture : public ::testing::Test {
+protected:
+    ColouringFixture() : dir_(ft::test::freshTestDir("ft-colouring")), engine_(stageConfig(dir_)) {
+        records::SaveData::startTimestamp = 0.0f;
+        scene_ = &scenes::create("Stage");
+        object("Main Camera", {0.0f, 0.0f, -10.0f}).addComponent<Camera>();
+        engine_.setInputFeeder([this](long long, engine::InputState& in) {
+            for (const Event& e : pending_) {
+                in.touchEvent(e.id, e.phase, e.at);
+            }
+            pending_.clear();
+        });
+    }
+    ~ColouringFixture() override {
+        records::SaveData::startTimestamp = 0.0f;
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // An empty scene file, so that loading `name` succeeds.
+    void writeEmptyScene(const std::string& name) const {
+        std::ofstream(dir_ / "scenes" / (name + ".json")) << R"({"objects": []})";
+    }
+
+    GameObject& object(const std::string& name, Vec3 at = {0.0f, 0.0f, 0.0f},
+                       const std::string& tag = "Untagged") {
+        GameObject& o = scene_->createObject(name);
+        o.setPosition(at);
+        o.setTag(tag);
+        return o;
+    }
+    // An object with a box the rays meet, `size` world units on each side.
+    GameObject& solid(const std::string& name, Vec3 at, const std::string& tag, float size = 1.0f) {
+        GameObject& o = object(name, at, tag);
+        o.addComponent<BoxCollider>().size = {size, size, 1.0f};
+        return o;
+    }
+    records::SaveData& timer(const std::string& stage) {
+        auto& t = object("Timer").addComponent<records::SaveData>();
+        t.nameStage = stage;
+        return t;
+    }
+    static bool recorded(const std::string& stage) { return settings::hasKey(stage + "SaveTime"); }
+
+    // Screen pixels of a world point.
+    static Vec2 px(Vec2 world) { return {640.0f + world.x * 72.0f, 360.0f + world.y * 72.0f}; }
+
+    // Finger `id` at a world point; each call runs one frame.
+    void down(Vec2 world, int id = 0) { step(id, TouchPhase::Began, world); }
+    void move(Vec2 world, int id = 0) { step(id, TouchPhase::Moved, world); }
+    void up(Vec2 world, int id = 0) {
+        lift(world, id);
+        frame();  // the finger is gone on the frame after it ended
+    }
+    // Only the frame on which the finger ends.
+    void lift(Vec2 world, int id = 0) { step(id, TouchPhase::Ended, world); }
+    void frame() { engine_.runFrame(); }
+    void frames(int count) { engine_.runFrames(count); }
+
+    int errors(const std::string& part = {}) const { return log_.count(log::Level::Error, part); }
+    int infos(const std::string& part = {}) const { return log_.count(log::Level::Info, part); }
+    std::string logText() const {
+        std::string all;
+        for (const auto& line : log_.lines()) {
+            all += line.text + "\n";
+        }
+        return all;
+    }
+
+    Scene& scene() { return *scene_; }
+
+private:
+    struct Event {
+        int id;
+        TouchPhase phase;
+        Vec2 at;
+    };
+    void step(int id, TouchPhase phase, Vec2 world) {
+        pending_.push_back({id, phase, px(world)});
+        frame();
+    }
+    std::vector<Event> pending_;
+
+protected:
+    const fs::path dir_;
+    engine::Engine engine_;
+    engine::LogCapture log_;
+
+private:
+    Scene* scene_ = nullptr;
+};
+
+}  // namespace ft::colouring::test

@@ -1,0 +1,247 @@
+// Drag to match: a piece follows the first finger while it is over the
+// piece, a release over a place of the same tag shows the place, and the
+// stage ends when every place shows; and the pick-and-follow boxes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "colouring/box.h"
+#include "colouring/check_color_matching.h"
+#include "colouring/check_matching.h"
+#include "colouring/darging.h"
+#include "platform/ui.h"
+#include "tests/colouring/colouring_fixture.h"
+
+namespace ft::colouring::test {
+namespace {
+
+class Matching : public ColouringFixture {
+protected:
+    // A ball piece on the left, the ball's place and the fan's place on the right.
+    Matching() {
+        writeEmptyScene("Next");
+        ball_ = &piece("BallPiece", {-4.0f, 0.0f}, "Ball");
+        ballPlace_ = &place("BallPlace", {3.0f, 0.0f}, "Ball");
+        fanPlace_ = &place("FanPlace", {3.0f, 3.5f}, "Fan");
+    }
+
+    Darging& piece(const std::string& name, Vec2 at, const std::string& tag) {
+        GameObject& o = object(name, {at.x, at.y, 0.0f}, tag);
+        o.addComponent<BoxCollider2D>().size = {2.0f, 2.0f};
+        return o.addComponent<Darging>();
+    }
+    SpriteRenderer& place(const std::string& name, Vec2 at, const std::string& tag) {
+        GameObject& o = solid(name, {at.x, at.y, 1.0f}, tag, 2.0f);
+        auto& s = o.addComponent<SpriteRenderer>();
+        s.setEnabled(false);
+        return s;
+    }
+    static Vec2 at(const Darging& d) {
+        const Vec3 p = d.gameObject().position();
+        return {p.x, p.y};
+    }
+    static void expectAt(const Darging& d, Vec2 where) {
+        EXPECT_NEAR(at(d).x, where.x, 1e-4) << d.gameObject().name();
+        EXPECT_NEAR(at(d).y, where.y, 1e-4) << d.gameObject().name();
+        EXPECT_EQ(d.gameObject().position().z, 0.0f);
+    }
+    // Half-unit steps from `from` to `to`, each one frame.
+    template <class Step>
+    static void walk(Vec2 from, Vec2 to, Step step) {
+        const int steps = static_cast<int>(glm::distance(from, to) / 0.5f) + 1;
+        for (int i = 1; i <= steps; ++i) {
+            step(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        }
+    }
+    // Grabs at `from` and moves the finger to `to` in half-unit steps,
+    // without lifting.
+    void drag(Vec2 from, Vec2 to, int id = 0) {
+        down(from, id);
+        walk(from, to, [&](Vec2 p) { move(p, id); });
+    }
+
+    Darging* ball_ = nullptr;
+    SpriteRenderer* ballPlace_ = nullptr;
+    SpriteRenderer* fanPlace_ = nullptr;
+};
+
+TEST_F(Matching, AnOffCentreGrabKeepsItsOffsetWhileDragging) {
+    down({-3.5f, 0.5f});
+    expectAt(*ball_, {-4.0f, 0.0f});  // no jump on the grab
+    EXPECT_NEAR(ball_->deltaX, 0.5f, 1e-4);
+    EXPECT_NEAR(ball_->deltaY, 0.5f, 1e-4);
+    move({-3.0f, 1.0f});
+    move({-2.5f, 1.5f});
+    expectAt(*ball_, {-3.0f, 1.0f});
+}
+
+TEST_F(Matching, AReleaseOverItsOwnPlaceShowsItAndEveryReleaseReturnsThePiece) {
+    drag({-4.0f, 0.0f}, {3.0f, 3.5f});
+    up({3.0f, 3.5f});
+    EXPECT_FALSE(fanPlace_->enabled()) << "another tag: only the return";
+    EXPECT_EQ(ball_->gameObject().position(), (Vec3{-4.0f, 0.0f, 0.0f}));
+
+    drag({-4.0f, 0.0f}, {3.0f, 0.0f});
+    expectAt(*ball_, {3.0f, 0.0f});
+    up({3.0f, 0.0f});
+    EXPECT_TRUE(ballPlace_->enabled());
+    EXPECT_EQ(ball_->gameObject().position(), (Vec3{-4.0f, 0.0f, 0.0f}));
+
+    drag({-4.0f, 0.0f}, {3.0f, 0.0f});
+    up({3.0f, 0.0f});
+    EXPECT_TRUE(ballPlace_->enabled()) << "a place once on stays on";
+}
+
+TEST_F(Matching, AFingerThatSlipsOffStopsThePieceAndItsReleaseMatchesNothing) {
+    drag({-4.0f, 0.0f}, {1.0f, 0.0f});
+    move({3.0f, 0.0f});  // two units in one frame: off the piece
+    expectAt(*ball_, {1.0f, 0.0f});
+    up({3.0f, 0.0f});
+    EXPECT_FALSE(ballPlace_->enabled());
+    expectAt(*ball_, {-4.0f, 0.0f});
+}
+
+TEST_F(Matching, ATouchThatBeganElsewhereMovesThePieceWithTheLastOffset) {
+    down({-3.5f, 0.0f});
+    up({-3.5f, 0.0f});  // grab offset (0.5, 0)
+    down({-6.0f, 0.0f});
+    move({-4.5f, 0.0f});
+    expectAt(*ball_, {-5.0f, 0.0f});  // the piece jumps by the stored offset
+    up({-4.5f, 0.0f});
+}
+
+TEST_F(Matching, OnlyTheFirstFingerCounts) {
+    down({-7.0f, -4.0f}, 0);
+    drag({-4.0f, 0.0f}, {3.0f, 0.0f}, 1);
+    expectAt(*ball_, {-4.0f, 0.0f});
+    up({3.0f, 0.0f}, 1);
+    EXPECT_FALSE(ballPlace_->enabled());
+    up({-7.0f, -4.0f}, 0);
+}
+
+TEST_F(Matching, TheEndOfAnyFirstTouchReturnsEveryPiece) {
+    Darging& other = piece("FanPiece", {-4.0f, -3.0f}, "Fan");
+    drag({-4.0f, -3.0f}, {-1.0f, -3.0f});
+    move({-7.0f, 4.0f});  // slips off
+    ball_->gameObject().setPosition({0.0f, 0.0f, 5.0f});
+    up({-7.0f, 4.0f});
+    EXPECT_EQ(other.gameObject().position(), (Vec3{-4.0f, -3.0f, 0.0f}));
+    EXPECT_EQ(ball_->gameObject().position(), (Vec3{-4.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(Matching, ThePointerTwinDragsTheSameWayWhenCalled) {
+    frame();  // started: its rest position taken
+    ball_->setEnabled(false);
+    down({-3.5f, 0.0f});
+    ball_->MoveObjectWithMouse();
+    walk({-3.5f, 0.0f}, {3.5f, 0.0f}, [&](Vec2 p) {
+        move(p);
+        ball_->MoveObjectWithMouse();
+    });
+    expectAt(*ball_, {3.0f, 0.0f});
+    lift({3.5f, 0.0f});
+    ball_->MoveObjectWithMouse();
+    EXPECT_TRUE(ballPlace_->enabled());
+    expectAt(*ball_, {-4.0f, 0.0f});
+}
+
+TEST_F(Matching, APieceWithoutItsOwnColliderIsOneErrorAndNeverFollows) {
+    Darging& loose = object("Loose", {0.0f, -3.0f, 0.0f}, "Ball").addComponent<Darging>();
+    drag({0.0f, -3.0f}, {3.0f, 0.0f});
+    up({3.0f, 0.0f});
+    expectAt(loose, {0.0f, -3.0f});
+    EXPECT_FALSE(ballPlace_->enabled());
+    EXPECT_EQ(errors("Loose"), 1) << logText();
+}
+
+class MatchingEnd : public Matching {
+protected:
+    CheckMatching& check(const std::string& next = "Next") {
+        auto& c = object("Check").addComponent<CheckMatching>();
+        c.sprites = {*ballPlace_, *fanPlace_};
+        c.nextScene = next;
+        c.saveData = timer("Coloring");
+        return c;
+    }
+};
+
+TEST_F(MatchingEnd, TheLastPlaceRecordsAndLoadsTheNextScene) {
+    check();
+    ballPlace_->setEnabled(true);
+    frames(3);
+    EXPECT_FALSE(recorded("Coloring"));
+    EXPECT_EQ(scenes::activeName(), "Stage");
+    fanPlace_->setEnabled(true);
+    frame();
+    EXPECT_TRUE(recorded("Coloring"));
+    EXPECT_EQ(scenes::activeName(), "Next");
+}
+
+TEST_F(MatchingEnd, AnEmptyListRecordsAndLeavesOnTheFirstFrame) {
+    check().sprites.clear();
+    frame();
+    EXPECT_TRUE(recorded("Coloring"));
+    EXPECT_EQ(scenes::activeName(), "Next");
+}
+
+TEST_F(MatchingEnd, ANextSceneThatWillNotLoadIsRecordedOnceAndAskedForOnce) {
+    check("NoSuchScene").sprites.clear();
+    frame();
+    const float first = settings::getFloat("ColoringSaveTime");
+    frames(20);
+    EXPECT_EQ(settings::getFloat("ColoringSaveTime"), first);
+    EXPECT_EQ(errors("NoSuchScene"), 1) << logText();
+}
+
+TEST_F(MatchingEnd, OpaquePicturesLoadTheNextSceneWithNoRecord) {
+    auto& c = object("Opaque").addComponent<CheckColor_Matching>();
+    ballPlace_->color.a = 0.5f;
+    c.sprites = {*ballPlace_, *fanPlace_};
+    c.nextScene = "Next";
+    frames(3);
+    EXPECT_EQ(scenes::activeName(), "Stage");
+    ballPlace_->color.a = 1.0f;
+    frame();
+    EXPECT_EQ(scenes::activeName(), "Next");
+    EXPECT_FALSE(recorded("Coloring"));
+}
+
+class Boxes : public ColouringFixture {
+protected:
+    void tap(Vec2 world) {
+        down(world);
+        up(world);
+    }
+};
+
+TEST_F(Boxes, ClickingATargetBoxTogglesItAndWhileOnItFollowsThePointer) {
+    object("Picker").addComponent<DrahRay>();
+    object("Interface").addComponent<Canvas>();
+    GameObject& o = solid("Crate", {2.0f, 1.0f, 0.0f}, kBoxTag, 1.0f);
+    auto& rect = o.addComponent<RectTransform>();
+    rect.sizeDelta = {60.0f, 60.0f};
+    Box& box = o.addComponent<Box>();
+    GameObject& plain = solid("Plain", {-2.0f, 1.0f, 0.0f}, "Untagged", 1.0f);
+    plain.addComponent<Box>();
+    plain.addComponent<RectTransform>();
+
+    tap({2.0f, 1.0f});
+    EXPECT_TRUE(box.Yeet);
+    EXPECT_EQ(infos("Crate"), 1);
+    EXPECT_EQ(infos("Yeet"), 1);
+    down({-5.0f, -2.0f});
+    const Rect r = rect.screenRect();
+    EXPECT_NEAR(r.x + r.width / 2, px({-5.0f, -2.0f}).x, 0.5f) << "the box under the pointer";
+    EXPECT_NEAR(r.y + r.height / 2, px({-5.0f, -2.0f}).y, 0.5f);
+    up({-5.0f, -2.0f});
+
+    tap({-2.0f, 1.0f});
+    EXPECT_FALSE(plain.getComponent<Box>()->Yeet) << "not a Target";
+    EXPECT_EQ(infos("Plain"), 1);
+    tap({2.0f, 1.0f});
+    EXPECT_FALSE(box.Yeet);
+    EXPECT_EQ(infos("Yeet"), 2);
+}
+
+}  // namespace
+}  // namespace ft::colouring::test
