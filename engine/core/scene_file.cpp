@@ -69,25 +69,37 @@ Vec3 readPoint(const json& v, const Where& where, const char* what) {
     return {xyz[0], xyz[1], xyz[2]};
 }
 
-}  // namespace
+// Reports progress to whoever watches the load, if anyone does.
+class Progress {
+public:
+    explicit Progress(std::atomic<float>* target) : target_(target) {}
 
-std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view source,
-                                     std::string sceneName, AssetCache& assets,
-                                     std::atomic<float>* progress) {
-    auto report = [progress](float p) {
-        if (progress) {
-            progress->store(p);
+    void reach(float stage) const {
+        if (target_) {
+            target_->store(stage);
         }
-    };
-    Where top{std::string(source), {}, {}, {}};
-    json doc;
+    }
+    // `done` of `total` steps between two stages.
+    void between(float from, float to, std::size_t done, std::size_t total) const {
+        reach(from + (to - from) * static_cast<float>(done) / static_cast<float>(total));
+    }
+
+private:
+    std::atomic<float>* target_;
+};
+
+// Step 1: the text as JSON.
+json parseJson(std::string_view text, const Where& top) {
     try {
-        doc = json::parse(text);
+        return json::parse(text);
     } catch (const json::exception& e) {
         // Syntax errors, and numbers too large for any double.
         top.fail(std::string("is not valid JSON: ") + e.what());
     }
-    report(0.3f);
+}
+
+// Step 2: the top level holds an "objects" list and nothing unknown.
+void checkTopLevel(const json& doc, const Where& top) {
     if (!doc.is_object()) {
         top.fail("must hold a JSON object with an \"objects\" list");
     }
@@ -96,22 +108,75 @@ std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view sou
             top.fail("unknown top-level entry \"" + key + "\"");
         }
     }
-    if (doc.contains("version") && doc["version"] != 1) {
+    if (doc.contains("version") && doc.at("version") != 1) {
         top.fail("version must be 1");
     }
-    if (!doc.contains("objects") || !doc["objects"].is_array()) {
+    if (!doc.contains("objects") || !doc.at("objects").is_array()) {
         top.fail("must have an \"objects\" list");
     }
+}
 
-    auto scene = std::make_unique<Scene>(std::move(sceneName));
-    std::map<std::string, GameObject*> byPath;
-    std::vector<PendingField> references;
-    const json& objects = doc["objects"];
+// Steps 3 and 4: the objects with their components and plain fields, then the
+// references, which may point at any object of the file.
+class SceneBuilder {
+public:
+    SceneBuilder(std::string sceneName, const Where& top, AssetCache& assets, Progress progress)
+        : scene_(std::make_unique<Scene>(std::move(sceneName))),
+          top_(top),
+          assets_(assets),
+          progress_(progress) {}
 
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const json& entry = objects[i];
-        Where where = top;
-        where.object = "#" + std::to_string(i);
+    void buildObjects(const json& objects) {
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            buildObject(objects[i], i);
+            progress_.between(scene_load_progress::kParsed, scene_load_progress::kObjectsBuilt,
+                              i + 1, objects.size());
+        }
+    }
+
+    void resolveReferences() {
+        RefResolver resolve;
+        resolve.object = [this](const std::string& path) -> GameObject* {
+            auto it = byPath_.find(path);
+            return it == byPath_.end() ? nullptr : it->second;
+        };
+        resolve.asset = [this](const AssetKind& kind, const std::string& path) -> Asset& {
+            return assets_.load(kind, path);
+        };
+        for (std::size_t i = 0; i < references_.size(); ++i) {
+            const PendingField& p = references_[i];
+            try {
+                readField(*p.field, fieldOwner(*p.component), *p.value, resolve);
+            } catch (const FieldError& e) {
+                p.where.fail(std::string("expected ") + fieldTypeName(*p.field) + ": " + e.what());
+            }
+            progress_.between(scene_load_progress::kObjectsBuilt,
+                              scene_load_progress::kReferencesResolved, i + 1, references_.size());
+        }
+    }
+
+    std::unique_ptr<Scene> take() { return std::move(scene_); }
+
+private:
+    void buildObject(const json& entry, std::size_t index) {
+        Where where = top_;
+        where.object = "#" + std::to_string(index);
+        GameObject& object = placeObject(entry, where);
+        setObjectEntries(object, entry, where);
+        if (!entry.contains("components")) {
+            return;
+        }
+        const json& components = entry["components"];
+        if (!components.is_array()) {
+            where.fail("\"components\" must be a list");
+        }
+        for (std::size_t j = 0; j < components.size(); ++j) {
+            buildComponent(object, components[j], j, where);
+        }
+    }
+
+    // Makes the object under its parent; `where` then names it by its path.
+    GameObject& placeObject(const json& entry, Where& where) {
         if (!entry.is_object()) {
             where.fail("must be a JSON object");
         }
@@ -130,8 +195,8 @@ std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view sou
                 where.object = name;
                 where.fail("\"parent\" must be the path of an earlier object");
             }
-            auto it = byPath.find(entry["parent"].get<std::string>());
-            if (it == byPath.end()) {
+            auto it = byPath_.find(entry["parent"].get<std::string>());
+            if (it == byPath_.end()) {
                 where.object = name;
                 where.fail("parent \"" + entry["parent"].get<std::string>() +
                            "\" is not an earlier object of this file");
@@ -140,12 +205,16 @@ std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view sou
         }
         const std::string path = parent ? parent->path() + "/" + name : name;
         where.object = path;
-        if (byPath.count(path)) {
+        if (byPath_.count(path)) {
             where.fail("another object has the same path");
         }
+        GameObject& object = scene_->createObject(name, parent);
+        byPath_[path] = &object;
+        return object;
+    }
 
-        GameObject& object = scene->createObject(name, parent);
-        byPath[path] = &object;
+    // Tag, layer, active flag, position and scale.
+    static void setObjectEntries(GameObject& object, const json& entry, const Where& where) {
         for (const auto& [key, value] : entry.items()) {
             if (key == "name" || key == "parent" || key == "components") {
                 continue;
@@ -174,93 +243,95 @@ std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view sou
                 where.fail("unknown entry \"" + key + "\"");
             }
         }
+    }
 
-        if (!entry.contains("components")) {
-            continue;
+    void buildComponent(GameObject& object, const json& entry, std::size_t index,
+                        const Where& objectWhere) {
+        Where where = objectWhere;
+        where.component = "#" + std::to_string(index);
+        if (!entry.is_object() || !entry.contains("kind") || !entry["kind"].is_string()) {
+            where.fail("needs a \"kind\" string");
         }
-        const json& components = entry["components"];
-        if (!components.is_array()) {
-            where.fail("\"components\" must be a list");
+        where.component = entry["kind"].get<std::string>();
+        const ComponentKind* kind = KindRegistry::instance().find(where.component);
+        if (!kind) {
+            where.fail("unknown component kind");
         }
-        for (std::size_t j = 0; j < components.size(); ++j) {
-            const json& ce = components[j];
-            Where cw = where;
-            cw.component = "#" + std::to_string(j);
-            if (!ce.is_object() || !ce.contains("kind") || !ce["kind"].is_string()) {
-                cw.fail("needs a \"kind\" string");
-            }
-            cw.component = ce["kind"].get<std::string>();
-            const ComponentKind* kind = KindRegistry::instance().find(cw.component);
-            if (!kind) {
-                cw.fail("unknown component kind");
-            }
-            Component* made = nullptr;
-            try {
-                made = &object.addComponent(*kind);
-            } catch (const std::exception& e) {
-                cw.fail(std::string("cannot be made: ") + e.what());
-            }
-            Component& component = *made;
-            for (const auto& [key, value] : ce.items()) {
-                if (key == "kind" || key == "fields") {
-                    continue;
-                }
-                if (key == "enabled") {
-                    if (!value.is_boolean()) {
-                        cw.fail("\"enabled\" must be true or false");
-                    }
-                    component.setEnabled(value.get<bool>());
-                } else {
-                    cw.fail("unknown entry \"" + key + "\"");
-                }
-            }
-            if (!ce.contains("fields")) {
+        Component* made = nullptr;
+        try {
+            made = &object.addComponent(*kind);
+        } catch (const std::exception& e) {
+            where.fail(std::string("cannot be made: ") + e.what());
+        }
+        Component& component = *made;
+        for (const auto& [key, value] : entry.items()) {
+            if (key == "kind" || key == "fields") {
                 continue;
             }
-            if (!ce["fields"].is_object()) {
-                cw.fail("\"fields\" must be a JSON object");
-            }
-            for (const auto& [key, value] : ce["fields"].items()) {
-                Where fw = cw;
-                fw.field = key;
-                const FieldInfo* field = kind->field(key);
-                if (!field) {
-                    fw.fail("unknown field");
+            if (key == "enabled") {
+                if (!value.is_boolean()) {
+                    where.fail("\"enabled\" must be true or false");
                 }
-                if (isReference(field->type)) {
-                    references.push_back({&component, field, &value, fw});
-                    continue;
-                }
-                try {
-                    readField(*field, fieldOwner(component), value, {});
-                } catch (const FieldError& e) {
-                    fw.fail(std::string("expected ") + fieldTypeName(*field) + ": " + e.what());
-                }
+                component.setEnabled(value.get<bool>());
+            } else {
+                where.fail("unknown entry \"" + key + "\"");
             }
         }
-        report(0.3f + 0.3f * static_cast<float>(i + 1) / static_cast<float>(objects.size()));
+        if (!entry.contains("fields")) {
+            return;
+        }
+        if (!entry["fields"].is_object()) {
+            where.fail("\"fields\" must be a JSON object");
+        }
+        readFields(component, *kind, entry["fields"], where);
     }
 
-    // References last, once every object exists.
-    RefResolver resolve;
-    resolve.object = [&byPath](const std::string& path) -> GameObject* {
-        auto it = byPath.find(path);
-        return it == byPath.end() ? nullptr : it->second;
-    };
-    resolve.asset = [&assets](const AssetKind& kind, const std::string& path) -> Asset& {
-        return assets.load(kind, path);
-    };
-    for (std::size_t i = 0; i < references.size(); ++i) {
-        const PendingField& p = references[i];
-        try {
-            readField(*p.field, fieldOwner(*p.component), *p.value, resolve);
-        } catch (const FieldError& e) {
-            p.where.fail(std::string("expected ") + fieldTypeName(*p.field) + ": " + e.what());
+    // Plain fields at once; references wait until every object exists.
+    void readFields(Component& component, const ComponentKind& kind, const json& fields,
+                    const Where& componentWhere) {
+        for (const auto& [key, value] : fields.items()) {
+            Where where = componentWhere;
+            where.field = key;
+            const FieldInfo* field = kind.field(key);
+            if (!field) {
+                where.fail("unknown field");
+            }
+            if (isReference(field->type)) {
+                references_.push_back({&component, field, &value, where});
+                continue;
+            }
+            try {
+                readField(*field, fieldOwner(component), value, {});
+            } catch (const FieldError& e) {
+                where.fail(std::string("expected ") + fieldTypeName(*field) + ": " + e.what());
+            }
         }
-        report(0.6f + 0.3f * static_cast<float>(i + 1) / static_cast<float>(references.size()));
     }
-    report(0.9f);
-    return scene;
+
+    std::unique_ptr<Scene> scene_;
+    Where top_;
+    AssetCache& assets_;
+    Progress progress_;
+    std::map<std::string, GameObject*> byPath_;  // every object made so far, by its path
+    std::vector<PendingField> references_;       // reference fields, read once all objects exist
+};
+
+}  // namespace
+
+std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view source,
+                                     std::string sceneName, AssetCache& assets,
+                                     std::atomic<float>* progress) {
+    const Progress report(progress);
+    const Where top{std::string(source), {}, {}, {}};
+    const json doc = parseJson(text, top);
+    report.reach(scene_load_progress::kParsed);
+    checkTopLevel(doc, top);
+
+    SceneBuilder builder(std::move(sceneName), top, assets, report);
+    builder.buildObjects(doc.at("objects"));
+    builder.resolveReferences();
+    report.reach(scene_load_progress::kReferencesResolved);
+    return builder.take();
 }
 
 std::unique_ptr<Scene> readSceneFile(const std::filesystem::path& file, std::string sceneName,
@@ -271,9 +342,7 @@ std::unique_ptr<Scene> readSceneFile(const std::filesystem::path& file, std::str
     }
     std::ostringstream text;
     text << in.rdbuf();
-    if (progress) {
-        progress->store(0.1f);
-    }
+    Progress(progress).reach(scene_load_progress::kRead);
     return readSceneText(text.str(), file.string(), std::move(sceneName), assets, progress);
 }
 

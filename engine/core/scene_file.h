@@ -21,9 +21,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How far a scene file's load has got, as a loading screen shows it. Each
+// value is reached when its step is done; building the objects climbs from
+// kParsed to kObjectsBuilt and resolving references from there to
+// kReferencesResolved, object by object and reference by reference. The last
+// tenth is the scene manager's: 1 once the scene is in the game.
+namespace scene_load_progress {
+inline constexpr float kRead = 0.1f;                // the file's text is in memory
+inline constexpr float kParsed = 0.3f;              // the JSON parses
+inline constexpr float kObjectsBuilt = 0.6f;        // every object and plain field is set
+inline constexpr float kReferencesResolved = 0.9f;  // references and assets are resolved
+}  // namespace scene_load_progress
+
 // Reads and builds a scene without putting it into the game; only the asset
 // cache is touched, so this may run off the main thread. `progress`, when
-// given, climbs towards 0.9 as the work goes. Throws SceneFileError.
+// given, climbs towards kReferencesResolved as the work goes. Throws
+// SceneFileError.
 std::unique_ptr<Scene> readSceneFile(const std::filesystem::path& file, std::string sceneName,
                                      AssetCache& assets, std::atomic<float>* progress = nullptr);
 
