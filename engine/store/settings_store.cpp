@@ -164,6 +164,10 @@ struct SettingsStore::Impl {
     void open(const fs::path& path);
     OpenResult tryOpen(const fs::path& path);
     OpenResult load();
+    OpenResult checkIntegrity();
+    OpenResult useRollbackJournal();
+    OpenResult checkSchema(bool& created);
+    OpenResult readRows();
     bool moveAside(const fs::path& path, fs::path& aside);
     bool writeChanges();
     bool exec(const char* sql);
@@ -231,9 +235,23 @@ OpenResult SettingsStore::Impl::tryOpen(const fs::path& path) {
 // Checks the file is a store of our version and reads every row; creates the
 // table when the file is a new, empty database.
 OpenResult SettingsStore::Impl::load() {
+    if (OpenResult result = checkIntegrity(); result.status != OpenStatus::Ok) {
+        return result;
+    }
+    if (OpenResult result = useRollbackJournal(); result.status != OpenStatus::Ok) {
+        return result;
+    }
+    bool created = false;
+    if (OpenResult result = checkSchema(created); result.status != OpenStatus::Ok) {
+        return result;
+    }
+    return created ? OpenResult{} : readRows();
+}
+
+// SQLite's own check of every page and index.
+OpenResult SettingsStore::Impl::checkIntegrity() {
     sqlite3* d = db.get();
     int code = SQLITE_OK;
-
     Stmt check = prepare(d, "PRAGMA integrity_check", code);
     if (code != SQLITE_OK) {
         return failure(d, code, "integrity check");
@@ -247,14 +265,24 @@ OpenResult SettingsStore::Impl::load() {
     if (code != SQLITE_DONE) {
         return failure(d, code, "integrity check");
     }
-    check.reset();
+    return {};
+}
 
-    // The rollback journal (with full syncs) is what makes a commit atomic;
-    // this also turns back a file somebody left in WAL mode.
+// The rollback journal (with full syncs) is what makes a commit atomic; this
+// also turns back a file somebody left in WAL mode.
+OpenResult SettingsStore::Impl::useRollbackJournal() {
     if (!exec("PRAGMA journal_mode=DELETE") || !exec("PRAGMA synchronous=FULL")) {
-        return failure(d, sqlite3_extended_errcode(d), "journal mode");
+        return failure(db.get(), sqlite3_extended_errcode(db.get()), "journal mode");
     }
+    return {};
+}
 
+// A new file (or an empty database) gets the table and the version together
+// and `created` is set; any other file must hold our version and exactly our
+// table.
+OpenResult SettingsStore::Impl::checkSchema(bool& created) {
+    sqlite3* d = db.get();
+    int code = SQLITE_OK;
     Stmt version = prepare(d, "PRAGMA user_version", code);
     if (code != SQLITE_OK || sqlite3_step(version.get()) != SQLITE_ROW) {
         return failure(d, sqlite3_extended_errcode(d), "reading the version");
@@ -270,7 +298,6 @@ OpenResult SettingsStore::Impl::load() {
     objects.reset();
 
     if (userVersion == 0 && objectCount == 0) {
-        // A new file (or an empty database): give it the table and the version together.
         const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
                                    "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
                                    "; COMMIT";
@@ -279,6 +306,7 @@ OpenResult SettingsStore::Impl::load() {
             exec("ROLLBACK");
             return failure(d, err, "creating the table");
         }
+        created = true;
         return {};
     }
     if (userVersion != kSchemaVersion) {
@@ -302,8 +330,13 @@ OpenResult SettingsStore::Impl::load() {
     if (columnText(schema.get(), 0) != kCreateTable) {
         return damaged("unexpected table layout: " + columnText(schema.get(), 0));
     }
-    schema.reset();
+    return {};
+}
 
+// Every row into `values`; one row whose type and value disagree refuses the file.
+OpenResult SettingsStore::Impl::readRows() {
+    sqlite3* d = db.get();
+    int code = SQLITE_OK;
     Stmt rows = prepare(d, "SELECT key, type, value FROM settings", code);
     if (code != SQLITE_OK) {
         return failure(d, code, "reading the settings");
