@@ -1,14 +1,22 @@
-// Cost of the reference kernel executor: a per-texel difference of two
-// pictures written into a render target, the shape of work that rubbing and
-// colouring stages dispatch every frame, at a few picture sizes.
+// The kernel executor against its floor: a four-slot absolute-difference
+// kernel (two pictures compared where a mask is still transparent, written
+// into a render target, the work a rubbing stage dispatches) beside one
+// streaming read of the same three input pictures on the same threads. The
+// reference executor (a texel body) runs the same arithmetic for context.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
+#include "bench/paired.h"
 #include "engine/core/engine.h"
+#include "engine/core/worker_pool.h"
 #include "platform/asset.h"
 #include "platform/kernel.h"
 #include "platform/render_target.h"
@@ -19,54 +27,161 @@ namespace {
 
 namespace fs = std::filesystem;
 
-FT_KERNEL("BenchAbsDiff") {
+FT_KERNEL("BenchMaskAbsDiffTexels") {
     const ft::Color a = ctx.read("shown", x, y);
     const ft::Color b = ctx.read("goal", x, y);
+    const ft::Color m = ctx.read("mask", x, y);
+    const bool revealed = m.a > 0.0f;
     ctx.write("result", x, y,
-              {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), 1.0f});
+              revealed
+                  ? ft::Color{0.0f, 0.0f, 0.0f, 1.0f}
+                  : ft::Color{std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), 1.0f});
+}
+
+// Two passes that the compiler turns into vector code: the byte-wise
+// difference, then the mask and the opaque alpha texel by texel.
+FT_KERNEL_ROWS("BenchMaskAbsDiffRows", {"shown"}, {"goal"}, {"mask"}, {"result", true}) {
+    const std::uint8_t* __restrict a = row.in(0);
+    const std::uint8_t* __restrict b = row.in(1);
+    const std::uint8_t* __restrict m = row.in(2);
+    std::uint8_t* __restrict out = row.out(3);
+    const std::size_t bytes = static_cast<std::size_t>(row.count) * 4;
+    for (std::size_t i = 0; i < bytes; ++i) {
+        out[i] = static_cast<std::uint8_t>(a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]);
+    }
+    const std::uint8_t opaque[4] = {0, 0, 0, 255};
+    std::uint32_t alpha;
+    std::memcpy(&alpha, opaque, 4);
+    for (std::size_t i = 0; i < bytes; i += 4) {
+        std::uint32_t texel;
+        std::memcpy(&texel, out + i, 4);
+        texel = (m[i + 3] != 0 ? 0u : texel) | alpha;
+        std::memcpy(out + i, &texel, 4);
+    }
 }
 
 fs::path contentWithProgram() {
     const fs::path dir = fs::temp_directory_path() / "ft-bench-kernels";
     fs::create_directories(dir / "kernels");
-    std::ofstream(dir / "kernels" / "bench.kernels.json")
-        << R"({"kernels": [{"name": "BenchAbsDiff", "group": [8, 8, 1]}]})";
+    std::ofstream(dir / "kernels" / "bench.kernels.json") << R"({"kernels": [
+        {"name": "BenchMaskAbsDiffTexels", "group": [8, 8, 1]},
+        {"name": "BenchMaskAbsDiffRows", "group": [8, 8, 1]}]})";
     return dir;
 }
 
-void BM_KernelAbsDiff(benchmark::State& state) {
-    const int side = static_cast<int>(state.range(0));
-    ft::engine::EngineConfig config;
-    config.contentDir = contentWithProgram();
-    ft::engine::Engine engine(config);
-    ft::Scene& scene = ft::scenes::create("BenchKernels");
-
-    std::vector<ft::Color> pixels(static_cast<std::size_t>(side) * side);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = {static_cast<float>(i % 256) / 255.0f, 0.5f, 0.25f, 1.0f};
+// Three pictures, a result target and the program, bound for one kernel.
+struct KernelSetup {
+    explicit KernelSetup(int pictureSide, const char* kernelName) : side(pictureSide) {
+        config.contentDir = contentWithProgram();
+        engine = std::make_unique<ft::engine::Engine>(config);
+        ft::Scene& scene = ft::scenes::create("BenchKernels");
+        const std::size_t count = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+        for (ft::Ref<ft::Texture>* t : {&shown, &goal, &mask}) {
+            *t = ft::Texture::create(scene, side, side);
+        }
+        auto& bytesA = shown->cpuBytes();
+        auto& bytesB = goal->cpuBytes();
+        auto& bytesM = mask->cpuBytes();
+        for (std::size_t i = 0; i < count * 4; ++i) {
+            bytesA[i] = static_cast<std::uint8_t>(i * 7);
+            bytesB[i] = static_cast<std::uint8_t>(i * 13 + 5);
+            bytesM[i] = (i / 4) % 3 == 0 ? 255 : 0;  // a third revealed
+        }
+        for (ft::Ref<ft::Texture>* t : {&shown, &goal, &mask}) {
+            (*t)->apply();
+        }
+        result = ft::RenderTarget::make(scene, side, side, 0, ft::ColorFormat::ARGB32);
+        result->enableRandomWrite = true;
+        result->create();
+        program = ft::assets::load<ft::KernelProgram>("kernels/bench.kernels.json");
+        kernel = program->findKernel(kernelName);
+        program->setTexture(kernel, "shown", *shown);
+        program->setTexture(kernel, "goal", *goal);
+        program->setTexture(kernel, "mask", *mask);
+        program->setTexture(kernel, "result", *result);
     }
-    ft::Ref<ft::Texture> shown = ft::Texture::create(scene, side, side);
-    ft::Ref<ft::Texture> goal = ft::Texture::create(scene, side, side);
-    shown->setPixels(pixels);
-    shown->apply();
-    goal->apply();
-    ft::Ref<ft::RenderTarget> result =
-        ft::RenderTarget::make(scene, side, side, 0, ft::ColorFormat::ARGB32);
-    result->enableRandomWrite = true;
-    result->create();
 
-    ft::Ref<ft::KernelProgram> program =
-        ft::assets::load<ft::KernelProgram>("kernels/bench.kernels.json");
-    const int kernel = program->findKernel("BenchAbsDiff");
-    program->setTexture(kernel, "shown", *shown);
-    program->setTexture(kernel, "goal", *goal);
-    program->setTexture(kernel, "result", *result);
-    const int groups = (side + 7) / 8;
-    for (auto _ : state) {
+    void dispatch() {
+        const int groups = (side + 7) / 8;
         program->dispatch(kernel, groups, groups, 1);
     }
-    state.SetItemsProcessed(state.iterations() * side * side);
+
+    // The floor: one streaming read of the three input pictures, split into
+    // the same rows of groups over the same threads as the kernel.
+    std::uint64_t streamInputs(int threads) const {
+        const std::size_t rowBytes = static_cast<std::size_t>(side) * 4 * 8;
+        const std::size_t total = shown->uploadedBytes().size();
+        const long long items = static_cast<long long>((total + rowBytes - 1) / rowBytes);
+        std::atomic<std::uint64_t> sum{0};
+        ft::engine::WorkerPool::instance().run(
+            items,
+            [&](long long item) {
+                const std::size_t from = static_cast<std::size_t>(item) * rowBytes;
+                const std::size_t to = std::min(total, from + rowBytes);
+                std::uint64_t part = 0;
+                for (const auto* picture :
+                     {&shown->uploadedBytes(), &goal->uploadedBytes(), &mask->uploadedBytes()}) {
+                    const std::uint8_t* p = picture->data();
+                    for (std::size_t i = from; i + 8 <= to; i += 8) {
+                        std::uint64_t word;
+                        std::memcpy(&word, p + i, 8);
+                        part += word;
+                    }
+                }
+                sum.fetch_add(part, std::memory_order_relaxed);
+            },
+            threads);
+        return sum.load();
+    }
+
+    int side;
+    ft::engine::EngineConfig config;
+    std::unique_ptr<ft::engine::Engine> engine;
+    ft::Ref<ft::Texture> shown;
+    ft::Ref<ft::Texture> goal;
+    ft::Ref<ft::Texture> mask;
+    ft::Ref<ft::RenderTarget> result;
+    ft::Ref<ft::KernelProgram> program;
+    int kernel = 0;
+};
+
+// Goal: at most twice the streaming read of the same bytes on the same cores.
+void BM_KernelMaskAbsDiff(benchmark::State& state) {
+    KernelSetup setup(static_cast<int>(state.range(0)), "BenchMaskAbsDiffRows");
+    ft::bench::measurePaired(
+        state, 2.0, [&] { benchmark::DoNotOptimize(setup.streamInputs(0)); },
+        [&] { setup.dispatch(); });
+    state.counters["threads"] = ft::engine::WorkerPool::instance().threads();
 }
-BENCHMARK(BM_KernelAbsDiff)->Arg(256)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KernelMaskAbsDiff)
+    ->Arg(256)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+
+// The same on one thread: the caller alone, against a one-thread read.
+void BM_KernelMaskAbsDiffOneThread(benchmark::State& state) {
+    KernelSetup setup(static_cast<int>(state.range(0)), "BenchMaskAbsDiffRows");
+    const ft::engine::WorkerPool::Limit oneThread(1);
+    ft::bench::measurePaired(
+        state, 2.0, [&] { benchmark::DoNotOptimize(setup.streamInputs(1)); },
+        [&] { setup.dispatch(); });
+}
+BENCHMARK(BM_KernelMaskAbsDiffOneThread)
+    ->Arg(1024)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
+
+// The reference executor (a texel body through the slot-by-name context):
+// context only, no goal.
+void BM_KernelMaskAbsDiffReference(benchmark::State& state) {
+    KernelSetup setup(static_cast<int>(state.range(0)), "BenchMaskAbsDiffTexels");
+    ft::bench::measurePaired(
+        state, 0.0, [&] { benchmark::DoNotOptimize(setup.streamInputs(0)); },
+        [&] { setup.dispatch(); });
+}
+BENCHMARK(BM_KernelMaskAbsDiffReference)->Arg(1024)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,17 +1,26 @@
 // GPU kernel programs: named compute kernels with named texture slots,
-// dispatched in groups. The reference executor runs each kernel on the CPU,
-// group by group, spread over the machine's cores; like a GPU, it writes
-// only the texels of the dispatched groups.
+// dispatched in groups. On the CPU each kernel runs group row by group row,
+// spread over the machine's cores; like a GPU, it writes only the texels of
+// the dispatched groups.
 //
 // A kernel program is a content file ("*.kernels.json"):
 //   {"kernels": [{"name": "OutMaskAbsDiff", "group": [8, 8, 1]}]}
-// and each kernel's CPU body is registered in code under the same name:
-//   FT_KERNEL("OutMaskAbsDiff") { ... ctx.write("resTexture", x, y, colour); }
+// and each kernel's CPU body is registered in code under the same name, in
+// one of two forms:
+//  - a row body (FT_KERNEL_ROWS), the fast one: a typed function over a run
+//    of texels of one row that reads and writes the RGBA8 bytes of texel x in
+//    each slot directly. It sees only its own texel of each slot.
+//  - a texel body (FT_KERNEL), the reference: run once per texel through
+//    KernelContext, which looks slots up by name and converts to colours.
+//    It may read any texel.
+// Both give the same texels for the same arithmetic.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +52,36 @@ using KernelBody = std::function<void(KernelContext& ctx, int x, int y)>;
 
 // Registers a kernel body; kernel programs find it by name.
 bool registerKernelBody(std::string name, KernelBody body);
+
+// A run of `count` texels of one row, starting at texel (x, y), as a row body
+// sees it: for each of its slots, in the order it declared them, the RGBA8
+// bytes of those texels. Texels outside a slot's size read as (0, 0, 0, 0)
+// and what is written there is dropped. For a slot bound to a render target
+// in() and out() are the same bytes.
+struct KernelRow {
+    int x = 0;
+    int y = 0;
+    int count = 0;
+    const std::uint8_t* const* inputs = nullptr;
+    std::uint8_t* const* outputs = nullptr;
+
+    const std::uint8_t* in(int slot) const { return inputs[slot]; }
+    // Only for slots declared written.
+    std::uint8_t* out(int slot) const { return outputs[slot]; }
+};
+
+using KernelRowBody = void (*)(const KernelRow& row);
+
+// A slot a row body uses: its name, and whether the body writes it (then it
+// must be bound to a render target).
+struct KernelSlot {
+    std::string name;
+    bool written = false;
+};
+
+// Registers a row body under a kernel name (a name has one body, of either form).
+bool registerKernelRows(std::string name, std::initializer_list<KernelSlot> slots,
+                        KernelRowBody body);
 
 class KernelProgram : public Asset {
 public:
@@ -84,3 +123,12 @@ private:
     static void FT_KERNEL_CONCAT(ftKernel_, __LINE__)([[maybe_unused]] ::ft::KernelContext & ctx, \
                                                       [[maybe_unused]] int x,                     \
                                                       [[maybe_unused]] int y)
+
+// Defines and registers a row body; inside, `row` is the run of texels. The
+// slots follow the name: FT_KERNEL_ROWS("K", {"a"}, {"result", true}) { ... }
+#define FT_KERNEL_ROWS(Name, ...)                                                                  \
+    static void FT_KERNEL_CONCAT(ftKernelRows_, __LINE__)(const ::ft::KernelRow&);                 \
+    [[maybe_unused]] static const bool FT_KERNEL_CONCAT(ftKernelRowsRegistered_, __LINE__) =       \
+        ::ft::registerKernelRows(Name, {__VA_ARGS__}, &FT_KERNEL_CONCAT(ftKernelRows_, __LINE__)); \
+    static void FT_KERNEL_CONCAT(ftKernelRows_,                                                    \
+                                 __LINE__)([[maybe_unused]] const ::ft::KernelRow& row)

@@ -1,22 +1,23 @@
-// Kernel programs and their reference executor: each kernel's body runs on
-// the CPU for every texel of the dispatched groups, rows of groups shared out
-// to a pool of worker threads. Like a GPU, texels outside the dispatched
-// groups are never written.
+// Kernel programs and their CPU executors: rows of groups shared out to the
+// engine's worker pool. A row body runs over runs of texel bytes; a texel body
+// (the reference executor) runs once per texel through a context that looks
+// slots up by name. Like a GPU, texels outside the dispatched groups are never
+// written.
 #include "platform/kernel.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
-#include <thread>
+#include <variant>
 
+#include "engine/core/worker_pool.h"
 #include "engine/draw/color_bytes.h"
 #include "platform/render_target.h"
 #include "platform/texture.h"
@@ -29,9 +30,20 @@ constexpr int kMaxGroupSide = 1024;
 
 // ------------------------------------------------------------ body registry
 
+// Slots of a row body: up to this many.
+constexpr std::size_t kMaxRowSlots = 8;
+
+struct RowBody {
+    std::vector<KernelSlot> slots;
+    KernelRowBody body = nullptr;
+};
+
+// A kernel's body in either form; monostate when none is registered.
+using AnyBody = std::variant<std::monostate, KernelBody, RowBody>;
+
 struct BodyRegistry {
     std::mutex mutex;
-    std::map<std::string, KernelBody, std::less<>> bodies;
+    std::map<std::string, AnyBody, std::less<>> bodies;
 };
 
 BodyRegistry& bodyRegistry() {
@@ -39,135 +51,21 @@ BodyRegistry& bodyRegistry() {
     return registry;
 }
 
-KernelBody findBody(std::string_view name) {
+// Bodies are never removed, so the pointer stays good for the run.
+const AnyBody* findBody(std::string_view name) {
     BodyRegistry& r = bodyRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.bodies.find(name);
-    return it == r.bodies.end() ? KernelBody() : it->second;
+    return it == r.bodies.end() ? nullptr : &it->second;
 }
 
-// -------------------------------------------------------------- worker pool
-
-// Threads that run rows of groups. One dispatch at a time uses the pool (a
-// second engine thread waits its turn); the dispatching thread works too.
-class WorkerPool {
-public:
-    WorkerPool() {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 1; i < cores; ++i) {
-            threads_.emplace_back([this] { workLoop(); });
-        }
+void addBody(std::string name, AnyBody body) {
+    BodyRegistry& r = bodyRegistry();
+    std::lock_guard lock(r.mutex);
+    if (!r.bodies.emplace(name, std::move(body)).second) {
+        throw std::logic_error("kernel body \"" + name + "\" is registered twice");
     }
-    ~WorkerPool() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& t : threads_) {
-            t.join();
-        }
-    }
-    WorkerPool(const WorkerPool&) = delete;
-    WorkerPool& operator=(const WorkerPool&) = delete;
-
-    static WorkerPool& instance() {
-        static WorkerPool pool;
-        return pool;
-    }
-
-    // Runs task(0) .. task(count - 1), each once, spread over the threads.
-    // The first exception thrown stops the remaining items and is rethrown.
-    void run(long long count, const std::function<void(long long)>& task) {
-        if (count <= 0) {
-            return;
-        }
-        if (insideWorker || threads_.empty() || count == 1) {
-            for (long long i = 0; i < count; ++i) {
-                task(i);
-            }
-            return;
-        }
-        std::lock_guard dispatchLock(dispatchMutex_);
-        {
-            std::lock_guard lock(mutex_);
-            task_ = &task;
-            count_ = count;
-            next_.store(0);
-            failed_.store(false);
-            error_ = nullptr;
-            busy_ = 0;
-            ++generation_;
-        }
-        wake_.notify_all();
-        work();
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [this] { return busy_ == 0; });
-        task_ = nullptr;
-        if (error_) {
-            std::rethrow_exception(error_);
-        }
-    }
-
-private:
-    void workLoop() {
-        insideWorker = true;
-        std::uint64_t seen = 0;
-        while (true) {
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stopping_ || (generation_ != seen && task_); });
-                if (stopping_) {
-                    return;
-                }
-                seen = generation_;
-                ++busy_;
-            }
-            work();
-            {
-                std::lock_guard lock(mutex_);
-                --busy_;
-            }
-            done_.notify_all();
-        }
-    }
-
-    void work() {
-        while (!failed_.load(std::memory_order_relaxed)) {
-            const long long item = next_.fetch_add(1);
-            if (item >= count_) {
-                return;
-            }
-            try {
-                (*task_)(item);
-            } catch (...) {
-                std::lock_guard lock(mutex_);
-                if (!error_) {
-                    error_ = std::current_exception();
-                }
-                failed_.store(true);
-            }
-        }
-    }
-
-    static thread_local bool insideWorker;
-
-    std::vector<std::thread> threads_;
-    std::mutex dispatchMutex_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable done_;
-    bool stopping_ = false;
-    std::uint64_t generation_ = 0;
-    const std::function<void(long long)>* task_ = nullptr;
-    long long count_ = 0;
-    std::atomic<long long> next_{0};
-    std::atomic<bool> failed_{false};
-    int busy_ = 0;
-    std::exception_ptr error_;
-};
-
-thread_local bool WorkerPool::insideWorker = false;
+}
 
 }  // namespace
 
@@ -175,11 +73,28 @@ bool registerKernelBody(std::string name, KernelBody body) {
     if (name.empty() || !body) {
         throw std::invalid_argument("a kernel body needs a name and a function");
     }
-    BodyRegistry& r = bodyRegistry();
-    std::lock_guard lock(r.mutex);
-    if (!r.bodies.emplace(name, std::move(body)).second) {
-        throw std::logic_error("kernel body \"" + name + "\" is registered twice");
+    addBody(std::move(name), std::move(body));
+    return true;
+}
+
+bool registerKernelRows(std::string name, std::initializer_list<KernelSlot> slots,
+                        KernelRowBody body) {
+    if (name.empty() || body == nullptr) {
+        throw std::invalid_argument("a kernel body needs a name and a function");
     }
+    if (slots.size() == 0 || slots.size() > kMaxRowSlots) {
+        throw std::invalid_argument("row body \"" + name + "\" needs 1 to " +
+                                    std::to_string(kMaxRowSlots) + " slots");
+    }
+    for (auto a = slots.begin(); a != slots.end(); ++a) {
+        for (auto b = std::next(a); b != slots.end(); ++b) {
+            if (a->name == b->name) {
+                throw std::invalid_argument("row body \"" + name + "\" lists slot \"" + a->name +
+                                            "\" twice");
+            }
+        }
+    }
+    addBody(std::move(name), RowBody{std::vector<KernelSlot>(slots), body});
     return true;
 }
 
@@ -283,6 +198,8 @@ struct KernelProgram::Kernel {
     std::string name;
     std::array<int, 3> group{1, 1, 1};
     std::vector<Binding> bindings;
+    // Kept from dispatch to dispatch so a steady frame allocates nothing.
+    std::vector<SlotView> views;
 
     Binding& bind(std::string_view slot) {
         for (Binding& b : bindings) {
@@ -382,6 +299,172 @@ void KernelProgram::setTexture(int kernel, std::string_view slot, RenderTarget& 
     b.texture.reset();
 }
 
+namespace {
+
+// Resolves a binding for a dispatch; a texture or target that is gone fails
+// here, before any texel is written.
+SlotView resolve(Binding& b) {
+    SlotView view;
+    view.name = b.slot;
+    if (b.target.assigned()) {
+        RenderTarget& t = b.target.require();
+        view.data = t.texels().data();
+        view.readData = view.data;
+        view.width = t.width();
+        view.height = t.height();
+    } else {
+        const Texture& t = b.texture.require();
+        view.readData = t.uploadedBytes().data();
+        view.width = t.width();
+        view.height = t.height();
+    }
+    return view;
+}
+
+// What one dispatch covers, in texels: columns [0, columns), group rows of
+// `rowsPerItem` rows each, every texel visited `layers` times.
+struct Extent {
+    long long columns = 0;
+    long long rowsPerItem = 0;
+    long long items = 0;
+    long long layers = 0;
+};
+
+// The reference executor: the texel body once per texel and layer.
+void runTexels(const KernelBody& body, const std::vector<SlotView>& slots, const std::string& name,
+               const Extent& e) {
+    engine::WorkerPool::instance().run(e.items, [&](long long item) {
+        Context ctx(slots, name);
+        const long long y0 = item * e.rowsPerItem;
+        const long long y1 = std::min<long long>(y0 + e.rowsPerItem, INT32_MAX);
+        for (long long z = 0; z < e.layers; ++z) {
+            for (long long y = y0; y < y1; ++y) {
+                for (long long x = 0; x < e.columns; ++x) {
+                    body(ctx, static_cast<int>(x), static_cast<int>(y));
+                }
+            }
+        }
+    });
+}
+
+// The slots of a row body, resolved for a dispatch.
+struct RowSlots {
+    std::size_t count = 0;
+    std::array<const std::uint8_t*, kMaxRowSlots> in{};
+    std::array<std::uint8_t*, kMaxRowSlots> out{};
+    std::array<int, kMaxRowSlots> width{};
+    std::array<int, kMaxRowSlots> height{};
+};
+
+std::size_t offset(int width, long long x, long long y) {
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+            static_cast<std::size_t>(x)) *
+           4;
+}
+
+// One row of a row body's dispatch: the texels every slot covers go to the
+// body straight from the slots' bytes; the rest (where some slot ends) go
+// through zero-padded copies, and only what lies inside a written slot is
+// copied back.
+void runRow(KernelRowBody body, const RowSlots& s, long long y, long long columns) {
+    long long covered = columns;
+    for (std::size_t i = 0; i < s.count; ++i) {
+        covered = std::min<long long>(covered, y < s.height[i] ? s.width[i] : 0);
+    }
+    std::array<const std::uint8_t*, kMaxRowSlots> in{};
+    std::array<std::uint8_t*, kMaxRowSlots> out{};
+    KernelRow row;
+    row.y = static_cast<int>(y);
+    row.inputs = in.data();
+    row.outputs = out.data();
+    if (covered > 0) {
+        for (std::size_t i = 0; i < s.count; ++i) {
+            const std::size_t at = offset(s.width[i], 0, y);
+            in[i] = s.in[i] + at;
+            out[i] = s.out[i] ? s.out[i] + at : nullptr;
+        }
+        row.x = 0;
+        row.count = static_cast<int>(covered);
+        body(row);
+    }
+    if (covered >= columns) {
+        return;
+    }
+    const long long tail = columns - covered;
+    const std::size_t tailBytes = static_cast<std::size_t>(tail) * 4;
+    thread_local std::vector<std::uint8_t> padded;
+    if (padded.size() < tailBytes * s.count) {
+        padded.resize(tailBytes * s.count);
+    }
+    // The texels of slot i in the tail that lie inside it: [covered, end).
+    auto insideEnd = [&](std::size_t i) {
+        return y < s.height[i] ? std::clamp<long long>(s.width[i], covered, columns) : covered;
+    };
+    for (std::size_t i = 0; i < s.count; ++i) {
+        std::uint8_t* copy = padded.data() + tailBytes * i;
+        const std::size_t inside = static_cast<std::size_t>(insideEnd(i) - covered) * 4;
+        if (inside > 0) {
+            std::memcpy(copy, s.in[i] + offset(s.width[i], covered, y), inside);
+        }
+        std::memset(copy + inside, 0, tailBytes - inside);
+        in[i] = copy;
+        out[i] = s.out[i] ? copy : nullptr;
+    }
+    row.x = static_cast<int>(covered);
+    row.count = static_cast<int>(tail);
+    body(row);
+    for (std::size_t i = 0; i < s.count; ++i) {
+        const std::size_t inside = static_cast<std::size_t>(insideEnd(i) - covered) * 4;
+        if (s.out[i] && inside > 0) {
+            std::memcpy(s.out[i] + offset(s.width[i], covered, y), out[i], inside);
+        }
+    }
+}
+
+void runRows(const RowBody& body, const std::vector<SlotView>& views, const std::string& name,
+             Extent e) {
+    RowSlots s;
+    s.count = body.slots.size();
+    long long widest = 0;
+    long long tallest = 0;
+    for (std::size_t i = 0; i < s.count; ++i) {
+        const KernelSlot& slot = body.slots[i];
+        auto view = std::find_if(views.begin(), views.end(),
+                                 [&](const SlotView& v) { return v.name == slot.name; });
+        if (view == views.end()) {
+            throw std::invalid_argument("kernel \"" + name + "\" uses slot \"" + slot.name +
+                                        "\", which has nothing bound");
+        }
+        if (slot.written && !view->data) {
+            throw std::invalid_argument("kernel \"" + name + "\" writes slot \"" + slot.name +
+                                        "\", which is bound to a texture (read only)");
+        }
+        s.in[i] = view->readData;
+        s.out[i] = slot.written ? view->data : nullptr;
+        s.width[i] = view->width;
+        s.height[i] = view->height;
+        widest = std::max<long long>(widest, view->width);
+        tallest = std::max<long long>(tallest, view->height);
+    }
+    // Texels beyond every slot read zeros and write nowhere: skip them.
+    e.columns = std::min(e.columns, widest);
+    e.items = std::min(e.items, (tallest + e.rowsPerItem - 1) / e.rowsPerItem);
+    if (e.columns <= 0) {
+        return;
+    }
+    engine::WorkerPool::instance().run(e.items, [&](long long item) {
+        const long long y0 = item * e.rowsPerItem;
+        const long long y1 = std::min(y0 + e.rowsPerItem, tallest);
+        for (long long z = 0; z < e.layers; ++z) {
+            for (long long y = y0; y < y1; ++y) {
+                runRow(body.body, s, y, e.columns);
+            }
+        }
+    });
+}
+
+}  // namespace
+
 void KernelProgram::dispatch(int kernel, int groupsX, int groupsY, int groupsZ) {
     Kernel& k = kernelAt(kernels_, kernel, path());
     if (groupsX < 0 || groupsY < 0 || groupsZ < 0) {
@@ -390,54 +473,30 @@ void KernelProgram::dispatch(int kernel, int groupsX, int groupsY, int groupsZ) 
     if (groupsX == 0 || groupsY == 0 || groupsZ == 0) {
         return;
     }
-    const KernelBody body = findBody(k.name);
-    if (!body) {
+    const AnyBody* body = findBody(k.name);
+    if (body == nullptr || std::holds_alternative<std::monostate>(*body)) {
         throw std::logic_error("kernel \"" + k.name + "\" has no body registered in code");
     }
-
-    // Resolve every binding once; a binding whose texture or target is gone
-    // fails here, before any texel is written.
-    std::vector<SlotView> slots;
-    slots.reserve(k.bindings.size());
+    k.views.clear();
     for (Binding& b : k.bindings) {
-        SlotView view;
-        view.name = b.slot;
-        if (b.target.assigned()) {
-            RenderTarget& t = b.target.require();
-            view.data = t.texels().data();
-            view.readData = view.data;
-            view.width = t.width();
-            view.height = t.height();
-        } else {
-            const Texture& t = b.texture.require();
-            view.readData = t.uploadedBytes().data();
-            view.width = t.width();
-            view.height = t.height();
-        }
-        slots.push_back(view);
+        k.views.push_back(resolve(b));
     }
 
     const auto [sx, sy, sz] = k.group;
     // One work item is a row of groups through every layer, so a texel is
-    // only ever visited by one thread and its visits keep their order.
-    const std::function<void(long long)> row = [&](long long item) {
-        Context ctx(slots, k.name);
-        const long long y0 = item * sy;
-        const long long y1 = std::min<long long>(y0 + sy, INT32_MAX);
-        const long long x1 = std::min<long long>(static_cast<long long>(groupsX) * sx, INT32_MAX);
-        // A body is two-dimensional: each layer of a deeper group, and each
-        // group along z, runs it again for the same texels.
-        const long long layers = static_cast<long long>(sz) * groupsZ;
-        for (long long z = 0; z < layers; ++z) {
-            for (long long y = y0; y < y1; ++y) {
-                for (long long x = 0; x < x1; ++x) {
-                    body(ctx, static_cast<int>(x), static_cast<int>(y));
-                }
-            }
-        }
-    };
-    const long long rows = groupsY;
-    WorkerPool::instance().run(rows, row);
+    // only ever visited by one thread and its visits keep their order. A
+    // body is two-dimensional: each layer of a deeper group, and each group
+    // along z, runs it again for the same texels.
+    Extent e;
+    e.columns = std::min<long long>(static_cast<long long>(groupsX) * sx, INT32_MAX);
+    e.rowsPerItem = sy;
+    e.items = groupsY;
+    e.layers = static_cast<long long>(sz) * groupsZ;
+    if (const auto* rows = std::get_if<RowBody>(body)) {
+        runRows(*rows, k.views, k.name, e);
+    } else {
+        runTexels(std::get<KernelBody>(*body), k.views, k.name, e);
+    }
 }
 
 }  // namespace ft

@@ -1,0 +1,171 @@
+// Row bodies against the reference executor: the same arithmetic written as
+// a texel body and as a row body gives the same texels, over pictures of
+// several sizes (multiples of 8 and not), dispatches that stop short of the
+// picture or run past it, slots of different sizes, deeper groups that
+// read back what they wrote, and the same typed errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "draw_fixture.h"
+#include "platform/asset.h"
+#include "platform/kernel.h"
+#include "platform/render_target.h"
+#include "platform/scene.h"
+#include "platform/texture.h"
+
+namespace ft::drawtest {
+namespace {
+
+// Red: the difference of the pictures. Green: one picture where the mask
+// is opaque, the other elsewhere. Blue: the texel's coordinates. Alpha: one
+// more than the result held (a read of the written slot).
+void equalTexels(KernelContext& ctx, int x, int y) {
+    const Color a = ctx.read("a", x, y);
+    const Color b = ctx.read("b", x, y);
+    const Color m = ctx.read("mask", x, y);
+    const Color before = ctx.read("result", x, y);
+    ctx.write("result", x, y,
+              {std::abs(a.r - b.r), m.a > 0.0f ? a.g : b.g,
+               static_cast<float>((x + 3 * y) % 256) / 255.0f, before.a + 1.0f / 255.0f});
+}
+
+void equalRows(const KernelRow& row) {
+    const std::uint8_t* a = row.in(0);
+    const std::uint8_t* b = row.in(1);
+    const std::uint8_t* m = row.in(2);
+    const std::uint8_t* before = row.in(3);
+    std::uint8_t* out = row.out(3);
+    for (int i = 0; i < row.count; ++i) {
+        const int p = i * 4;
+        const std::uint8_t alpha = static_cast<std::uint8_t>(std::min(255, before[p + 3] + 1));
+        out[p] = static_cast<std::uint8_t>(std::abs(a[p] - b[p]));
+        out[p + 1] = m[p + 3] > 0 ? a[p + 1] : b[p + 1];
+        out[p + 2] = static_cast<std::uint8_t>((row.x + i + 3 * row.y) % 256);
+        out[p + 3] = alpha;
+    }
+}
+
+// Each body also runs in groups of 8 x 4 x 2, where every texel is visited
+// twice per group along z.
+[[maybe_unused]] const bool registered =
+    registerKernelBody("EqualTexels", equalTexels) &&
+    registerKernelBody("EqualTexelsDeep", equalTexels) &&
+    registerKernelRows("EqualRows", {{"a"}, {"b"}, {"mask"}, {"result", true}}, equalRows) &&
+    registerKernelRows("EqualRowsDeep", {{"a"}, {"b"}, {"mask"}, {"result", true}}, equalRows);
+
+FT_KERNEL_ROWS("RowsWritingATexture", {"a", true}) {
+    row.out(0)[0] = 1;
+}
+
+constexpr const char* kProgram = R"({"kernels": [
+    {"name": "EqualTexels", "group": [8, 8, 1]},
+    {"name": "EqualRows", "group": [8, 8, 1]},
+    {"name": "EqualTexelsDeep", "group": [8, 4, 2]},
+    {"name": "EqualRowsDeep", "group": [8, 4, 2]},
+    {"name": "RowsWritingATexture", "group": [8, 8, 1]}]})";
+
+class KernelRows : public DrawTest {
+protected:
+    KernelRows() {
+        writeText(dir() / "kernels" / "rows.kernels.json", kProgram);
+        engine();
+        scene_ = &scenes::create("KernelRowsScene");
+        program_ = assets::load<KernelProgram>("kernels/rows.kernels.json");
+    }
+
+    // A texture whose every byte differs from its neighbours'.
+    Texture& picture(int w, int h, unsigned seed) {
+        Texture& t = *Texture::create(*scene_, w, h);
+        auto& bytes = t.cpuBytes();
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<std::uint8_t>((i * (seed * 2 + 1) + seed * 77 + i / 13) % 256);
+        }
+        t.apply();
+        return t;
+    }
+
+    // Runs `kernel` over a fresh target that starts out with `start`.
+    std::vector<std::uint8_t> run(const std::string& kernel, Texture& a, Texture& b, Texture& mask,
+                                  int w, int h, std::array<int, 3> groups,
+                                  const std::vector<std::uint8_t>& start) {
+        Ref<RenderTarget> result = RenderTarget::make(*scene_, w, h, 0, ColorFormat::ARGB32);
+        result->enableRandomWrite = true;
+        result->create();
+        result->texels() = start;
+        const int k = program_->findKernel(kernel);
+        program_->setTexture(k, "a", a);
+        program_->setTexture(k, "b", b);
+        program_->setTexture(k, "mask", mask);
+        program_->setTexture(k, "result", *result);
+        program_->dispatch(k, groups[0], groups[1], groups[2]);
+        return result->texels();
+    }
+
+    Scene* scene_ = nullptr;
+    Ref<KernelProgram> program_;
+};
+
+TEST_F(KernelRows, GiveTheReferenceTexelsOverManySizesAndDispatches) {
+    struct Case {
+        int w, h;    // pictures and result
+        int mw, mh;  // the mask, which may be smaller or larger
+        int gx, gy, gz;
+        bool deep;  // groups of 8 x 4 x 2: every texel visited twice per group along z
+    };
+    const Case cases[] = {
+        {1, 1, 1, 1, 1, 1, 1, false},
+        {8, 8, 8, 8, 1, 1, 1, false},
+        {13, 29, 13, 29, 13 / 8, 29 / 8, 1, false},  // stops short, as the game dispatches
+        {13, 29, 13, 29, 2, 4, 1, false},            // runs past the picture
+        {100, 37, 100, 37, 100 / 8, 37 / 8, 1, false},
+        {64, 64, 40, 70, 8, 8, 1, false},  // a narrower, taller mask
+        {61, 45, 64, 64, 9, 7, 1, false},  // a mask larger than the result
+        {257, 130, 257, 130, 33, 17, 1, false},
+        {37, 21, 37, 21, 5, 6, 3, true},  // deeper groups read their writes
+        {7, 5, 3, 2, 3, 4, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " mask " << c.mw << "x" << c.mh
+                                        << " groups " << c.gx << "," << c.gy << "," << c.gz);
+        Texture& a = picture(c.w, c.h, 1);
+        Texture& b = picture(c.w, c.h, 2);
+        Texture& mask = picture(c.mw, c.mh, 3);
+        std::vector<std::uint8_t> start(static_cast<std::size_t>(c.w) * c.h * 4);
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            start[i] = static_cast<std::uint8_t>(i % 251);
+        }
+        const std::string texels = c.deep ? "EqualTexelsDeep" : "EqualTexels";
+        const std::string rows = c.deep ? "EqualRowsDeep" : "EqualRows";
+        const auto want = run(texels, a, b, mask, c.w, c.h, {c.gx, c.gy, c.gz}, start);
+        const auto got = run(rows, a, b, mask, c.w, c.h, {c.gx, c.gy, c.gz}, start);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            ASSERT_EQ(got[i], want[i])
+                << "texel " << (i / 4) % c.w << "," << (i / 4) / c.w << " channel " << i % 4;
+        }
+        EXPECT_NE(want, start) << "the case must write something";
+    }
+}
+
+TEST_F(KernelRows, MistakesAreTheSameTypedErrors) {
+    Texture& a = picture(8, 8, 1);
+    const int k = program_->findKernel("EqualRows");
+    program_->setTexture(k, "a", a);
+    EXPECT_THROW(program_->dispatch(k, 1, 1, 1), std::invalid_argument) << "unbound slots";
+    const int writes = program_->findKernel("RowsWritingATexture");
+    program_->setTexture(writes, "a", a);
+    EXPECT_THROW(program_->dispatch(writes, 1, 1, 1), std::invalid_argument);
+    EXPECT_EQ(a.uploadedBytes()[0], a.cpuBytes()[0]) << "nothing was written";
+    EXPECT_THROW(registerKernelRows("EqualRows", {{"a"}}, [](const KernelRow&) {}),
+                 std::logic_error);
+    EXPECT_THROW(registerKernelRows("TwiceTheSlot", {{"a"}, {"a", true}}, [](const KernelRow&) {}),
+                 std::invalid_argument);
+    EXPECT_THROW(registerKernelRows("NoSlots", {}, [](const KernelRow&) {}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace ft::drawtest
