@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "app/options.h"
 #include "engine/core/dump.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_io.h"
 #include "engine/core/input_script.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_manager.h"
@@ -143,22 +143,24 @@ void runWindowed(engine::Engine& engine, const Options& options) {
     }
 }
 
-bool writeFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
+bool writeDump(const std::string& path, const std::string& text) {
+    try {
+        engine::writeFileSafely(path, text);
+        return true;
+    } catch (const engine::FileError& e) {
+        std::cerr << "fingertrail: cannot write " << path << ": " << e.what() << "\n";
+        return false;
+    }
 }
 
 // Writes the dumps the command line asks for; returns the exit status.
 int finish(engine::Engine& engine, const Options& options) {
     int status = 0;
-    if (!options.dumpScene.empty() && !writeFile(options.dumpScene, engine::dumpScenes(engine))) {
-        std::cerr << "fingertrail: cannot write " << options.dumpScene << "\n";
+    if (!options.dumpScene.empty() && !writeDump(options.dumpScene, engine::dumpScenes(engine))) {
         status = 2;
     }
     if (!options.dumpSettings.empty() &&
-        !writeFile(options.dumpSettings, engine::dumpSettings(engine.settings()))) {
-        std::cerr << "fingertrail: cannot write " << options.dumpSettings << "\n";
+        !writeDump(options.dumpSettings, engine::dumpSettings(engine.settings()))) {
         status = 2;
     }
     log::info("finished after " + std::to_string(engine.frame() + 1) + " frames in scene \"" +

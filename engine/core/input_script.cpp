@@ -3,14 +3,12 @@
 // because of a typo on line 300.
 #include "engine/core/input_script.h"
 
+#include "engine/core/file_io.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <set>
-#include <sstream>
-#include <system_error>
 
 namespace ft::engine {
 namespace {
@@ -216,22 +214,13 @@ InputScript InputScript::parse(std::string_view text, std::string_view source) {
 
 InputScript InputScript::load(const std::filesystem::path& file) {
     const std::string name = file.string();
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        throw InputScriptError(name + ": cannot read input script: it is a folder");
+    std::string text;
+    try {
+        text = readBoundedFile(file, kMaxScriptBytes);
+    } catch (const FileError& e) {
+        throw InputScriptError(name + ": cannot read input script: " + e.what());
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw InputScriptError(
-            name + ": cannot read input script: " +
-            (std::filesystem::exists(file, ec) ? "cannot be opened" : "no such file"));
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        throw InputScriptError(name + ": cannot read input script: read failed");
-    }
-    return parse(text.str(), name);
+    return parse(text, name);
 }
 
 void InputScript::feed(long long frame, InputState& input) const {

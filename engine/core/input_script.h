@@ -11,6 +11,7 @@
 // and a pointer that is down stays held. docs/input-scripts.md has the details.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -45,7 +46,13 @@ public:
     // a finger that is not down, a began for a finger already down, pointer
     // down while down and pointer up while up (pointer move is always fine).
     static InputScript parse(std::string_view text, std::string_view source);
-    // Reads and parses a file; an unreadable file is an InputScriptError naming it.
+    // Scripts are typed or recorded: a few lines a frame for hours of play
+    // stay well below this, and a device, a pipe or a runaway file cannot
+    // make the run grow without end.
+    static constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
+
+    // Reads and parses a regular file of at most kMaxScriptBytes; anything
+    // else is an InputScriptError naming it.
     static InputScript load(const std::filesystem::path& file);
 
     // Hands the events of `frame` to `input`, in script order. The runner

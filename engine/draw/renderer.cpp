@@ -5,7 +5,6 @@
 #include "engine/draw/renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -14,6 +13,8 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/file_io.h"
+#include "engine/draw/png_encode.h"
 #include "engine/ui/ui_draw.h"
 #include "platform/log.h"
 
@@ -259,8 +260,10 @@ bool Drawing::save(Engine& engine, const fs::path& png) {
     if (png.has_parent_path()) {
         fs::create_directories(png.parent_path(), ec);
     }
-    if (IMG_SavePNG(surface.get(), png.string().c_str()) != 0) {
-        log::error("cannot write the screenshot " + png.string() + ": " + IMG_GetError());
+    try {
+        writeFileSafely(png, encodePng(surface.get()));
+    } catch (const std::exception& e) {
+        log::error("cannot write the screenshot " + png.string() + ": " + e.what());
         return false;
     }
     return true;

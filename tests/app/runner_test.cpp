@@ -3,6 +3,7 @@
 // file and the stored settings between runs. Every test has its own folder for
 // --data and --content, so no run touches the user's data folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -465,11 +466,30 @@ TEST_F(RunnerTest, InputScriptIsCheckedBeforeTheRun) {
             << errLines[0];
     }
 
-    const fs::path missing = dir_ / "missing.script";
-    const Result r = run({"--scene", "Plain", "--input", missing.string()});
-    EXPECT_EQ(r.status, 2);
-    ASSERT_EQ(lines(r.err).size(), 1u) << r.err;
-    EXPECT_NE(r.err.find(missing.string()), std::string::npos) << r.err;
+    // Files that are not scripts are refused before anything is read: an
+    // endless device, a FIFO nobody writes to, a folder, a file far too large.
+    const fs::path fifo = dir_ / "fifo.script";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path huge = dir_ / "huge.script";
+    writeFile(huge, "at 0 pointer down 1 1\n");
+    fs::resize_file(huge, std::uintmax_t{3} << 30);  // sparse: no disk space used
+    const std::vector<std::pair<fs::path, std::string>> notScripts = {
+        {dir_ / "missing.script", "no such file"},
+        {"/dev/zero", "not a regular file"},
+        {fifo, "not a regular file"},
+        {dir_, "it is a folder"},
+        {huge, "larger than 16 MiB"},
+    };
+    for (const auto& [file, why] : notScripts) {
+        SCOPED_TRACE(file.string());
+        const Result r = run({"--scene", "Plain", "--input", file.string()});
+        EXPECT_EQ(r.status, 2);
+        ASSERT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind("fingertrail: " + file.string() + ": cannot read input script: ", 0),
+                  0u)
+            << r.err;
+        EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -630,6 +650,22 @@ TEST_F(RunnerTest, UnwritableDumpIsAnErrorAfterTheRun) {
     EXPECT_NE(r.err.find("fingertrail: cannot write " + nowhere.string()), std::string::npos)
         << r.err;
     // The other dump is still written.
+    EXPECT_EQ(json::parse(readFile(settings), nullptr, false), json::object());
+}
+
+TEST_F(RunnerTest, DumpsAndScreenshotsThatCannotBeWrittenAreExitTwoAndNotReportedWritten) {
+    scene("Plain", kPlainScene);
+    const fs::path settings = dir_ / "settings.json";
+    const Result r =
+        run({"--scene", "Plain", "--dump-scene", "/dev/full", "--screenshot", "/dev/full",
+             "--screenshot-at", "0:/dev/full", "--dump-settings", settings.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.find("written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("fingertrail: cannot write /dev/full: No space left on device"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("[error] cannot write the screenshot /dev/full"), std::string::npos)
+        << r.err;
     EXPECT_EQ(json::parse(readFile(settings), nullptr, false), json::object());
 }
 
