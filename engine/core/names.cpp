@@ -33,6 +33,30 @@ bool checkPart(std::string_view part, std::string* why) {
     return true;
 }
 
+// The name check is only about spelling: a symbolic link inside the content
+// folder could still lead out of it. What the path resolves to must lie in
+// the resolved content folder (links that stay inside are fine).
+bool staysInside(const std::filesystem::path& contentDir, const std::filesystem::path& file,
+                 std::string* why) {
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(contentDir, ec);
+    if (ec) {
+        return true;  // no content folder to leave: the file is not there either
+    }
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(file, ec);
+    if (ec) {
+        return true;  // cannot be resolved, so cannot be opened: "not found" says it
+    }
+    const std::filesystem::path inside = resolved.lexically_relative(root);
+    if (inside.empty() || *inside.begin() == "..") {
+        if (why) {
+            *why = "leads outside the content folder (through a symbolic link)";
+        }
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> sceneFile(const std::filesystem::path& contentDir,
@@ -40,7 +64,11 @@ std::optional<std::filesystem::path> sceneFile(const std::filesystem::path& cont
     if (!checkPart(name, why)) {
         return std::nullopt;
     }
-    return contentDir / "scenes" / (std::string(name) + ".json");
+    std::filesystem::path file = contentDir / "scenes" / (std::string(name) + ".json");
+    if (!staysInside(contentDir, file, why)) {
+        return std::nullopt;
+    }
+    return file;
 }
 
 std::optional<std::filesystem::path> assetFile(const std::filesystem::path& contentDir,
@@ -59,6 +87,9 @@ std::optional<std::filesystem::path> assetFile(const std::filesystem::path& cont
             break;
         }
         start = end + 1;
+    }
+    if (!staysInside(contentDir, result, why)) {
+        return std::nullopt;
     }
     return result;
 }

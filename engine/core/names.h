@@ -10,6 +10,8 @@ namespace ft::engine {
 
 // A scene name is letters, digits, '_', '-' and '.', without "..". Returns
 // the file content/scenes/NAME.json, or nothing (with `why` filled in).
+// Both functions also refuse a path that a symbolic link leads out of the
+// content folder.
 std::optional<std::filesystem::path> sceneFile(const std::filesystem::path& contentDir,
                                                std::string_view name, std::string* why = nullptr);
 

@@ -785,6 +785,43 @@ TEST_F(RunnerTest, AssetReferencesAreFilesUnderTheContentFolder) {
     }
 }
 
+TEST_F(RunnerTest, SymbolicLinksMayNotLeadOutOfTheContentFolder) {
+    scene("Plain", kPlainScene);
+    writeFile(dir_ / "outside" / "Plain.json", kPlainScene);
+    writeBmp(dir_ / "outside" / "dot.bmp");
+    writeBmp(content_ / "art" / "dot.bmp");
+    fs::create_symlink(dir_ / "outside" / "Plain.json", content_ / "scenes" / "Out.json");
+    fs::create_symlink(dir_ / "outside", content_ / "elsewhere");
+    fs::create_symlink(content_ / "art" / "dot.bmp", content_ / "art" / "alias.bmp");
+    fs::create_symlink("Plain.json", content_ / "scenes" / "Alias.json");
+
+    // Links that stay inside the content folder are followed.
+    EXPECT_EQ(run({"--scene", "Alias"}).status, 0);
+    const auto sceneWithSprite = [](const std::string& path) {
+        return json{
+            {"objects",
+             {{{"name", "Dot"},
+               {"components", {{{"kind", "SpriteRenderer"}, {"fields", {{"sprite", path}}}}}}}}}}
+            .dump();
+    };
+    scene("Inside", sceneWithSprite("art/alias.bmp"));
+    EXPECT_EQ(run({"--scene", "Inside"}).status, 0);
+
+    const Result out = run({"--scene", "Out"});
+    EXPECT_EQ(out.status, 3);
+    ASSERT_EQ(lines(out.err).size(), 1u) << out.err;
+    EXPECT_NE(out.err.find("scene name \"Out\" is refused: it leads outside the content folder"),
+              std::string::npos)
+        << out.err;
+    scene("Away", sceneWithSprite("elsewhere/dot.bmp"));
+    const Result r = run({"--scene", "Away"});
+    EXPECT_EQ(r.status, 3);
+    ASSERT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("asset path \"elsewhere/dot.bmp\" leads outside the content folder"),
+              std::string::npos)
+        << r.err;
+}
+
 // Numbers beyond what the field holds must refuse the file, like 1e300 for a
 // float field does. Today a position of 1e39 loads as infinity (dumped as
 // null) and 18446744073709551615 loads into an int field as -1.
