@@ -43,19 +43,31 @@ void ScriptTester::onStart() {
                                     std::to_string(controlPointTransformList.size()) +
                                     " control points; an arc needs three");
     }
+    // One point gives no arc (its angle step divides by zero), nor do none.
+    if ((arcRenderer || circleRenderer) && step < 2) {
+        throw std::invalid_argument("step " + std::to_string(step) +
+                                    " gives no arc; an arc needs at least 2 points");
+    }
     if (PolylineRenderer* arc = arcRenderer.get()) {
         arc->setPointCount(step);
     }
     if (PolylineRenderer* circle = circleRenderer.get()) {
         circle->setPointCount(circlePointCount(step));
     }
-    Draw();
-    placeFollower();
+    // Without a circle there is no path to walk: the follower stays where it
+    // is rather than being sent to a position that is not a number.
+    if (build()) {
+        placeFollower();
+    }
 }
 
 void ScriptTester::Draw() {
+    build();
+}
+
+bool ScriptTester::build() {
     if (controlPointTransformList.size() < kControlPoints) {
-        return;
+        return false;
     }
     Vec2 p[kControlPoints];
     for (std::size_t i = 0; i < kControlPoints; ++i) {
@@ -79,6 +91,7 @@ void ScriptTester::Draw() {
         log::warning("ScriptTester on " + gameObject().describe() +
                      ": the control points lie on one line or coincide, so no arc passes "
                      "through them");
+        return false;
     }
     const float from = circle.GetAngle(start);
     const float to = circle.GetAngle(end);
@@ -99,6 +112,7 @@ void ScriptTester::Draw() {
             whole->setPoint(i, {q.x, q.y, 0.0f});
         }
     }
+    return true;
 }
 
 void ScriptTester::hideDecorations() {

@@ -23,13 +23,17 @@ public:
     Ref<PolylineRenderer> circleRenderer;
 
     // Builds the arc and the circle from the control points; with fewer than
-    // three it does nothing.
+    // three, or three that give no circle, it leaves the renderers as they are.
     void Draw();
 
     void onStart() override;
 
 protected:
     void hideDecorations() override;
+
+private:
+    // Draw(), saying whether the arc and the circle were built.
+    bool build();
 };
 
 }  // namespace ft::tracing

@@ -145,17 +145,48 @@ TEST_F(TracingArc, CircleRendererGetsTheClosedCircle) {
     expectNear(ring.point(1), {1 + std::cos(kTwoPi / 11), std::sin(kTwoPi / 11)}, "one step on");
 }
 
-TEST_F(TracingArc, ControlPointsThatGiveNoCircleWarnNamingTheStroke) {
+// No circle means no path: the follower stays where it stood (its position
+// used to become a number that is not one, so the stroke could never end).
+TEST_F(TracingArc, ControlPointsThatGiveNoCircleWarnNamingTheStrokeAndLeaveTheFollower) {
     const std::vector<Vec2> cases[] = {{{0, 0}, {1, 0}, {2, 0}}, {{0, 0}, {0, 0}, {1, 1}}};
     int n = 0;
     for (const auto& controls : cases) {
         log_.clear();
         const std::string name = "Arc" + std::to_string(n++);
         GameObject& on = object(name);
-        arc(on, controls, 5, follower());
-        frame();
+        GameObject& walker = follower({7, 7, 0});
+        ScriptTester& stroke = arc(on, controls, 5, walker);
+        press();
+        moveFrames(3);
         EXPECT_EQ(warnings("object " + name + ": the control points lie on one line"), 1)
             << logText();
+        EXPECT_EQ(walker.position(), Vec3(7, 7, 0));
+        for (const Vec3& p : pathOf(stroke).points) {
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << p.x << ", " << p.y;
+        }
+        EXPECT_EQ(errors(), 0) << logText();
+        on.setActive(false);
+        scene().find("Follower")->destroy();
+        frame();
+    }
+}
+
+// A step of 1 divided by zero silently; 0 and 1 now give the same one error.
+TEST_F(TracingArc, AStepBelowTwoIsOneErrorAndMovesNothing) {
+    for (const int step : {0, 1, -3}) {
+        SCOPED_TRACE(step);
+        log_.clear();
+        GameObject& on = object("Arc" + std::to_string(step + 10));
+        GameObject& walker = follower({7, 7, 0});
+        arc(on, {{0, 0}, {1, 1}, {2, 0}}, step, walker);
+        press();
+        moveFrames(3);
+        EXPECT_EQ(errors("step " + std::to_string(step) +
+                         " gives no arc; an arc needs at least 2 points"),
+                  1)
+            << logText();
+        EXPECT_EQ(errors(), 1) << logText();
+        EXPECT_EQ(walker.position(), Vec3(7, 7, 0));
         on.setActive(false);
         scene().find("Follower")->destroy();
         frame();
