@@ -21,8 +21,11 @@ public:
 
     int pointCount() const { return static_cast<int>(points.size()); }
     // Growing keeps the points there and adds (0, 0, 0); shrinking drops the last.
-    // A negative count is refused with std::invalid_argument.
+    // A negative count, or one above kMaxPoints, is refused with
+    // std::invalid_argument: counts come from scene fields, and 2^31 points
+    // would be 25 GB.
     void setPointCount(int count);
+    static constexpr int kMaxPoints = 1 << 20;
     // Exact: a point reads back as it was set. Throws std::out_of_range
     // outside 0..pointCount()-1.
     Vec3 point(int index) const;

@@ -13,6 +13,11 @@ std::vector<Vec2> AbstractFunctionSampler::GetSamplePointList() const {
         throw std::invalid_argument("displaySampleCount " + std::to_string(displaySampleCount) +
                                     " is negative");
     }
+    if (displaySampleCount > kMaxSampleCount) {
+        throw std::length_error("displaySampleCount " + std::to_string(displaySampleCount) +
+                                " is above " + std::to_string(kMaxSampleCount) +
+                                ", the most a sampler takes");
+    }
     const long long n = displaySampleCount;
     const float step = (domainMax - domainMin) / static_cast<float>(n);
     std::vector<Vec2> samples;

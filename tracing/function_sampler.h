@@ -20,8 +20,11 @@ public:
     // The colour of the graph in editing tools.
     Color displayColor{0.0f, 0.0f, 0.0f, 0.0f};
     // The number N of steps across the domain; the sample list has N + 1 points.
-    // Scene fields are signed, so counts stop at 2^31 - 1; a negative one is refused.
+    // A negative count is refused, and so is one above kMaxSampleCount: the
+    // list (and the wave's path) is allocated from it, and 2^31 steps would
+    // ask for tens of gigabytes. A wave drawn on a screen needs far fewer.
     int displaySampleCount = 1;
+    static constexpr int kMaxSampleCount = 1'000'000;
 
     AbstractFunctionSampler() = default;
 

@@ -18,8 +18,9 @@ FT_COMPONENT(PolylineRenderer, "PolylineRenderer") {
 }
 
 void PolylineRenderer::setPointCount(int count) {
-    if (count < 0) {
-        throw std::invalid_argument("a polyline cannot have " + std::to_string(count) + " points");
+    if (count < 0 || count > kMaxPoints) {
+        throw std::invalid_argument("a polyline cannot have " + std::to_string(count) +
+                                    " points (at most " + std::to_string(kMaxPoints) + ")");
     }
     points.resize(static_cast<std::size_t>(count), Vec3{0.0f, 0.0f, 0.0f});
 }

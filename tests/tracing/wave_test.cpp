@@ -83,6 +83,24 @@ TEST(TracingSampler, ParametersOutsideTheDomainRaiseTheSamplersMessage) {
     }
 }
 
+// A count of 2^31 - 1 used to ask for some 25 GB before the first sample.
+TEST(TracingSampler, CountsAboveTheBoundAreRefusedBeforeAnythingIsAllocated) {
+    SineFunctionSampler sine(1.0f, 1.0f, 0.0f);
+    sine.domainMax = 1e6f;
+    sine.displaySampleCount = AbstractFunctionSampler::kMaxSampleCount;
+    EXPECT_EQ(sine.GetSamplePointList().size(),
+              static_cast<std::size_t>(AbstractFunctionSampler::kMaxSampleCount) + 1);
+    for (const int count :
+         {AbstractFunctionSampler::kMaxSampleCount + 1, 1 << 30, std::numeric_limits<int>::max()}) {
+        sine.displaySampleCount = count;
+        EXPECT_THROW(sine.GetSamplePointList(), std::length_error) << count;
+    }
+    PolylineRenderer line;
+    EXPECT_THROW(line.setPointCount(PolylineRenderer::kMaxPoints + 1), std::invalid_argument);
+    EXPECT_THROW(line.setPointCount(std::numeric_limits<int>::max()), std::invalid_argument);
+    EXPECT_EQ(line.pointCount(), 0);
+}
+
 // (0.1 - 0) / 3 * 3 + 0 rounds to just above 0.1 in single precision.
 TEST(TracingSampler, LastSampleBeyondTheDomainStopsTheList) {
     SineFunctionSampler sine(1.0f, 1.0f, 0.0f);
