@@ -70,6 +70,14 @@ std::unique_ptr<Scene> SceneManager::build(std::string_view name) {
 }
 
 bool SceneManager::load(std::string_view name, LoadMode mode) {
+    // The same scene asked for again in one frame (two handlers of one
+    // event, say) is one change: building and starting it twice would run
+    // its first copy's components for nothing.
+    for (const Immediate& pending : immediate_) {
+        if (mode == LoadMode::Single && pending.mode == mode && pending.scene->name() == name) {
+            return true;
+        }
+    }
     auto scene = build(name);
     if (!scene) {
         return false;

@@ -23,7 +23,8 @@ public:
 
     // Reads and builds the scene now; it replaces or joins the loaded scenes
     // at the end of the frame. False (with one error line) when the name is
-    // refused, no such scene exists or its file is bad.
+    // refused, no such scene exists or its file is bad. A scene already
+    // waiting to replace the others this frame is not asked for twice.
     bool load(std::string_view name, LoadMode mode);
     std::shared_ptr<SceneLoad> loadInBackground(std::string_view name, LoadMode mode);
     void unload(std::string_view name);

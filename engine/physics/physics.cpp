@@ -38,6 +38,12 @@ bool takesPart(const Component& c) {
     return object.activeInHierarchy() && !object.destroyPending();
 }
 
+// 2D point tests see a destroyed object until the end of its frame, as the
+// rest of the scene does: of two dots under one point, one goes per frame.
+bool takesPartIn2D(const Component& c) {
+    return c.enabled() && c.gameObject().activeInHierarchy();
+}
+
 bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -134,7 +140,7 @@ Collider2D* overlapPoint(Vec2 point) {
             return;
         }
         auto* collider = dynamic_cast<Collider2D*>(&c);
-        if (collider && takesPart(c) && collider->overlapsPoint(point)) {
+        if (collider && takesPartIn2D(c) && collider->overlapsPoint(point)) {
             found = collider;
         }
     });

@@ -33,7 +33,10 @@ TEST_F(PhysicsOverlap, OverlappingCollidersAnswerTheFirstInSceneOrder) {
     EXPECT_EQ(physics::overlapPoint(p), &b2);
     b2.gameObject().setActive(false);
     EXPECT_EQ(physics::overlapPoint(p), &inLater);
+    // A destroyed object still answers until the end of its frame.
     inLater.gameObject().destroy();
+    EXPECT_EQ(physics::overlapPoint(p), &inLater);
+    engine_.runFrame();
     EXPECT_EQ(physics::overlapPoint(p), nullptr);
     // Back on: the same order again.
     a.setEnabled(true);

@@ -26,6 +26,7 @@
 #include "platform/polyline.h"
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
+#include "tests/support/log_text.h"
 #include "tracing/stroke_end.h"
 
 namespace ft::tracing::test {
@@ -174,13 +175,7 @@ protected:
         return log_.count(log::Level::Warning, part);
     }
     // Every line logged so far, for failure messages.
-    std::string logText() const {
-        std::string all;
-        for (const auto& line : log_.lines()) {
-            all += line.text + "\n";
-        }
-        return all;
-    }
+    std::string logText() const { return ft::test::logText(log_); }
 
 private:
     struct Event {
