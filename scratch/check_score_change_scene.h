@@ -1,10 +1,14 @@
 // The drawing stages' shared state: the counter of finished dots or pictures
 // and the screen-shape code of the drawing scene, both kept for the whole run.
+// Every drawing scene carries one CheckScoreChangeScene, which reads the code
+// from the scene's name and starts the counter afresh.
 #pragma once
 
 #include <string>
 
 #include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/scene.h"
 
 namespace ft::scratch {
 
@@ -14,6 +18,14 @@ public:
     static inline int count = 0;
     // The shape code of the last drawing scene that started ("16_9", ...).
     static inline std::string codeName;
+
+    // The active scene when this component started.
+    Ref<Scene> sceneName;
+
+    // Sets the counter to 0, so a stage left part-way never carries its
+    // count into the next one, and reads and logs the shape code; a scene
+    // name without "." leaves the code as it was.
+    void onStart() override;
 };
 
 }  // namespace ft::scratch

@@ -1,0 +1,109 @@
+// Dots removed under the held pointer, and the pictures they belong to.
+#include "scratch/draw_by_collider.h"
+
+#include <string>
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/kind.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "scratch/check_score_change_scene.h"
+#include "tracing/need.h"
+
+namespace ft::scratch {
+
+using tracing::need;
+
+namespace {
+constexpr int kPicturesPerStage = 5;
+constexpr const char* kColouringBase = "Coloring.";
+
+template <class T>
+void describeDot(KindBuilder<T>& k) {
+    k.method("DrawWithMouse", &T::DrawWithMouse);
+    k.method("DrawWithTouch", &T::DrawWithTouch);
+}
+}  // namespace
+
+FT_COMPONENT(CompleteDrawing, "CompleteDrawing") {
+    k.field("showFinish", &CompleteDrawing::showFinish);
+    k.field("countSprite", &CompleteDrawing::countSprite);
+    k.method("CheckSprite", &CompleteDrawing::CheckSprite);
+}
+
+FT_COMPONENT(DrawByCollider, "DrawByCollider") {
+    describeDot(k);
+}
+
+FT_COMPONENT(CheckDrawByCollider2, "CheckDrawByCollider2") {
+    k.field("completeDrawing", &CheckDrawByCollider2::completeDrawing);
+    k.field("saveData", &CheckDrawByCollider2::saveData);
+    describeDot(k);
+}
+
+void CompleteDrawing::CheckSprite() {
+    countSprite = countSprite - 1;
+    log::info(std::to_string(countSprite));
+    if (countSprite == 0) {
+        CheckScoreChangeScene::count += 1;
+        log::info("Count :" + std::to_string(CheckScoreChangeScene::count));
+        need(showFinish, "showFinish").setActive(true);
+    }
+}
+
+void DotBase::onFrame() {
+    DrawWithMouse();
+}
+
+bool DotBase::overOwnCollider(const GameObject& dot, Vec2 screen) {
+    const Vec3 p = Camera::requireMain().screenToWorld(screen, 0.0f);
+    const Collider2D* own = dot.getComponent<Collider2D>();
+    return own != nullptr && physics::overlapPoint({p.x, p.y}) == own;
+}
+
+void DotBase::removeDot() {
+    gameObject().destroy();
+    log::info("Remove :" + gameObject().name());
+}
+
+void DotBase::DrawWithTouch() {
+    if (input::touchCount() < 1) {
+        return;
+    }
+    const Touch touch = input::touch(0);
+    if (touch.phase == TouchPhase::Moved && !gameObject().destroyPending() &&
+        overOwnCollider(gameObject(), touch.position)) {
+        gameObject().destroy();
+    }
+}
+
+void DrawByCollider::DrawWithMouse() {
+    const Pointer pointer = input::pointer();
+    // A dot already on its way out counts once.
+    if (gameObject().destroyPending() || !pointer.held) {
+        return;
+    }
+    if (overOwnCollider(gameObject(), pointer.position)) {
+        removeDot();
+        CheckScoreChangeScene::count += 1;
+    }
+}
+
+void CheckDrawByCollider2::DrawWithMouse() {
+    const Pointer pointer = input::pointer();
+    if (gameObject().destroyPending() || !pointer.held ||
+        !overOwnCollider(gameObject(), pointer.position)) {
+        return;
+    }
+    need(completeDrawing, "completeDrawing").CheckSprite();
+    removeDot();
+    if (CheckScoreChangeScene::count == kPicturesPerStage) {
+        CheckScoreChangeScene::count = 0;
+        need(saveData, "saveData").Activate();
+        scenes::loadInBackground(kColouringBase + CheckScoreChangeScene::codeName);
+    }
+}
+
+}  // namespace ft::scratch

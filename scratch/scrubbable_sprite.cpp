@@ -1,0 +1,329 @@
+// The scratch canvas family: blank mask, brush stamps, coverage check and
+// completion sequence, shared by the three canvas kinds.
+#include "scratch/scrubbable_sprite.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/kind.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "scratch/check_score_change_scene.h"
+#include "scratch/reward_objects.h"
+#include "tracing/need.h"
+
+namespace ft::scratch {
+
+using tracing::need;
+
+namespace {
+
+constexpr Color kStampColor{0.0f, 1.0f, 0.0f, 1.0f};
+constexpr const char* kKernelName = "OutMaskAbsDiff";
+constexpr int kGroupSide = 8;
+
+// The fields every canvas kind has, in declaration order up to tmpTexture.
+template <class T>
+void describeCanvasStart(KindBuilder<T>& k) {
+    k.field("textureBrush", &T::textureBrush);
+    k.field("textureBrushPivotX", &T::textureBrushPivotX);
+    k.field("textureBrushPivotY", &T::textureBrushPivotY);
+    k.field("revealMask", &T::revealMask);
+    k.field("dashRenderer", &T::dashRenderer);
+    k.field("fillRenderer", &T::fillRenderer);
+    k.field("acceptableErrorPercentage", &T::acceptableErrorPercentage);
+    k.field("acceptableError", &T::acceptableError);
+    k.field("kernelProgram", &T::kernelProgram);
+    k.field("OutMaskAbsDiffKernelId", &T::OutMaskAbsDiffKernelId);
+    k.method("CheckPainted", &T::StartCheckPainted);
+    k.method("DrawWithMouse", &T::DrawWithMouse);
+    k.method("DrawWithTouch", &T::DrawWithTouch);
+}
+
+// The reward fields and the completion sequence of the kinds that have them.
+template <class T>
+void describeCanvasReward(KindBuilder<T>& k) {
+    k.field("Finish", &T::Finish);
+    k.field("ClockBG", &T::ClockBG);
+    k.field("ClockFade", &T::ClockFade);
+    k.field("StarVideo", &T::StarVideo);
+    k.field("StarPlayer", &T::StarPlayer);
+    k.field("fade", &T::fade);
+    k.field("nextScene", &T::nextScene);
+    k.method("ifIsAllPanited", &T::ifIsAllPanited);
+    k.method("isVideoEnd", &T::isVideoEnd);
+}
+
+// Truncation toward zero that stays defined for any float: values beyond
+// the int range end at its ends and NaN gives 0.
+int truncateToInt(float v) {
+    if (std::isnan(v)) {
+        return 0;
+    }
+    constexpr float kLow = -2147483648.0f;
+    constexpr float kHigh = 2147483520.0f;  // the largest float below 2^31
+    return static_cast<int>(std::clamp(v, kLow, kHigh));
+}
+
+int clampTexel(long long v, int size) {
+    return static_cast<int>(std::clamp<long long>(v, 0, size - 1));
+}
+
+MaskTexel texelOf(Color c) {
+    auto byte = [](float channel) {
+        if (!(channel > 0.0f)) {
+            return std::uint8_t{0};
+        }
+        return channel >= 1.0f ? std::uint8_t{255}
+                               : static_cast<std::uint8_t>(std::lround(channel * 255.0f));
+    };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+// The shortest text that reads back as the same double, as a number's
+// default text form is.
+std::string doubleText(double v) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    std::string text(buffer, result.ptr);
+    std::replace(text.begin(), text.end(), 'e', 'E');
+    return text;
+}
+
+}  // namespace
+
+FT_COMPONENT(ScrubbableSprite, "ScrubbableSprite") {
+    describeCanvasStart(k);
+    describeCanvasReward(k);
+}
+
+FT_COMPONENT(ScrubbableSprite1, "ScrubbableSprite1") {
+    describeCanvasStart(k);
+    k.field("point", &ScrubbableSprite1::point);
+    describeCanvasReward(k);
+}
+
+FT_COMPONENT(ScrubbableSpriteForMatching, "ScrubbableSpriteForMatching") {
+    describeCanvasStart(k);
+    k.field("nextScene", &ScrubbableSpriteForMatching::nextScene);
+}
+
+double errorSum(const std::vector<Color>& texels) {
+    double sum = 0.0;
+    for (const Color& c : texels) {
+        const float squares = (c.r * c.r + c.g * c.g) + c.b * c.b;
+        sum += static_cast<double>(std::sqrt(squares));
+    }
+    return sum;
+}
+
+Ref<Sprite> ScrubbableCanvas::GetEmptySprite(const Sprite& srcSprite) {
+    const int w = srcSprite.texture().width();
+    const int h = srcSprite.texture().height();
+    Scene& scene = gameObject().scene();
+    Ref<Texture> texture = Texture::create(scene, w, h);
+    texture->setPixels(std::vector<Color>(static_cast<std::size_t>(w) * h));
+    texture->apply();
+    return Sprite::create(scene, texture,
+                          Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)},
+                          Vec2{0.5f, 0.5f}, srcSprite.pixelsPerUnit());
+}
+
+Texture& ScrubbableCanvas::maskTexture() const {
+    return need(need(revealMask, "revealMask").sprite, "revealMask's sprite").texture();
+}
+
+void ScrubbableCanvas::onStart() {
+    SpriteRenderer& dash = need(dashRenderer, "dashRenderer");
+    const Sprite& dashSprite = need(dash.sprite, "dashRenderer's sprite");
+    need(revealMask, "revealMask").sprite = GetEmptySprite(dashSprite);
+
+    KernelProgram& kernels = need(kernelProgram, "kernelProgram");
+    OutMaskAbsDiffKernelId = kernels.findKernel(kKernelName);
+
+    const int w = dashSprite.texture().width();
+    const int h = dashSprite.texture().height();
+    Scene& scene = gameObject().scene();
+    resTexture = RenderTarget::make(scene, w, h, 32, ColorFormat::ARGB32);
+    resTexture->enableRandomWrite = true;
+    resTexture->create();
+
+    Texture& mask = maskTexture();
+    maskColorArray.resize(static_cast<std::size_t>(mask.width()) * mask.height());
+    std::memcpy(maskColorArray.data(), mask.cpuBytes().data(), mask.cpuBytes().size());
+
+    Texture& fill =
+        need(need(fillRenderer, "fillRenderer").sprite, "fillRenderer's sprite").texture();
+    kernels.setTexture(OutMaskAbsDiffKernelId, "srcTexture", dashSprite.texture());
+    kernels.setTexture(OutMaskAbsDiffKernelId, "dstTexture", fill);
+    kernels.setTexture(OutMaskAbsDiffKernelId, "maskTexture", mask);
+    kernels.setTexture(OutMaskAbsDiffKernelId, "resTexture", *resTexture);
+    kernels.dispatch(OutMaskAbsDiffKernelId, w / kGroupSide, h / kGroupSide, 1);
+
+    tmpTexture = Texture::create(scene, w, h);
+    errorColorArray = GetPixelsFromRenderTarget();
+    acceptableError =
+        errorSum(errorColorArray) * (static_cast<double>(acceptableErrorPercentage) / 100.0);
+
+    if (variant_ == Variant::Matching) {
+        log::info("acceptableError = " + doubleText(acceptableError));
+    }
+    // A counter at 0 would equal such a point again right after each reset.
+    if (variant_ == Variant::Point && point <= 0) {
+        log::warning(kindName() + " on " + gameObject().describe() + ": point is " +
+                     std::to_string(point) + ", so the dots can never complete the picture");
+    }
+}
+
+void ScrubbableCanvas::onFrame() {
+    DrawWithMouse();
+}
+
+void ScrubbableCanvas::Paint(int centerX, int centerY, Color c, int texturePivotX,
+                             int texturePivotY, const Texture& brush) {
+    Texture& mask = maskTexture();
+    const int w = mask.width();
+    const int h = mask.height();
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    if (maskColorArray.size() != static_cast<std::size_t>(w) * h) {
+        throw std::logic_error(kindName() + " on " + gameObject().describe() +
+                               ": the mask picture changed size since start");
+    }
+    const MaskTexel texel = texelOf(c);
+    const long long left = static_cast<long long>(centerX) - texturePivotX;
+    const long long bottom = static_cast<long long>(centerY) - texturePivotY;
+    for (int i = 0; i < brush.width(); ++i) {
+        const int x = clampTexel(left + i, w);
+        for (int j = 0; j < brush.height(); ++j) {
+            const int y = clampTexel(bottom + j, h);
+            maskColorArray[static_cast<std::size_t>(y) * w + x] = texel;
+        }
+    }
+    // The working copy is in the texture's own byte form: the upload is a copy.
+    std::memcpy(mask.cpuBytes().data(), maskColorArray.data(), mask.cpuBytes().size());
+    mask.apply();
+}
+
+void ScrubbableCanvas::texelUnder(Vec2 screen, int& centerX, int& centerY) const {
+    const Vec3 p = Camera::requireMain().screenToWorld(screen, 0.0f);
+    const Sprite& sprite = need(need(revealMask, "revealMask").sprite, "revealMask's sprite");
+    const Vec2 e = sprite.boundsExtents();
+    const float ppu = sprite.pixelsPerUnit();
+    centerX = truncateToInt((p.x + e.x) * ppu);
+    centerY = truncateToInt((p.y + e.y) * ppu);
+}
+
+void ScrubbableCanvas::stampAt(Vec2 screen) {
+    int centerX = 0;
+    int centerY = 0;
+    texelUnder(screen, centerX, centerY);
+    Paint(centerX, centerY, kStampColor, textureBrushPivotX, textureBrushPivotY,
+          need(textureBrush, "textureBrush"));
+}
+
+void ScrubbableCanvas::DrawWithMouse() {
+    const Pointer pointer = input::pointer();
+    if (!pointer.held) {
+        return;
+    }
+    if (variant_ == Variant::Point) {
+        int centerX = 0;
+        int centerY = 0;
+        texelUnder(pointer.position, centerX, centerY);
+        if (point == CheckScoreChangeScene::count) {
+            CheckScoreChangeScene::count = 0;
+            ifIsAllPanited();
+        }
+        Paint(centerX, centerY, kStampColor, textureBrushPivotX, textureBrushPivotY,
+              need(textureBrush, "textureBrush"));
+        return;
+    }
+    stampAt(pointer.position);
+}
+
+void ScrubbableCanvas::DrawWithTouch() {
+    if (input::touchCount() < 1) {
+        return;
+    }
+    const Touch touch = input::touch(0);
+    if (touch.phase == TouchPhase::Moved) {
+        stampAt(touch.position);
+    }
+}
+
+std::vector<Color> ScrubbableCanvas::GetPixelsFromRenderTarget() {
+    RenderTarget& result = need(resTexture, "resTexture");
+    Texture& readBack = need(tmpTexture, "tmpTexture");
+    RenderTarget* const previous = RenderTarget::active();
+    RenderTarget copy(result.width(), result.height(), 32, ColorFormat::Default);
+    copy.create();
+    RenderTarget::blit(result, copy);
+    struct Restore {
+        RenderTarget* previous;
+        ~Restore() { RenderTarget::setActive(previous); }
+    } restore{previous};
+    RenderTarget::setActive(&copy);
+    readPixels(
+        readBack,
+        Rect{0.0f, 0.0f, static_cast<float>(result.width()), static_cast<float>(result.height())},
+        0, 0);
+    readBack.apply();
+    return readBack.getPixels();
+}
+
+bool ScrubbableCanvas::IsAllPainted() {
+    KernelProgram& kernels = need(kernelProgram, "kernelProgram");
+    const RenderTarget& result = need(resTexture, "resTexture");
+    kernels.dispatch(OutMaskAbsDiffKernelId, result.width() / kGroupSide,
+                     result.height() / kGroupSide, 1);
+    errorColorArray = GetPixelsFromRenderTarget();
+    return errorSum(errorColorArray) <= acceptableError;
+}
+
+Routine ScrubbableCanvas::CheckPainted() {
+    if (variant_ == Variant::Matching) {
+        co_await waitSeconds(20.0);
+        if (IsAllPainted()) {
+            log::info("Paint done!");
+            scenes::load(nextScene);
+        }
+        co_return;
+    }
+    co_await waitSeconds(3.0);
+    if (Finish) {
+        co_await waitSeconds(10.0);
+    }
+    if (IsAllPainted()) {
+        log::info("Paint done!");
+        ifIsAllPanited();
+        Finish = true;
+    }
+}
+
+void ScrubbableCanvas::StartCheckPainted() {
+    startRoutine(CheckPainted());
+}
+
+void ScrubbableCanvas::ifIsAllPanited() {
+    gameObject().requireComponent<SpriteMask>("sprite mask (the canvas's own)").setEnabled(false);
+    showRewardObjects({ClockBG, ClockFade, StarPlayer});
+    VideoPlayer& video = need(StarVideo, "StarVideo");
+    video.play();
+    video.loopPointReached.addListener(*this, &ScrubbableCanvas::isVideoEnd);
+    fade.a = fade.a - 0.1f * time::deltaTime();
+    need(ClockFade, "ClockFade").color = fade;
+}
+
+void ScrubbableCanvas::isVideoEnd(Ref<VideoPlayer> /*vp*/) {
+    scenes::load(nextScene);
+}
+
+}  // namespace ft::scratch
