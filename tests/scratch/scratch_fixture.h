@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "engine/input_state.h"
-#include "engine/log_sink.h"
+#include "engine/core/engine.h"
+#include "engine/core/input_state.h"
+#include "engine/core/log_sink.h"
 #include "platform/camera.h"
 #include "platform/kernel.h"
 #include "platform/object.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/log_sink.h"
+#include "engine/core/log_sink.h"
 
 namespace ft::test {
 
