@@ -15,9 +15,9 @@ void BM_StageFrameFingerResting(benchmark::State& state) {
     ft::engine::EngineConfig config;
     config.contentDir = std::filesystem::path(FT_SOURCE_DIR) / "content";
     ft::engine::Engine engine(config);
-    ft::scenes::load("StageLine");
+    ft::scenes::load("StageStraight1.16_9");
     engine.runFrames(2);
-    // The finger goes down where StageLine's first follower starts and stays.
+    // The finger goes down where the first follower of StageStraight1.16_9 starts and stays.
     const ft::Vec2 onFollower{222.4f, 504.0f};
     engine.setInputFeeder(
         [onFollower, first = engine.frame() + 1](long long frame, ft::engine::InputState& in) {

@@ -1,24 +1,29 @@
 #!/usr/bin/env python3
-"""Writes the menu screens that show and change what the game keeps: the
-records board, the take-turn board, the settings screen and the language
-screen (content/scenes/), their language tables (content/lang/) and their
-pictures (content/art/ui/).
+"""Writes the main menu and the screens that show and change what the game
+keeps: the records board, the take-turn board, the settings screen and the
+language screen (content/scenes/), their language tables (content/lang/)
+and their pictures (content/art/ui/, content/art/menu/).
 
 The screens are generated so their many rows stay consistent; edit this
 file, not the JSON, and run it again:
 
-    python3 content/tools/make_screens.py
+    python3 content/tools/make_screens.py           # rewrites the files
+    python3 content/tools/make_screens.py --check   # exits 1 if a file is out of date
 """
 
+import filecmp
 import json
 import math
 import os
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_drawing_art import hex_colour, write_pictures  # noqa: E402
+import make_menu_art  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+MENU = "Mainmenu"
 STAGES = ["Straight", "Diagonals", "Curves", "AlarmClock", "Ball", "Fan", "Drawing", "Coloring"]
 INK = "#3A3F6B"
 
@@ -100,6 +105,13 @@ def write_art():
         "switch-off.png": (120, 64, rounded(120, 64, 30, "#d6d3cf", "#9a958f")),
     }
     write_pictures(out, [(name[:-len(".png")], w, h, shade) for name, (w, h, shade) in pictures.items()])
+    menu = os.path.join(CONTENT, "art", "menu")
+    write_pictures(menu, make_menu_art.pictures())
+    # The background is one world unit wide at scale 1, so the menu's Scaler
+    # stretches it to the width of the screen.
+    with open(os.path.join(menu, "background.sprite.json"), "w", encoding="utf-8") as out_file:
+        json.dump({"texture": "art/menu/background.png", "pixelsPerUnit": 256}, out_file, indent=1)
+        out_file.write("\n")
 
 
 # ---------------------------------------------------------------- scenes
@@ -126,8 +138,20 @@ def change_language(table, key=""):
     return {"kind": "ChangeLanguage", "fields": {"languageObject": table, "key": key}}
 
 
+def back_button(parent="Interface"):
+    """The round button in the top-left corner that goes back to the menu."""
+    return {"name": "Back", "parent": parent,
+            "components": [rect((0, 1), (36, -36), (80, 80), (0, 1)),
+                           image("art/menu/back.png"),
+                           {"kind": "ChangeScene", "fields": {"nameGame": ""}},
+                           {"kind": "Button", "fields": {"onClick": [
+                               {"object": parent + "/Back", "method": "changeScene",
+                                "argument": MENU}]}}]}
+
+
 def base_scene(title, table, width=600, background="#FDF3DC"):
-    """A screen's camera, canvas, panel and title in the chosen language."""
+    """A screen's camera, canvas, panel, title in the chosen language and the
+    way back to the menu."""
     return [
         {"name": "Main Camera", "position": [0, 0, -10],
          "components": [{"kind": "Camera", "fields": {"orthographicSize": 5,
@@ -136,8 +160,9 @@ def base_scene(title, table, width=600, background="#FDF3DC"):
         {"name": "Panel", "parent": "Interface",
          "components": [rect((0, 0), (0, 0), (-60, -60), anchor_max=(1, 1)),
                         image("art/ui/panel.png", raycast=False)]},
-        label("Title", "Interface", title, (80, -70), (width, 60), 40,
+        label("Title", "Interface", title, (130, -70), (width, 60), 40,
               [change_language("lang/" + table + ".language.json")]),
+        back_button(),
     ]
 
 
@@ -153,6 +178,7 @@ def write_screen(name, objects):
 
 
 def write_scene(name, objects):
+    os.makedirs(os.path.join(CONTENT, "scenes"), exist_ok=True)
     path = os.path.join(CONTENT, "scenes", name + ".json")
     with open(path, "w", encoding="utf-8") as out:
         json.dump({"version": 1, "objects": objects}, out, ensure_ascii=False, indent=1)
@@ -165,6 +191,7 @@ def write_table(name, texts, images=None, pressed=None):
         table["ImageLanguage"] = images
     if pressed:
         table["PressImage"] = pressed
+    os.makedirs(os.path.join(CONTENT, "lang"), exist_ok=True)
     with open(os.path.join(CONTENT, "lang", name + ".language.json"), "w", encoding="utf-8") as out:
         json.dump(table, out, ensure_ascii=False, indent=1)
         out.write("\n")
@@ -332,12 +359,145 @@ def write_tables():
     write_table("games", ["3 เกม", "3 games", "3 游戏"])
     badges = ["art/ui/badge-th.png", "art/ui/badge-en.png", "art/ui/badge-ch.png"]
     write_table("badges", ["ไทย", "English", "中文"], badges, ["art/ui/badge-pressed.png"] * 3)
+    write_table("menu-title", ["เลือกเกม", "Choose a game", "选择游戏"])
+    taketurn = ["art/menu/taketurn-th.png", "art/menu/taketurn-en.png", "art/menu/taketurn-ch.png"]
+    write_table("taketurn-picture", ["", "", ""], taketurn, taketurn)
 
 
-if __name__ == "__main__":
+# ---------------------------------------------------------------- the main menu
+
+# The category buttons: 200 x 160 pixels, placed from the middle of the
+# screen, so the grid fits every landscape shape and a portrait screen too.
+# The tracing categories' input scripts press them here (make_stages.py).
+CATEGORY_SIZE = (200, 160)
+CATEGORY_GRID = [("Straight", -220, 95), ("Diagonals", 0, 95), ("Curves", 220, 95),
+                 ("Drawing", -220, -85), ("Matching", 0, -85), ("Colouring", 220, -85)]
+# The round buttons along the bottom: 96 x 96, 70 pixels above the bottom edge.
+BAR = [("Records", "records"), ("TaketurnBoard", "taketurn"), ("Settings", "settings"),
+       ("Language", "language"), ("Tutorial", "tutorial")]
+BAR_Y, BAR_STEP = 70, 120
+
+
+def menu_button_centre(name, screen):
+    """The screen pixel (origin bottom-left) at the centre of a menu button
+    on a screen of `screen` (width, height) pixels."""
+    width, height = screen
+    for category, x, y in CATEGORY_GRID:
+        if category == name:
+            return (width / 2 + x, height / 2 + y)
+    for i, (target, _) in enumerate(BAR):
+        if target == name:
+            return (width / 2 + (i - 2) * BAR_STEP, BAR_Y)
+    raise KeyError(name)
+
+
+def main_menu():
+    objects = [
+        {"name": "Main Camera", "position": [0, 0, -10],
+         "components": [{"kind": "Camera", "fields": {"orthographicSize": 5,
+                                                      "background": "#F9F1DC"}}]},
+        # The background picture, stretched to the screen's width, fades in.
+        {"name": "Background", "components": [
+            {"kind": "SpriteRenderer", "fields": {"sprite": "art/menu/background.sprite.json",
+                                                  "color": [1, 1, 1, 0], "sortingOrder": 0}},
+            {"kind": "Scaler"}, {"kind": "FadeBG"}]},
+        {"name": "Menu", "components": [{"kind": "ResetGame"}]},
+        {"name": "Interface", "components": [{"kind": "Canvas", "fields": {"sortingOrder": 0}}]},
+        label("Title", "Interface", "Choose a game", (0, -60), (700, 64), 44,
+              [change_language("lang/menu-title.language.json")], anchor=(0.5, 1),
+              pivot=(0.5, 0.5)),
+    ]
+    objects[-1]["components"][1]["fields"]["alignment"] = 1
+    for name, x, y in CATEGORY_GRID:
+        path = "Interface/" + name
+        # Colouring opens its picture screen; the others start their category.
+        if name == "Colouring":
+            launcher = {"kind": "ChangeScene", "fields": {"nameGame": ""}}
+            click = {"object": path, "method": "changeScene", "argument": "Pictures"}
+        else:
+            launcher = {"kind": "ChangeScene", "fields": {"nameGame": name}}
+            click = {"object": path, "method": "ChangeFirstScene"}
+        objects.append({"name": name, "parent": "Interface", "components": [
+            rect((0.5, 0.5), (x, y), CATEGORY_SIZE),
+            image("art/menu/" + name.lower() + ".png"),
+            launcher,
+            {"kind": "Button", "fields": {"onClick": [click]}}]})
+    for i, (target, picture) in enumerate(BAR):
+        path = "Interface/" + target + "Button"
+        if target == "Tutorial":
+            extra = [{"kind": "TutorialMenu", "fields": {"TutorialVideo": "TutorialVideo"}}]
+            clicks = [{"object": path, "method": "PlayTutorialVideo"},
+                      {"object": "Interface/TutorialScreen", "method": "SetEnabled",
+                       "argument": True}]
+        else:
+            extra = [{"kind": "ChangeScene", "fields": {"nameGame": ""}}]
+            clicks = [{"object": path, "method": "changeScene", "argument": target}]
+        objects.append({"name": target + "Button", "parent": "Interface", "components": [
+            rect((0.5, 0), ((i - 2) * BAR_STEP, BAR_Y), (96, 96)),
+            image("art/menu/" + picture + ".png"), *extra,
+            {"kind": "Button", "fields": {"onClick": clicks}}]})
+    # The take-turn picture, in the top-right corner while take-turn mode is on.
+    objects.append({"name": "TaketurnPicture", "parent": "Interface", "components": [
+        rect((1, 1), (-30, -30), (120, 72), (1, 1)),
+        {"kind": "LocalizableImage", "fields": {
+            "sprite": "art/menu/taketurn-th.png", "raycastTarget": False,
+            "languageToSpriteTupleArray": [
+                {"language": n, "sprite": "art/menu/taketurn-" + code + ".png"}
+                for n, code in enumerate(["th", "en", "ch"])]}},
+        change_language("lang/taketurn-picture.language.json"),
+        {"kind": "SwitchShere"}]})
+    # The tutorial plays over the middle of the menu and hides when it ends;
+    # presses go through it to the buttons.
+    objects.append({"name": "TutorialScreen", "parent": "Interface", "components": [
+        rect((0.5, 0.5), (0, 5), (640, 360)),
+        {"kind": "Image", "enabled": False, "fields": {"raycastTarget": False}}]})
+    objects.append({"name": "TutorialVideo", "components": [
+        {"kind": "VideoPlayer", "fields": {
+            "clip": "video/tutorial.webm", "targetImage": "Interface/TutorialScreen",
+            "loopPointReached": [{"object": "Interface/TutorialScreen", "method": "SetEnabled",
+                                  "argument": False}]}}]})
+    write_screen(MENU, objects)
+
+
+def write_everything():
     write_art()
     write_tables()
     records_board()
     taketurn_board()
     settings_screen()
     language_screen()
+    main_menu()
+
+
+def check():
+    """Writes everything into a scratch folder and compares it with content/."""
+    global CONTENT
+    real = CONTENT
+    stale = []
+    with tempfile.TemporaryDirectory() as scratch:
+        CONTENT = scratch
+        saved = sys.stdout
+        sys.stdout = open(os.devnull, "w")
+        try:
+            write_everything()
+        finally:
+            sys.stdout.close()
+            sys.stdout = saved
+            CONTENT = real
+        for folder, _, names in os.walk(scratch):
+            for name in names:
+                made = os.path.join(folder, name)
+                relative = os.path.relpath(made, scratch)
+                target = os.path.join(real, relative)
+                if not os.path.exists(target) or not filecmp.cmp(made, target, shallow=False):
+                    stale.append(relative)
+    if stale:
+        print("out of date:", ", ".join(sorted(stale)))
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    if "--check" in sys.argv[1:]:
+        check()
+    else:
+        write_everything()

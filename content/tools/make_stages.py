@@ -29,8 +29,6 @@ from dataclasses import dataclass
 
 CONTENT = pathlib.Path(__file__).resolve().parent.parent
 
-# The screen the scripts are written for: the runner's default --size.
-SCREEN_W, SCREEN_H = 1280, 720
 CAMERA_SIZE = 5.0  # half the screen height, in world units
 # Frames from one stroke's end to the finger going down on the next: the
 # hand-over waits one wink (0.35 s, 21 frames at 60 fps), and the next
@@ -88,6 +86,8 @@ class Stage:
     stage3: bool = False
     taketurn_scene: str = ""
     background: str = "#FFF4DC"
+    starts_timer: bool = False  # the category's first stage
+    records: bool = True  # the category's last stage
 
 
 @dataclass
@@ -99,36 +99,116 @@ class Slide:
     background: str = "#E6F3FF"
 
 
-STAGES = [
-    Stage("StageLine", "Straight", "StageDiagonal", [
-        Straight("Linear", [(-6, 2), (6, 2)], points=60),
-        # Two segments of one straight line: the path chains them.
-        Straight("Linear2", [(-6, -2), (0, -2), (6, -2)], points=30),
+# --- Screen shapes ------------------------------------------------------------
+
+@dataclass
+class Shape:
+    """A screen-shape variant: its code, the screen its scripts are written
+    for, and the half width of the camera's view there."""
+    code: str
+    screen: tuple
+
+    @property
+    def half_width(self):
+        return CAMERA_SIZE * self.screen[0] / self.screen[1]
+
+    @property
+    def squeeze(self):
+        """How much the stage's x coordinates shrink to fit: the stages are
+        laid out for 16:9 and kept as they are on wider screens."""
+        return min(1.0, self.half_width / (CAMERA_SIZE * 16 / 9))
+
+
+# Every stage, count, loading and take-turn scene exists once per shape,
+# generated from the one description below, as "NAME.CODE".
+SHAPES = [Shape("18_10", (2000, 1000)), Shape("16_9", (1920, 1080)), Shape("4_3", (1024, 768))]
+
+
+# --- The categories -------------------------------------------------------------
+
+@dataclass
+class Category:
+    """A tracing category: the menu's launcher starts "Count" + name, whose
+    count video leads to "Loading" + name, which loads the first stage. The
+    stages follow one another; the third is the take-turn stage; the last
+    goes back to the menu. The category is timed as a whole: its first stage
+    starts the stage timer and its last records the time under `name`."""
+    name: str  # the launcher's nameGame and the records' stage name
+    stages: list  # (scene base name, strokes)
+
+
+CATEGORIES = [
+    Category("Straight", [
+        ("StageStraight1", [
+            Straight("Linear", [(-6, 2), (6, 2)], points=60),
+            # Two segments of one straight line: the path chains them.
+            Straight("Linear2", [(-6, -2), (0, -2), (6, -2)], points=30),
+        ]),
+        ("StageStraight2", [
+            Straight("Linear", [(-3, 3.5), (-3, -3.5)], points=50),
+            Straight("Linear2", [(3, 3.5), (3, -3.5)], points=50),
+        ]),
+        ("StageStraight3", [
+            Straight("Linear", [(-6, 3), (6, 3)], points=50),
+            Straight("Linear2", [(-6, 0), (6, 0)], points=50),
+            Straight("Linear3", [(-6, -3), (6, -3)], points=50),
+        ]),
     ]),
-    Stage("StageDiagonal", "Diagonals", "StageArc", [
-        Straight("Linear", [(-5.5, 3), (5.5, -3)], points=60),
+    Category("Diagonals", [
+        ("StageDiagonal1", [Straight("Linear", [(-5.5, 3), (5.5, -3)], points=60)]),
+        ("StageDiagonal2", [Straight("Linear", [(-5.5, -3), (5.5, 3)], points=60)]),
+        ("StageDiagonal3", [
+            Straight("Linear", [(-6, 2), (-3, -2), (0, 2), (3, -2), (6, 2)], points=20),
+        ]),
     ]),
-    # The third stage: in take-turn mode the slide comes next.
-    Stage("StageArc", "Curves", "StageWave", [
+    Category("Curves", [
         # The top point has the largest angle, so it is the middle: the arc
         # runs from the left point over the top to the right one.
-        Arc([(0, 3), (-5, -2), (5, -2)], step=60),
-    ], stage3=True, taketurn_scene="StageSlide"),
-    Stage("StageWave", "Curves", "Mainmenu", [
+        ("StageCurve1", [Arc([(0, 3), (-5, -2), (5, -2)], step=60)]),
         # Two waves over 12 units; 96 steps of exactly 0.125.
-        Wave(origin=(-6, 0), domain=(0, 12), samples=96, amplitude=1.5,
-             frequency=math.pi / 3),
+        ("StageCurve2", [Wave(origin=(-6, 0), domain=(0, 12), samples=96, amplitude=1.5,
+                              frequency=math.pi / 3)]),
+        # One and a half slower, taller waves.
+        ("StageCurve3", [Wave(origin=(-6, 0), domain=(0, 12), samples=96, amplitude=2.5,
+                              frequency=math.pi / 4)]),
     ]),
 ]
 
-SLIDES = [
-    Slide("StageSlide", "StageWave", [(-5, -1), (5, -1)], points=50),
-]
+# The take-turn break after each category's third stage; back to the menu.
+SLIDE = Slide("StageSlide", "Mainmenu", [(-5, -1), (5, -1)], points=50)
+MENU = "Mainmenu"
+COUNT_VIDEO = "video/count.webm"  # 3 s
+LOADING_VIDEO = "video/loading.webm"  # 1 s
 
-# The order in which a run goes through the stages when take-turn mode is on
-# (it is unless "Sharing" is stored as another number than 1):
-# content/scripts/ExampleRun.script plays them all from StageLine on.
-TOUR = ["StageLine", "StageDiagonal", "StageArc", "StageSlide", "StageWave"]
+
+def shaped(name, shape):
+    return name if name == MENU else f"{name}.{shape.code}"
+
+
+def category_stages(category):
+    """The category's stages as Stage descriptions, in play order."""
+    stages = []
+    last = len(category.stages) - 1
+    for i, (name, strokes) in enumerate(category.stages):
+        next_scene = MENU if i == last else category.stages[i + 1][0]
+        stages.append(Stage(name, category.name, next_scene, strokes, stage3=i == 2,
+                            taketurn_scene=SLIDE.name if i == 2 else "",
+                            starts_timer=i == 0, records=i == last))
+    return stages
+
+
+def squeezed(stroke, f):
+    """The stroke with its x coordinates scaled by f (1 leaves it alone)."""
+    if f == 1.0:
+        return stroke
+    if isinstance(stroke, Straight):
+        return Straight(stroke.kind, [(x * f, y) for x, y in stroke.waypoints], stroke.points)
+    if isinstance(stroke, Arc):
+        return Arc([(x * f, y) for x, y in stroke.control], stroke.step)
+    # A wave over a shorter domain, with its frequency raised to match.
+    return Wave((stroke.origin[0] * f, stroke.origin[1]),
+                (stroke.domain[0] * f, stroke.domain[1] * f), stroke.samples, stroke.amplitude,
+                stroke.frequency / f, stroke.phase)
 
 
 # --- Path points, as the strokes lay them ---------------------------------------
@@ -208,10 +288,12 @@ def slide_path(slide):
     return [(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n) for i in range(1, n + 1)]
 
 
-def screen(point):
-    """World x, y to screen pixels through the stage camera at (0, 0)."""
-    scale = SCREEN_H / (2 * CAMERA_SIZE)
-    return (round(SCREEN_W / 2 + point[0] * scale, 1), round(SCREEN_H / 2 + point[1] * scale, 1))
+def screen(point, shape):
+    """World x, y to screen pixels through the stage camera at (0, 0), on the
+    screen the shape's scripts are written for."""
+    width, height = shape.screen
+    scale = height / (2 * CAMERA_SIZE)
+    return (round(width / 2 + point[0] * scale, 1), round(height / 2 + point[1] * scale, 1))
 
 
 # --- Scene objects ------------------------------------------------------------
@@ -251,11 +333,14 @@ def camera(background):
                position=(0, 0, -10))
 
 
-def scenery():
+def scenery(shape):
+    """The sun, the cloud and the flower, kept near the corners of the view."""
+    w = shape.half_width
     return [
-        obj("Sun", [sprite("art/sun.png", 0)], position=(-7.7, 3.8), scale=[0.8, 0.8, 1]),
-        obj("Cloud", [sprite("art/cloud.png", 1)], position=(6.9, 4.0)),
-        obj("Flower", [sprite("art/flower.png", 0)], position=(7.9, -4.1), scale=[0.8, 0.8, 1]),
+        obj("Sun", [sprite("art/sun.png", 0)], position=(-(w - 1.2), 3.8), scale=[0.8, 0.8, 1]),
+        obj("Cloud", [sprite("art/cloud.png", 1)], position=(w - 2.0, 4.0)),
+        obj("Flower", [sprite("art/flower.png", 0)], position=(w - 1.0, -4.1),
+            scale=[0.8, 0.8, 1]),
     ]
 
 
@@ -345,7 +430,15 @@ def track(name, points, parent="Track"):
                            width=0.55, color=TRACK_COLOUR, sortingOrder=1)], parent=parent)
 
 
-def stage_scene(stage):
+def variant(stage, shape):
+    """The stage as it is laid out for one screen shape, with shaped names."""
+    return Stage(shaped(stage.name, shape), stage.record, shaped(stage.next_scene, shape),
+                 [squeezed(s, shape.squeeze) for s in stage.strokes], stage.stage3,
+                 shaped(stage.taketurn_scene, shape) if stage.taketurn_scene else "",
+                 stage.background, stage.starts_timer, stage.records)
+
+
+def stage_scene(stage, shape):
     paths = [path_of(s) for s in stage.strokes]
     first = stage.strokes[0]
     start = first.waypoints[0] if isinstance(first, Straight) else paths[0][0]
@@ -354,8 +447,8 @@ def stage_scene(stage):
     objects = [
         camera(stage.background),
         # The stage collider that every touch ray meets.
-        obj("Board", [comp("BoxCollider", size=[18, 10, 1])]),
-        *scenery(),
+        obj("Board", [comp("BoxCollider", size=[float_text(2 * shape.half_width), 10, 1])]),
+        *scenery(shape),
         obj("Track"),
         *[track(f"Stroke{i + 1}", ([s.waypoints[0]] if isinstance(s, Straight) else []) + p)
           for i, (s, p) in enumerate(zip(stage.strokes, paths))],
@@ -370,7 +463,8 @@ def stage_scene(stage):
         obj("Decorations", [comp(end_kind, item=["Start", "Goal", "Track", "Cloud",
                                                  last_follower])]),
         obj("Wink", [comp("AudioSource", clip="sound/wink.ogg")]),
-        obj("Timer", [comp("SaveData", nameStage=stage.record)]),
+        obj("Timer", [comp("SaveData", nameStage=stage.record)]
+            + ([comp("StartStageTimer", saveData="Timer")] if stage.starts_timer else [])),
         *interface(),
         obj("WinVideo", [comp("VideoPlayer", clip="video/win.webm",
                               targetImage="Interface/Background")]),
@@ -381,7 +475,7 @@ def stage_scene(stage):
                             Background="Interface/Background",
                             WinkSound="Wink",
                             DeactiveObj=["Board"],
-                            saveData="Timer",
+                            **({"saveData": "Timer"} if stage.records else {}),
                             NextScene=stage.next_scene,
                             Stage3=stage.stage3,
                             TaketurnScene=stage.taketurn_scene)]),
@@ -389,7 +483,7 @@ def stage_scene(stage):
     return {"version": 1, "objects": objects}
 
 
-def slide_scene(slide):
+def slide_scene(slide, shape):
     path = slide_path(slide)
     clock_label = obj("ClockLabel", [
         comp("RectTransform", anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1],
@@ -398,7 +492,7 @@ def slide_scene(slide):
     ], parent="Interface")
     return {"version": 1, "objects": [
         camera(slide.background),
-        *scenery(),
+        *scenery(shape),
         obj("Rail", [comp("PolylineRenderer",
                           points=[[float_text(x), float_text(y), 0]
                                   for x, y in [slide.ends[0], slide.ends[1]]],
@@ -422,6 +516,37 @@ def slide_scene(slide):
     ]}
 
 
+def video_screen(name, clip, background, behaviour, size=(640, 360), looping=False):
+    """A screen that shows one video in the middle, scaled to `size` pixels,
+    with the component that decides where it leads."""
+    return {"version": 1, "objects": [
+        camera(background),
+        obj("Interface", [comp("Canvas", sortingOrder=0)]),
+        obj("Screen", [
+            comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
+                 anchoredPosition=[0, 0], sizeDelta=list(size)),
+            comp("Image", color=[1, 1, 1, 1], raycastTarget=False),
+        ], parent="Interface"),
+        obj(name, [comp("VideoPlayer", clip=clip, playOnAwake=True, isLooping=looping,
+                        targetImage="Interface/Screen"), behaviour]),
+    ]}
+
+
+def count_scene(category, shape):
+    """The count-in before a category: 3, 2, 1, then its loading screen."""
+    return video_screen("CountVideo", COUNT_VIDEO, "#FFF4DC", comp(
+        "CountVideo", video="CountVideo", NextScene=shaped("Loading" + category.name, shape)))
+
+
+def loading_scene(category, shape):
+    """Reads the category's first stage in the background while a short clip
+    plays, and goes on when the clip ends."""
+    first = shaped(category.stages[0][0], shape)
+    return video_screen("LoadingVideo", LOADING_VIDEO, "#FFF4DC",
+                        comp("LoadingScript", loadscene=first, video="LoadingVideo"),
+                        size=(320, 180))
+
+
 # --- Input scripts --------------------------------------------------------------
 
 # Frames from the follower's last step to the next scene's first frame: the
@@ -431,6 +556,12 @@ FINALE_FRAMES = 143
 # Frames the whole-run script leaves between a scene's first frame and the
 # frame its own script begins at, in case the finale comes a little later.
 TOUR_MARGIN = 20
+# A category run from the menu: the press on the category's button (down on
+# this frame, up on the next, which clicks), the count scene's first frame two
+# frames later, and the frames the count and loading scenes are on screen.
+MENU_TAP = 5
+COUNT_FRAMES = 180
+LOADING_FRAMES = 60
 
 
 @dataclass
@@ -441,29 +572,29 @@ class Script:
     leaves_at: int
 
 
-def trace_lines(path, frame, finger=0):
+def trace_lines(path, frame, shape, finger=0):
     """A finger down on path point 0 and one point further on each frame.
     Returns the lines and the frame of the last move."""
-    x, y = screen(path[0])
+    x, y = screen(path[0], shape)
     lines = [(frame, f"touch {finger} began {x} {y}")]
     for p in path[1:]:
         frame += 1
-        x, y = screen(p)
+        x, y = screen(p, shape)
         lines.append((frame, f"touch {finger} moved {x} {y}"))
     return lines, frame
 
 
-def stage_script(stage):
+def stage_script(stage, shape):
     out = []
     frame = FIRST_TOUCH
     for i, stroke in enumerate(stage.strokes):
         path = path_of(stroke)
         out.append((None, f"Line{i + 1}: {len(path)} points, {len(path) - 1} moving frames."))
-        lines, frame = trace_lines(path, frame)
+        lines, frame = trace_lines(path, frame, shape)
         out += lines
         last_move = frame
         frame += 1
-        x, y = screen(path[-1])
+        x, y = screen(path[-1], shape)
         out.append((frame, f"touch 0 ended {x} {y}"))
         if i + 1 < len(stage.strokes):
             out.append((None, "The wink, then the next stroke takes over."))
@@ -472,15 +603,15 @@ def stage_script(stage):
     return Script(out, last_move + FINALE_FRAMES - 1)
 
 
-def slide_script(slide):
+def slide_script(slide, shape):
     path = slide_path(slide)
     out = [(None, "The press frame is the first drag frame; the handle moves one point per"),
            (None, "frame while the finger is held, and the finger follows it.")]
-    lines, frame = trace_lines(path[:-1], FIRST_TOUCH)
+    lines, frame = trace_lines(path[:-1], FIRST_TOUCH, shape)
     out += lines
     # Held until the handle reaches the last point on the frame after the last
     # move; the slide then logs the turn and the next scene loads.
-    x, y = screen(path[-1])
+    x, y = screen(path[-1], shape)
     out.append((frame + 2, f"touch 0 ended {x} {y}"))
     return Script(out, frame + 1)
 
@@ -492,19 +623,26 @@ def script_text(heading, script, offset=0):
     return out
 
 
-def single_script(name, what, script):
+def single_script(name, what, script, shape):
     heading = [f"{name}: {what}",
                "Written by content/tools/make_stages.py; run it again after changing the stage.",
-               f"Screen {SCREEN_W}x{SCREEN_H}; one path point per frame."]
+               f"Screen {shape.screen[0]}x{shape.screen[1]}; one path point per frame."]
     return "\n".join(script_text(heading, script)) + "\n"
 
 
-def tour_script(scripts):
-    """One run through the stages in TOUR, starting at the first: each
-    stage's own script, started TOUR_MARGIN frames after its scene loads."""
-    out = ["# A whole run: " + ", ".join(name for name, _ in scripts) + ".",
-           "# Written by content/tools/make_stages.py from the scripts of the stages."]
-    offset = 0
+def tour_script(category, shape, scripts):
+    """One run of a category from the menu: the press on its button, the
+    count and loading screens, then each stage's own script (the take-turn
+    slide after the third), started TOUR_MARGIN frames after its scene loads."""
+    from make_screens import menu_button_centre
+    x, y = menu_button_centre(category.name, shape.screen)
+    out = [f"# {category.name} from the menu on a {shape.screen[0]}x{shape.screen[1]} screen: "
+           + ", ".join(name for name, _ in scripts) + ".",
+           "# Written by content/tools/make_stages.py from the scripts of the stages.",
+           f"# {MENU}: the category's button.",
+           f"at {MENU_TAP} pointer down {x} {y}",
+           f"at {MENU_TAP + 1} pointer up {x} {y}"]
+    offset = MENU_TAP + 2 + COUNT_FRAMES + LOADING_FRAMES
     for name, script in scripts:
         out += script_text([f"{name}, from frame {offset}."], script, offset)
         offset += script.leaves_at + 1 + TOUR_MARGIN
@@ -538,21 +676,34 @@ def scene_text(scene):
 
 def outputs():
     files = {}
-    scripts = {}
-    for stage in STAGES:
-        files[f"scenes/{stage.name}.json"] = scene_text(stage_scene(stage))
-        scripts[stage.name] = stage_script(stage)
-        files[f"scripts/{stage.name}.script"] = single_script(
-            stage.name, "traces every stroke from its follower to its end.", scripts[stage.name])
-    for slide in SLIDES:
-        files[f"scenes/{slide.name}.json"] = scene_text(slide_scene(slide))
-        scripts[slide.name] = slide_script(slide)
+    for shape in SHAPES:
+        slide = Slide(shaped(SLIDE.name, shape), SLIDE.next_scene,
+                      [(x * shape.squeeze, y) for x, y in SLIDE.ends], SLIDE.points)
+        files[f"scenes/{slide.name}.json"] = scene_text(slide_scene(slide, shape))
+        slide_run = slide_script(slide, shape)
         files[f"scripts/{slide.name}.script"] = single_script(
-            slide.name, "drags the handle from its start to the end of the slide.",
-            scripts[slide.name])
-    # The margin keeps each stage's own frames clear of the one before, so
-    # the stages' scripts can be laid one after the other.
-    files["scripts/ExampleRun.script"] = tour_script([(name, scripts[name]) for name in TOUR])
+            slide.name, "drags the handle from its start to the end of the slide.", slide_run,
+            shape)
+        for category in CATEGORIES:
+            files[f"scenes/{shaped('Count' + category.name, shape)}.json"] = scene_text(
+                count_scene(category, shape))
+            files[f"scenes/{shaped('Loading' + category.name, shape)}.json"] = scene_text(
+                loading_scene(category, shape))
+            run = []
+            for stage in (variant(s, shape) for s in category_stages(category)):
+                files[f"scenes/{stage.name}.json"] = scene_text(stage_scene(stage, shape))
+                script = stage_script(stage, shape)
+                files[f"scripts/{stage.name}.script"] = single_script(
+                    stage.name, "traces every stroke from its follower to its end.", script,
+                    shape)
+                run.append((stage.name, script))
+                if stage.stage3:
+                    # Take-turn mode is on until "Sharing" is stored as another number.
+                    run.append((slide.name, slide_run))
+            # The margin keeps each stage's own frames clear of the one before,
+            # so the stages' scripts can be laid one after the other.
+            files[f"scripts/{shaped(category.name, shape)}.script"] = tour_script(
+                category, shape, run)
     return files
 
 

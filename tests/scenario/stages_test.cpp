@@ -1,11 +1,14 @@
-// The shipped example tracing stages played through the program with the
-// input scripts that trace them: each stage's finale stores the record under
-// its stage name and loads the next scene; the take-turn slide logs the turn.
+// The shipped tracing categories played through the program with the input
+// scripts that trace them: each stage leads to the next, the last one of a
+// category records the category's time and goes back to the menu, the
+// take-turn slide logs the turn, and whole categories are played from the
+// menu at the three screen shapes.
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/store/settings_store.h"
 #include "records/settings_keys.h"
@@ -29,9 +32,14 @@ struct Script {
 };
 
 // The script's frames. A heading comment "# NAME, from frame N." starts the
-// part of a whole-run script that plays stage NAME; `lastMoveOf` holds the
-// last "moved" frame of each part.
-Script shippedScript(const std::string& name, std::map<std::string, int>* lastMoveOf = nullptr) {
+// part of a whole-run script that plays scene NAME; `parts` gets each part,
+// in play order, with its first frame and last "moved" frame.
+struct Part {
+    std::string scene;
+    int from = 0;
+    int lastMove = 0;
+};
+Script shippedScript(const std::string& name, std::vector<Part>* parts = nullptr) {
     Script s;
     s.text = readWhole(fs::path(FT_SOURCE_DIR) / "content" / "scripts" / (name + ".script"));
     std::istringstream in(s.text);
@@ -40,6 +48,9 @@ Script shippedScript(const std::string& name, std::map<std::string, int>* lastMo
         const std::size_t heading = line.find(", from frame ");
         if (line.rfind("# ", 0) == 0 && heading != std::string::npos) {
             part = line.substr(2, heading - 2);
+            if (parts) {
+                parts->push_back({part, std::stoi(line.substr(heading + 13)), 0});
+            }
             continue;
         }
         std::istringstream words(line);
@@ -51,8 +62,8 @@ Script shippedScript(const std::string& name, std::map<std::string, int>* lastMo
         s.lastFrame = std::max(s.lastFrame, frame);
         if (phase == "moved") {
             s.lastMove = std::max(s.lastMove, frame);
-            if (lastMoveOf) {
-                (*lastMoveOf)[part] = frame;
+            if (parts && !parts->empty()) {
+                parts->back().lastMove = frame;
             }
         }
     }
@@ -70,12 +81,15 @@ std::string loggedProblems(const std::string& log) {
     return problems;
 }
 
-class ExampleStages : public GameSession {
+// The screens the shape variants' scripts are written for.
+constexpr const char* kSize16x9 = "1920x1080";
+
+class TracingStages : public GameSession {
 protected:
-    GameRun trace(const std::string& stage) {
+    GameRun trace(const std::string& stage, const std::string& size = kSize16x9) {
         const Script script = shippedScript(stage);
         EXPECT_GT(script.lastMove, 0) << stage << ": the script moves no finger";
-        return play(stage, script.text, script.lastFrame + kFinaleFrames);
+        return play(stage, script.text, script.lastFrame + kFinaleFrames, {"--size", size});
     }
     void storeSharing(int value) {
         engine::SettingsStore store(data() / "settings.db");
@@ -83,11 +97,9 @@ protected:
     }
 };
 
-// The six record keys of `stage` hold one completion, measured from the start
-// of the run to the frame on which the finger brought the follower to the end,
-// as both the best and the latest time unless a slower `latestMove` came after.
-void expectRecord(const GameRun& run, const std::string& stage, int lastMove,
-                  std::optional<int> latestMove = std::nullopt) {
+// The six record keys of `stage` hold one completion of `seconds`, as both
+// the best and the latest time.
+void expectRecord(const GameRun& run, const std::string& stage, float seconds) {
     const json& s = run.settings;
     const auto key = [&](std::string_view sfx) { return records::recordKey(stage, sfx); };
     for (std::string_view sfx :
@@ -96,37 +108,31 @@ void expectRecord(const GameRun& run, const std::string& stage, int lastMove,
         ASSERT_TRUE(s.contains(key(sfx))) << key(sfx) << " missing from " << s.dump(1);
     }
     const float best = s[key(suffix::kBestTime)]["value"].get<float>();
-    EXPECT_NEAR(best, static_cast<float>(lastMove) / 60.0f, 1e-4f);
-    const float latest = s[key(suffix::kSaveTime)]["value"].get<float>();
-    if (latestMove) {
-        EXPECT_NEAR(latest, static_cast<float>(*latestMove) / 60.0f, 1e-4f);
-    } else {
-        EXPECT_EQ(latest, best);
-    }
+    EXPECT_NEAR(best, seconds, 1e-4f);
+    EXPECT_EQ(s[key(suffix::kSaveTime)]["value"].get<float>(), best);
     EXPECT_EQ(s[key(suffix::kSaveBestTime)]["value"],
               records::timeDisplay(records::splitTime(best)));
-    EXPECT_EQ(s[key(suffix::kSaveLastTime)]["value"],
-              records::timeDisplay(records::splitTime(latest)));
+    EXPECT_EQ(s[key(suffix::kSaveLastTime)]["value"], s[key(suffix::kSaveBestTime)]["value"]);
     EXPECT_EQ(s[key(suffix::kSaveBestDate)]["value"], kDate);
     EXPECT_EQ(s[key(suffix::kSaveLastDate)]["value"], kDate);
 }
 
-TEST_F(ExampleStages, EachStageTracedToItsFinaleStoresItsRecordAndLoadsTheNextScene) {
+TEST_F(TracingStages, EachStageLeadsToTheNextAndTheLastRecordsTheCategory) {
     struct Case {
         const char* scene;
-        const char* stageName;  // the records' stage name
         std::optional<int> sharing;
         const char* next;
         const char* nextObject;  // an object of the next scene
+        const char* record;      // the category recorded, or nullptr
     };
     const Case cases[] = {
-        {"StageLine", "Straight", std::nullopt, "StageDiagonal", "Line1/Follower"},
-        {"StageDiagonal", "Diagonals", std::nullopt, "StageArc", "Line1/Control1"},
-        // The third stage: the slide comes next in take-turn mode, which an
-        // absent "Sharing" counts as on.
-        {"StageArc", "Curves", std::nullopt, "StageSlide", "Slider"},
-        {"StageArc", "Curves", 0, "StageWave", "Line1/Follower"},
-        {"StageWave", "Curves", std::nullopt, "Mainmenu", "Menu"},
+        {"StageStraight1.16_9", std::nullopt, "StageStraight2.16_9", "Line2/Follower", nullptr},
+        {"StageDiagonal2.16_9", std::nullopt, "StageDiagonal3.16_9", "Line1/Point5", nullptr},
+        {"StageCurve1.16_9", std::nullopt, "StageCurve2.16_9", "Line1/Follower", nullptr},
+        // The third stage, also the last: the slide comes next in take-turn
+        // mode, which an absent "Sharing" counts as on; else the menu.
+        {"StageCurve3.16_9", std::nullopt, "StageSlide.16_9", "Slider", "Curves"},
+        {"StageStraight3.16_9", 0, "Mainmenu", "Menu", "Straight"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + (c.sharing ? " with Sharing stored" : ""));
@@ -140,16 +146,20 @@ TEST_F(ExampleStages, EachStageTracedToItsFinaleStoresItsRecordAndLoadsTheNextSc
         EXPECT_EQ(run.activeScene(), c.next);
         ASSERT_EQ(run.scene["scenes"].size(), 1u) << "the stage was not left";
         EXPECT_NE(run.object(c.nextObject), nullptr);
-        expectRecord(run, c.stageName, shippedScript(c.scene).lastMove);
-        // Nothing but the record (and a stored switch) was written.
-        EXPECT_EQ(run.settings.size(), 6u + (c.sharing ? 1u : 0u)) << run.settings.dump(1);
+        if (c.record) {
+            // Played alone, the category's timer never started: the time
+            // counts from the start of the run.
+            expectRecord(run, c.record, static_cast<float>(shippedScript(c.scene).lastMove) / 60);
+        }
+        const std::size_t stored = (c.record ? 6u : 0u) + (c.sharing ? 1u : 0u);
+        EXPECT_EQ(run.settings.size(), stored) << run.settings.dump(1);
     }
 }
 
-TEST_F(ExampleStages, StrokesHandOverOnlyAfterTheFollowerReachesTheEnd) {
-    // Held short of the end of StageLine's first line, the second line never
-    // comes on and nothing is recorded.
-    const Script script = shippedScript("StageLine");
+TEST_F(TracingStages, StrokesHandOverOnlyAfterTheFollowerReachesTheEnd) {
+    // Held short of the end of the first line, the second line never comes
+    // on and nothing is recorded.
+    const Script script = shippedScript("StageStraight1.16_9");
     std::istringstream in(script.text);
     std::string cut;
     int moves = 0;
@@ -159,23 +169,21 @@ TEST_F(ExampleStages, StrokesHandOverOnlyAfterTheFollowerReachesTheEnd) {
         }
         cut += line + "\n";
     }
-    const GameRun run = play("StageLine", cut, script.lastFrame + kFinaleFrames);
+    const GameRun run =
+        play("StageStraight1.16_9", cut, script.lastFrame + kFinaleFrames, {"--size", kSize16x9});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.activeScene(), "StageLine");
+    EXPECT_EQ(run.activeScene(), "StageStraight1.16_9");
     ASSERT_NE(run.object("Line2"), nullptr);
     EXPECT_EQ((*run.object("Line1"))["active"], true);
     EXPECT_EQ((*run.object("Line2"))["active"], false);
     EXPECT_EQ(run.settings, json::object());
 }
 
-TEST_F(ExampleStages, TakeTurnBreakAfterTheThirdStageLogsTheTurnAndGoesOn) {
-    const GameRun third = trace("StageArc");
-    ASSERT_EQ(third.activeScene(), "StageSlide") << third.err;
-
-    const GameRun slide = trace("StageSlide");
+TEST_F(TracingStages, TakeTurnSlideLogsTheTurnAndGoesBackToTheMenu) {
+    const GameRun slide = trace("StageSlide.16_9");
     ASSERT_EQ(slide.status, 0) << slide.err;
     EXPECT_EQ(loggedProblems(slide.err), "");
-    EXPECT_EQ(slide.activeScene(), "StageWave");
+    EXPECT_EQ(slide.activeScene(), "Mainmenu");
     const json& s = slide.settings;
     EXPECT_EQ(s[records::taketurnGamesKey(1)]["value"], records::kGamesText);
     EXPECT_EQ(s[records::taketurnDateKey(1)]["value"], kDate);
@@ -185,36 +193,67 @@ TEST_F(ExampleStages, TakeTurnBreakAfterTheThirdStageLogsTheTurnAndGoesOn) {
     for (int slot = 2; slot <= records::kTaketurnSlots; ++slot) {
         EXPECT_EQ(s[records::taketurnGamesKey(slot)]["value"], "") << slot;
     }
-    // The third stage's record is still there.
-    expectRecord(slide, "Curves", shippedScript("StageArc").lastMove);
 
     // A second break moves the first entry to slot 2.
-    const GameRun again = trace("StageSlide");
-    ASSERT_EQ(again.activeScene(), "StageWave") << again.err;
+    const GameRun again = trace("StageSlide.16_9");
+    ASSERT_EQ(again.activeScene(), "Mainmenu") << again.err;
     EXPECT_EQ(again.settings[records::taketurnGamesKey(2)]["value"], records::kGamesText);
     EXPECT_EQ(again.settings[records::taketurnDateKey(2)]["value"], kDate);
     EXPECT_EQ(again.settings[records::taketurnGamesKey(3)]["value"], "");
 }
 
-TEST_F(ExampleStages, WholeRunThroughEveryStageInOneSession) {
-    // Timing starts with the game and every completion is measured from there,
-    // so the wave, the second "Curves" stage, is slower than the arc: it
-    // becomes the latest time and leaves the arc's best alone.
-    std::map<std::string, int> lastMove;
-    const Script script = shippedScript("ExampleRun", &lastMove);
-    ASSERT_EQ(lastMove.size(), 5u) << "four stages and the slide";
-    const GameRun run = play("StageLine", script.text, script.lastFrame + kFinaleFrames);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(loggedProblems(run.err), "");
-    EXPECT_EQ(run.activeScene(), "Mainmenu");
-    expectRecord(run, "Straight", lastMove["StageLine"]);
-    expectRecord(run, "Diagonals", lastMove["StageDiagonal"]);
-    expectRecord(run, "Curves", lastMove["StageArc"], lastMove["StageWave"]);
-    // The slide's clock counts from its own scene's load: the handle reaches
-    // the end a little over a second later.
-    EXPECT_EQ(run.settings[records::taketurnTimeKey(1)]["value"], "00:00:01");
-    EXPECT_EQ(run.settings[records::taketurnGamesKey(1)]["value"], records::kGamesText);
+// A whole category from the menu at one screen shape: the category's button,
+// the count and loading screens, three stages, the take-turn slide, the menu.
+struct Shape {
+    const char* code;
+    const char* size;
+    const char* logged;
+};
+using CategoryRun = std::tuple<const char*, Shape>;
+
+class CategoryFromTheMenu : public GameSession,
+                            public ::testing::WithParamInterface<CategoryRun> {};
+
+TEST_P(CategoryFromTheMenu, PlaysItsVariantToTheMenuAndRecordsTheCategorysTime) {
+    const auto& [category, shape] = GetParam();
+    const std::string run = std::string(category) + "." + shape.code;
+    std::vector<Part> parts;
+    const Script script = shippedScript(run, &parts);
+    ASSERT_EQ(parts.size(), 4u) << "three stages and the slide";
+    EXPECT_EQ(parts[3].scene, std::string("StageSlide.") + shape.code);
+    const std::string count = std::string("Count") + category + "." + shape.code;
+
+    // A few frames after the press the count scene of this shape is on.
+    const GameRun start = play("Mainmenu", script.text, 12, {"--size", shape.size});
+    ASSERT_EQ(start.status, 0) << start.err;
+    EXPECT_EQ(start.activeScene(), count);
+    ASSERT_EQ(start.scene["scenes"].size(), 1u);
+    EXPECT_NE(start.err.find(std::string("[info] ") + shape.logged + "\n"), std::string::npos)
+        << start.err;
+
+    const GameRun whole =
+        play("Mainmenu", script.text, script.lastFrame + kFinaleFrames, {"--size", shape.size});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(loggedProblems(whole.err), "");
+    EXPECT_EQ(whole.activeScene(), "Mainmenu");
+    // Timed from the first stage's first frame to the follower's last step
+    // in the third.
+    const Part& first = parts[0];
+    const Part& third = parts[2];
+    ASSERT_GT(third.lastMove, first.from);
+    expectRecord(whole, category, static_cast<float>(third.lastMove - first.from) / 60);
+    EXPECT_EQ(whole.settings[records::taketurnGamesKey(1)]["value"], records::kGamesText);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, CategoryFromTheMenu,
+                         ::testing::Combine(::testing::Values("Straight", "Diagonals", "Curves"),
+                                            ::testing::Values(Shape{"18_10", "2000x1000", "18"},
+                                                              Shape{"16_9", "1920x1080", "16"},
+                                                              Shape{"4_3", "1024x768", "4"})),
+                         [](const ::testing::TestParamInfo<CategoryRun>& param) {
+                             return std::string(std::get<0>(param.param)) + "_" +
+                                    std::get<1>(param.param).code;
+                         });
 
 }  // namespace
 }  // namespace ft::scenario
