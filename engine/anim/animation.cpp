@@ -589,7 +589,8 @@ void animateAll(engine::Engine& engine) {
             a->gameObject().destroyPending()) {
             continue;
         }
-        engine::World::guarded(*a, "animation", [a, dt] { Animator::State::update(*a, dt); });
+        engine::World::guardedEachFrame(*a, "animation",
+                                        [a, dt] { Animator::State::update(*a, dt); });
     }
 }
 

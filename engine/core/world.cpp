@@ -217,6 +217,7 @@ void World::tearDown(Component& c) {
     if (ComponentAccess::created(c)) {
         guarded(c, "onDestroy", [&c] { c.onDestroy(); });
     }
+    failures_.forget(&c);
     ComponentAccess::expire(c);
 }
 
@@ -309,7 +310,7 @@ void World::callFrame() {
     });
     for (Component* c : due) {
         if (ComponentAccess::live(*c) && !ComponentAccess::destroyPending(*c)) {
-            guarded(*c, "onFrame", [c] { c->onFrame(); });
+            guardedEachFrame(*c, "onFrame", [c] { c->onFrame(); });
         }
     }
 }
@@ -322,18 +323,40 @@ void World::callDrag(GameObject& object) {
     for (Component* c : targets) {
         if (ComponentAccess::live(*c) && ComponentAccess::started(*c) &&
             !ComponentAccess::destroyPending(*c)) {
-            guarded(*c, "onDrag", [c] { c->onDrag(); });
+            guardedEachFrame(*c, "onDrag", [c] { c->onDrag(); });
         }
     }
 }
 
 void World::guarded(Component& component, const char* stage, const std::function<void()>& fn) {
+    run(component, stage, fn, nullptr);
+}
+
+void World::guardedEachFrame(Component& component, const char* stage,
+                             const std::function<void()>& fn) {
+    Engine* engine = Engine::currentOrNull();
+    run(component, stage, fn, engine != nullptr ? &engine->world().failures_ : nullptr);
+}
+
+void World::run(Component& component, const char* stage, const std::function<void()>& fn,
+                RepeatedFailures* failures) {
+    std::string why;
     try {
         fn();
+        if (failures != nullptr) {
+            failures->worked(&component, stage);
+        }
+        return;
     } catch (const std::exception& e) {
-        log::error(component.describe() + " " + stage + ": " + e.what());
+        why = e.what();
     } catch (...) {
-        log::error(component.describe() + " " + stage + ": unknown exception");
+        why = "unknown exception";
+    }
+    const std::string who = component.describe() + " " + stage;
+    if (failures != nullptr) {
+        failures->failed(&component, stage, log::Level::Error, who, who + ": " + why);
+    } else {
+        log::error(who + ": " + why);
     }
 }
 

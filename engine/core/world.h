@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/repeated_failure.h"
 #include "platform/scene.h"
 
 namespace ft::engine {
@@ -54,8 +55,15 @@ public:
     // Runs `fn` for `component`; an exception is logged as one error line
     // naming the object and the component, and swallowed.
     static void guarded(Component& component, const char* stage, const std::function<void()>& fn);
+    // The same for a call made on every frame: the same error from the same
+    // call, frame after frame, is logged once and then counted (see
+    // RepeatedFailures). `stage` must outlive the component.
+    static void guardedEachFrame(Component& component, const char* stage,
+                                 const std::function<void()>& fn);
 
 private:
+    static void run(Component& component, const char* stage, const std::function<void()>& fn,
+                    RepeatedFailures* failures);
     void destroyObjectNow(GameObject& object);
     void tearDown(Component& component);
 
@@ -64,6 +72,7 @@ private:
     Scene* active_ = nullptr;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
+    RepeatedFailures failures_;
 };
 
 }  // namespace ft::engine

@@ -22,6 +22,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/repeated_failure.h"
 #include "platform/log.h"
 
 namespace ft::engine {
@@ -160,6 +161,7 @@ struct SettingsStore::Impl {
     // in `values` (absent means delete). `cleared` means every row goes first.
     std::set<std::string, std::less<>> changed;
     bool cleared = false;
+    RepeatedFailures failures;
 
     void open(const fs::path& path);
     OpenResult tryOpen(const fs::path& path);
@@ -429,13 +431,18 @@ bool SettingsStore::Impl::writeChanges() {
         ok = sqlite3_step(stmt) == SQLITE_DONE;
     }
     ok = ok && exec("COMMIT");
+    // A full disk or a read-only folder fails every frame: the first failure
+    // is logged, then only a count now and then, and the save that works again.
+    const std::string who = "settings: saving to " + file.string();
     if (!ok) {
-        log::error("settings: cannot save " + std::to_string(changed.size()) + " change(s) to " +
-                   file.string() + " (" + oneLine(sqlite3_errmsg(d)) +
-                   "); will retry at the next commit");
+        failures.failed(this, "save", log::Level::Error, who,
+                        "settings: cannot save changes to " + file.string() + " (" +
+                            oneLine(sqlite3_errmsg(d)) + "); will retry at the next commit");
         if (sqlite3_get_autocommit(d) == 0) {
             exec("ROLLBACK");
         }
+    } else {
+        failures.worked(this, "save");
     }
     return ok;
 }

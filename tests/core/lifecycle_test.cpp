@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/repeated_failure.h"
 #include "engine/core/world.h"
 #include "platform/kind.h"
 #include "platform/object.h"
@@ -325,28 +326,50 @@ TEST_F(Lifecycle, NeverCreatedComponentsGetNoDestroyCall) {
     EXPECT_EQ(scene.find("Box"), nullptr);
 }
 
-TEST_F(Lifecycle, MissingReferenceLogsOneLinePerFrameAndTheFrameGoesOn) {
+// A missing reference fails its component's call on every frame: the error
+// is logged once, then counted every RepeatedFailures::kCountEvery repeats,
+// and its end is one line; a different error of the same call is logged anew.
+TEST_F(Lifecycle, RepeatedFrameErrorIsLoggedOnceThenCountedAndTheFrameGoesOn) {
     GameObject& hall = scene.createObject("Hall");
-    scene.createObject("Unset", &hall).addComponent<RefUser>();
+    RefUser& unset = scene.createObject("Unset", &hall).addComponent<RefUser>();
     GameObject& gone = scene.createObject("Gone");
-    scene.createObject("Stale", &hall).addComponent<RefUser>().target = gone;
+    RefUser& stale = scene.createObject("Stale", &hall).addComponent<RefUser>();
+    stale.target = gone;
     scene.createObject("Next").addComponent<LifeProbe>();
     gone.destroy();  // at the end of frame 0
 
     frame();
     EXPECT_EQ(errors(), 1) << errorText();
-    EXPECT_EQ(errors("Hall/Unset"), 1);
-    EXPECT_EQ(errors("CoreRefUser"), 1);
+    EXPECT_EQ(errors("object Hall/Unset, component CoreRefUser onFrame: "), 1);
     EXPECT_EQ(eventsOf("Stale"), (Events{"uses Gone 0"}));
 
     frame();
     frame();
+    EXPECT_EQ(errors(), 2) << errorText();
+    EXPECT_EQ(errors("object Hall/Stale, component CoreRefUser onFrame: "), 1);
+
+    const long long every = engine::RepeatedFailures::kCountEvery;
+    frames(every);
+    EXPECT_EQ(errors(), 4) << errorText();
+    EXPECT_EQ(errors("Hall/Unset, component CoreRefUser onFrame: the same failure again, " +
+                     std::to_string(every) + " times since it was logged"),
+              1);
+    EXPECT_EQ(errors("Hall/Stale, component CoreRefUser onFrame: the same failure again"), 1);
+
+    unset.target = hall;
+    frame();
+    EXPECT_EQ(log_.count(log::Level::Info,
+                         "object Hall/Unset, component CoreRefUser onFrame: "
+                         "works again after failing " +
+                             std::to_string(every + 3) + " times in a row"),
+              1);
+    // Failing again after that is a new failure, logged in full.
+    unset.target = stale.target;
+    frame();
+    EXPECT_EQ(errors("object Hall/Unset, component CoreRefUser onFrame: "), 3) << errorText();
     EXPECT_EQ(errors(), 5) << errorText();
-    EXPECT_EQ(errors("Hall/Unset"), 3);
-    EXPECT_EQ(errors("Hall/Stale"), 2);
-    EXPECT_EQ(errors("object Hall/Stale, component CoreRefUser"), 2);
     // The component after the failing ones ran every frame.
-    EXPECT_EQ(countOf("Next", "frame"), 3);
+    EXPECT_EQ(countOf("Next", "frame"), every + 5);
 }
 
 TEST_F(Lifecycle, GetComponentFindsAKindOrItsBaseClass) {

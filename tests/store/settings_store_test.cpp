@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/log_sink.h"
+#include "engine/core/repeated_failure.h"
 
 namespace ft::engine {
 namespace {
@@ -334,6 +335,37 @@ TEST_F(SettingsStoreTest, FailedCommitKeepsTheFileWholeAndTheChangesPending) {
     const std::map<std::string, SettingsStore::Value, std::less<>> after = {{"b", 2}};
     EXPECT_EQ(reopened.values(), after);
     EXPECT_FALSE(fs::exists(journal));  // the journal is gone once a commit is done
+}
+
+// A store that cannot be written fails at every commit, that is every frame
+// with a change: one error, a count now and then, one line when it works again.
+TEST_F(SettingsStoreTest, ACommitThatKeepsFailingIsLoggedOnceAndRetried) {
+    SettingsStore store(file_);
+    store.setInt("a", 0);
+    store.commit();
+    const fs::path journal = folder_ / "settings.db-journal";
+    fs::create_directory(journal);
+    const int frames = static_cast<int>(RepeatedFailures::kCountEvery) + 10;
+    {
+        LogCapture capture;
+        for (int i = 1; i <= frames; ++i) {
+            store.setInt("a", i);
+            store.commit();
+        }
+        EXPECT_EQ(capture.count(Level::Error), 2);
+        EXPECT_EQ(capture.count(Level::Error, "cannot save changes to " + file_.string()), 1);
+        EXPECT_EQ(capture.count(Level::Error, "the same failure again"), 1);
+        fs::remove(journal);
+        store.setInt("b", 1);
+        store.commit();
+        EXPECT_EQ(capture.count(Level::Info, "works again after failing " + std::to_string(frames) +
+                                                 " times in a row"),
+                  1);
+    }
+    EXPECT_FALSE(store.hasPendingChanges());
+    SettingsStore reopened(file_);
+    EXPECT_EQ(reopened.getInt("a", -1), frames);
+    EXPECT_EQ(reopened.getInt("b", -1), 1);
 }
 
 // A crash in the middle of a commit leaves the file half written beside its

@@ -334,7 +334,7 @@ TEST_F(TracingStrokeEnd, LastStrokeWithoutItsDecorationsNeverEnds) {
         press();
         moveFrames(1);
         frames(2);
-        EXPECT_EQ(errors(c.logged), 3) << "one error on each frame at the end";
+        EXPECT_EQ(errors(c.logged), 1) << "one error, however many frames it stays at the end";
         EXPECT_FALSE(animator(walker).getBool("isEnd"));
         if (stroke.strokeEnd) {
             EXPECT_TRUE(stroke.strokeEnd->item[0]->activeSelf());
