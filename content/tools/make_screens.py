@@ -89,6 +89,46 @@ def spot(shade_below, cx, cy, r, colour):
     return shade
 
 
+def segment_distance(x, y, a, b):
+    """Distance from (x, y) to the segment from a to b."""
+    (ax, ay), (bx, by) = a, b
+    t = ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / ((bx - ax) ** 2 + (by - ay) ** 2)
+    t = max(0.0, min(1.0, t))
+    return math.hypot(x - (ax + t * (bx - ax)), y - (ay + t * (by - ay)))
+
+
+def switch_picture(width, height, on):
+    """A switch that reads on or off at a glance, without words: on is green
+    with the knob at the right and a tick, off is grey with the knob at the
+    left and a cross."""
+    r = height / 2
+    track = rounded(width, height, r, "#5cbf71" if on else "#cfcac3", "#2f7d45" if on else "#8f8a83")
+    knob_x = width - r if on else r
+    mark_x = r + 4 if on else width - r - 4
+
+    def shade(x, y):
+        c = track(x, y)
+        if c is None:
+            return None
+        d = math.hypot(x - knob_x, y - r)
+        if d <= r - 7:
+            return hex_colour("#ffffff")
+        if d <= r - 4:
+            return hex_colour("#2f7d45" if on else "#8f8a83")
+        u, v = x - mark_x, y - r
+        if on:
+            # A tick: a short stroke down to the right, then a long one up.
+            if segment_distance(u, v, (-12, 2), (-4, -7)) < 3.5 or \
+                    segment_distance(u, v, (-4, -7), (12, 11)) < 3.5:
+                return hex_colour("#ffffff")
+        elif segment_distance(u, v, (-10, -10), (10, 10)) < 3.5 or \
+                segment_distance(u, v, (-10, 10), (10, -10)) < 3.5:
+            return hex_colour("#6f6a63")
+        return c
+
+    return shade
+
+
 def write_art():
     out = os.path.join(CONTENT, "art", "ui")
     pictures = {
@@ -101,8 +141,10 @@ def write_art():
         "panel.png": (1220, 660, rounded(1220, 660, 40, "#fff6e0", "#d9c7a0")),
         "ring.png": (160, 96, ring(160, 96, 18, "#f2a900")),
         "button.png": (200, 72, rounded(200, 72, 22, "#8fd19e", "#3f8f55")),
-        "switch-on.png": (120, 64, rounded(120, 64, 30, "#7cc98b", "#3f8f55")),
-        "switch-off.png": (120, 64, rounded(120, 64, 30, "#d6d3cf", "#9a958f")),
+        "switch-on.png": (160, 80, switch_picture(160, 80, True)),
+        "switch-off.png": (160, 80, switch_picture(160, 80, False)),
+        "button-clear.png": (240, 72, rounded(240, 72, 22, "#f28b6b", "#b8482c")),
+        "question.png": (760, 320, rounded(760, 320, 32, "#fffdf7", "#d9c7a0")),
     }
     write_pictures(out, [(name[:-len(".png")], w, h, shade) for name, (w, h, shade) in pictures.items()])
     menu = os.path.join(CONTENT, "art", "menu")
@@ -201,34 +243,95 @@ def language_manager(number=0):
     return {"kind": "Langugemanager", "fields": {"LanguageNumber": number}}
 
 
+# Each board row's stage in the three languages; the stored keys keep the
+# stage names of STAGES.
+STAGE_TITLES = {
+    "Straight": ["เส้นตรง", "Straight lines", "直线"],
+    "Diagonals": ["เส้นเฉียง", "Diagonal lines", "斜线"],
+    "Curves": ["เส้นโค้ง", "Curves", "曲线"],
+    "AlarmClock": ["นาฬิกาปลุก", "Alarm clock", "闹钟"],
+    "Ball": ["ลูกบอล", "Ball", "球"],
+    "Fan": ["พัดลม", "Fan", "风扇"],
+    "Drawing": ["วาดภาพ", "Drawing", "画画"],
+    "Coloring": ["ระบายสี", "Colouring", "涂色"],
+}
+
+
 def records_board():
     objects = base_scene("Records", "records-title")
+    # When a time starts, said under the title: every stage is timed on its own.
+    write_table("records-timer", ["เวลานับตั้งแต่เริ่มแต่ละด่านจนจบด่าน",
+                                  "Each time runs from the start of its stage to its end",
+                                  "每个用时从该关开始计到该关结束"])
+    objects.append(label("TimerNote", "Interface", "", (80, -116), (1000, 34), 22,
+                         [change_language("lang/records-timer.language.json")], colour="#7a6f5a"))
     columns = [("LastTime", 420), ("LastDate", 600), ("BestTime", 820), ("BestDate", 1000)]
     headers = {"LastTime": ("Last time", "last-time"), "LastDate": ("Date", "date"),
                "BestTime": ("Best time", "best-time"), "BestDate": ("Date", "date")}
     for key, x in columns:
         value, table = headers[key]
-        objects.append(label("Header" + key, "Interface", value, (x, -130), (180, 40), 24,
+        objects.append(label("Header" + key, "Interface", value, (x, -160), (180, 40), 24,
                              [change_language("lang/" + table + ".language.json")],
                              colour="#7a6f5a"))
     board = {key: [] for key, _ in columns}
     for row, stage in enumerate(STAGES):
-        y = -175 - row * 50
-        objects.append(label("Stage" + str(row), "Interface", stage, (120, y), (260, 44), 26))
+        y = -205 - row * 48
+        table = "stage-" + stage.lower()
+        write_table(table, STAGE_TITLES[stage])
+        objects.append(label("Stage" + str(row), "Interface", STAGE_TITLES[stage][0], (120, y),
+                             (280, 44), 26, [change_language("lang/" + table + ".language.json")]))
         for key, x in columns:
             objects.append(label(key + str(row), "Interface", "", (x, y), (200, 44), 24))
             board[key].append("Interface/" + key + str(row))
     objects.append({"name": "Board", "components": [{"kind": "LoadData", "fields": board}]})
+    # Clear only asks. The question's Keep button lies where Clear was, so a
+    # second tap there keeps everything; clearing is the other button, in the
+    # middle of the question; an unanswered question closes after 8 seconds.
+    clear_rect = rect((1, 0), (-70, 50), (240, 72), (1, 0))
     objects.append({"name": "Clear", "parent": "Interface",
-                    "components": [rect((1, 0), (-70, 50), (220, 72), (1, 0)),
-                                   image("art/ui/button.png"),
+                    "components": [clear_rect, image("art/ui/button-clear.png"),
                                    {"kind": "Button", "fields": {"onClick": [
-                                       {"object": "Board", "method": "ClearData"}]}}]})
-    objects.append({"name": "Label", "parent": "Interface/Clear",
+                                       {"object": "Confirmation", "method": "Ask"}]}}]})
+    objects.append(button_label("Interface/Clear", "Clear", "clear"))
+    write_table("clear-question", ["ล้างข้อมูลทั้งหมดหรือไม่", "Clear everything?", "全部清除吗?"])
+    write_table("clear-what", ["เวลาทุกด่าน การผลัดกันเล่น ภาษา และสวิตช์ทั้งหมด",
+                               "Every time, the take-turn log, the language and the switches",
+                               "所有用时、轮流记录、语言和所有开关"])
+    write_table("clear-confirm", ["ล้างทั้งหมด", "Clear all", "全部清除"])
+    write_table("clear-keep", ["เก็บไว้", "Keep", "保留"])
+    objects.append({"name": "Question", "parent": "Interface",
                     "components": [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
-                                   text("Clear", 28, "#ffffff"),
-                                   change_language("lang/clear.language.json")]})
+                                   image(colour=(0.16, 0.14, 0.2, 0.45), raycast=False)]})
+    objects.append({"name": "Box", "parent": "Interface/Question",
+                    "components": [rect((0.5, 0.5), (0, 20), (760, 320)),
+                                   image("art/ui/question.png", raycast=False)]})
+    for name, y, size, table in [("Text", -70, 34, "clear-question"), ("What", -130, 24, "clear-what")]:
+        objects.append({"name": name, "parent": "Interface/Question/Box",
+                        "components": [rect((0.5, 1), (0, y), (700, 50)), text("", size, INK, 1),
+                                       change_language("lang/" + table + ".language.json")]})
+    objects.append({"name": "Confirm", "parent": "Interface/Question/Box",
+                    "components": [rect((0.5, 0), (0, 50), (240, 72), (0.5, 0)),
+                                   image("art/ui/button-clear.png"),
+                                   {"kind": "Button", "fields": {"onClick": [
+                                       {"object": "Confirmation", "method": "Confirm"}]}}]})
+    objects.append(button_label("Interface/Question/Box/Confirm", "Clear all", "clear-confirm"))
+    objects.append({"name": "Keep", "parent": "Interface/Question",
+                    "components": [clear_rect, image("art/ui/button.png"),
+                                   {"kind": "Button", "fields": {"onClick": [
+                                       {"object": "Confirmation", "method": "Cancel"}]}}]})
+    objects.append(button_label("Interface/Question/Keep", "Keep", "clear-keep"))
+    objects.append({"name": "Confirmation", "components": [
+        {"kind": "ConfirmClear", "fields": {"board": "Board", "question": "Interface/Question",
+                                            "timeout": 8}}]})
     write_screen("Records", objects)
+
+
+def button_label(parent, value, table):
+    """The label of a button, filling it, in the chosen language."""
+    return {"name": "Label", "parent": parent,
+            "components": [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                           text(value, 28, "#ffffff"),
+                           change_language("lang/" + table + ".language.json")]}
 
 
 def taketurn_board():
@@ -275,7 +378,7 @@ def settings_screen():
         # The off picture stays; the on picture over it is the switch's own
         # image, shown while the switch is on. The press lands on the frame.
         objects.append({"name": name + "Frame", "parent": "Interface",
-                        "components": [rect((0, 1), (700, y), (120, 64), (0, 0.5)),
+                        "components": [rect((0, 1), (700, y), (160, 80), (0, 0.5)),
                                        image("art/ui/switch-off.png")]})
         objects.append({"name": name, "parent": "Interface/" + name + "Frame",
                         "components": [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),

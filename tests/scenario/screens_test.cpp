@@ -16,7 +16,8 @@ using records::kNoTime;
 // Screen pixels (origin bottom-left) of the shipped controls at 1280x720.
 constexpr int kChineseButton[2] = {940, 420};  // centre + (300, 60)
 constexpr int kEnglishToggle[2] = {940, 90};   // bottom centre + (300, 90)
-constexpr int kClearButton[2] = {1100, 86};    // 220x72 from (990, 50)
+constexpr int kClearButton[2] = {1100, 86};    // 240x72 from (970, 50); Keep lies over it
+constexpr int kConfirmButton[2] = {640, 306};  // 240x72 from (520, 270), in the question
 
 class MenuScreens : public GameSession {};
 
@@ -84,7 +85,10 @@ TEST_F(MenuScreens, PictureTogglesChangeThePicturesAndStoreNothing) {
 TEST_F(MenuScreens, ClearButtonLeavesExactlyThePlaceholders) {
     ASSERT_EQ(play("Language", tap(5, kChineseButton[0], kChineseButton[1]), 12).status, 0);
 
-    const GameRun cleared = play("Records", tap(5, kClearButton[0], kClearButton[1]), 12);
+    const GameRun cleared = play(
+        "Records",
+        tap(5, kClearButton[0], kClearButton[1]) + tap(20, kConfirmButton[0], kConfirmButton[1]),
+        30);
     ASSERT_EQ(cleared.status, 0) << cleared.err;
     EXPECT_FALSE(cleared.settings.contains("CurrentLanguage")) << "clearing deletes every key";
     EXPECT_EQ(cleared.settings.size(), 41u) << cleared.settings.dump(1);
@@ -106,11 +110,77 @@ TEST_F(MenuScreens, ClearButtonLeavesExactlyThePlaceholders) {
     // The board shows the placeholders of the first row.
     EXPECT_EQ(cleared.field("Interface/LastTime0", "Text", "text"), kNoTime);
     EXPECT_EQ(cleared.field("Interface/BestDate0", "Text", "text"), kNoDate);
+    ASSERT_NE(cleared.object("Interface/Question"), nullptr);
+    EXPECT_FALSE(cleared.object("Interface/Question")->at("active").get<bool>())
+        << "the question closes once answered";
 
     // The next session's labels fall back to Thai, the language of an empty choice.
     const GameRun after = play("Records", "", 3);
     ASSERT_EQ(after.status, 0) << after.err;
     EXPECT_EQ(after.field("Interface/Title", "Text", "text"), "บันทึกเวลา");
+}
+
+// Clear asks first. A stray tap, the same spot tapped again (it is Keep now),
+// or the confirm button's spot after the question has closed by itself all
+// clear nothing; only Clear and then the confirm button does.
+TEST_F(MenuScreens, ClearingNeedsASecondPressOnTheConfirmButton) {
+    const auto clear = [](int frame) { return tap(frame, kClearButton[0], kClearButton[1]); };
+    const auto confirm = [](int frame) { return tap(frame, kConfirmButton[0], kConfirmButton[1]); };
+    struct Case {
+        const char* what;
+        std::string script;
+        int frames;
+        bool cleared;
+        bool asking;  // the question is open at the end
+    };
+    const Case cases[] = {
+        {"one tap on Clear", clear(5), 30, false, true},
+        {"Clear tapped twice", clear(5) + clear(20), 40, false, false},
+        {"the confirm spot with no question", confirm(5), 30, false, false},
+        {"the confirm spot after the question timed out", clear(5) + confirm(8 * 60 + 20),
+         8 * 60 + 40, false, false},
+        {"Clear, then the confirm button", clear(5) + confirm(20), 40, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(data());
+        ASSERT_EQ(play("Language", tap(5, kChineseButton[0], kChineseButton[1]), 12).status, 0);
+        const GameRun run = play("Records", c.script, c.frames);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(!run.settings.contains("CurrentLanguage"), c.cleared) << run.settings.dump();
+        ASSERT_NE(run.object("Interface/Question"), nullptr);
+        EXPECT_EQ(run.object("Interface/Question")->at("active").get<bool>(), c.asking);
+        if (c.asking) {
+            // Shown after the screen applied the language, it still speaks it.
+            EXPECT_EQ(run.field("Interface/Question/Box/Text", "Text", "text"), "全部清除吗?");
+            EXPECT_EQ(run.field("Interface/Question/Keep/Label", "Text", "text"), "保留");
+        }
+    }
+}
+
+// The board names its rows, and says when its times start, in the chosen
+// language; the records stay under the stage names.
+TEST_F(MenuScreens, RecordsBoardNamesItsRowsInTheChosenLanguage) {
+    struct Case {
+        int x, y;  // the language button; no press for Thai, the language of an empty store
+        const char* first;
+        const char* last;
+    };
+    for (const Case& c :
+         {Case{0, 0, "เส้นตรง", "ระบายสี"}, Case{640, 420, "Straight lines", "Colouring"},
+          Case{kChineseButton[0], kChineseButton[1], "直线", "涂色"}}) {
+        SCOPED_TRACE(c.first);
+        std::filesystem::remove_all(data());
+        if (c.x != 0) {
+            ASSERT_EQ(play("Language", tap(5, c.x, c.y), 12).status, 0);
+        }
+        const GameRun board = play("Records", "", 3);
+        ASSERT_EQ(board.status, 0) << board.err;
+        EXPECT_EQ(board.field("Interface/Stage0", "Text", "text"), c.first);
+        EXPECT_EQ(board.field("Interface/Stage7", "Text", "text"), c.last);
+        const std::string note = board.field("Interface/TimerNote", "Text", "text");
+        EXPECT_GT(note.size(), 10u) << "the board says when its times start";
+    }
 }
 
 }  // namespace
