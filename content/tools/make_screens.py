@@ -263,7 +263,7 @@ def records_board():
     write_table("records-timer", ["เวลานับตั้งแต่เริ่มแต่ละด่านจนจบด่าน",
                                   "Each time runs from the start of its stage to its end",
                                   "每个用时从该关开始计到该关结束"])
-    objects.append(label("TimerNote", "Interface", "", (80, -116), (1000, 34), 22,
+    objects.append(label("TimerNote", "Interface", "", (130, -114), (1000, 34), 22,
                          [change_language("lang/records-timer.language.json")], colour="#7a6f5a"))
     columns = [("LastTime", 420), ("LastDate", 600), ("BestTime", 820), ("BestDate", 1000)]
     headers = {"LastTime": ("Last time", "last-time"), "LastDate": ("Date", "date"),
