@@ -1,0 +1,697 @@
+#!/usr/bin/env python3
+"""Writes the colouring and matching categories: their scenes, their art and
+the input scripts that play them to the end.
+
+    Pictures                the picture screen: an alarm clock, a ball and a
+                            fan, each not done or done, a reset and a menu button
+    ColorAlarmClock, ColorBall, ColorFan
+                            a colouring stage per picture, back to Pictures
+    Coloring.SHAPE          the colouring stage after the five-picture drawing
+                            stage (a house), back to the menu
+    Main.SHAPE, Main2.SHAPE the matching stages: pictures onto their shadows,
+                            the second back to the menu
+
+SHAPE is each screen-shape code (18_10, 16_9, 4_3); the variants of a scene
+come from one description, laid out for that shape's width. Everything is
+generated, so change it here and run the tool again:
+
+    python3 content/tools/make_colouring_scenes.py           # scenes, scripts, art
+    python3 content/tools/make_colouring_scenes.py --check   # exits 1 if a scene or
+                                                             # script is out of date
+
+--check compares the scenes, scripts and language tables and checks that
+every picture exists; drawing the pictures takes a while, so it does not
+redraw them. See docs/colouring-and-matching.md.
+"""
+
+import argparse
+import json
+import math
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from make_drawing_art import cloud, flower, hex_colour, render, sun, write_png  # noqa: E402
+from make_screens import image, rect, text  # noqa: E402
+from make_stages import comp, float_text, obj, scene_text, sprite  # noqa: E402
+
+CONTENT = pathlib.Path(__file__).resolve().parent.parent
+ART = "art/colouring"
+PIXELS_PER_UNIT = 100  # how the engine reads a picture file as a sprite
+CAMERA_SIZE = 5.0  # half the visible height, in world units
+
+# Screen-shape code -> (screen the scripts are written for, width / height).
+SHAPES = {
+    "18_10": (1800, 1000),
+    "16_9": (1280, 720),
+    "4_3": (1024, 768),
+}
+# The picture screen and the picture stages have no shape code: they are laid
+# out for the narrowest shape, so they fit every one.
+NARROWEST = "4_3"
+
+INK = "#3A3F6B"
+BACKGROUND = "#FFF6E0"
+SHADOW = "#C9C2B4"
+REWARD_VIDEO = "video/win.webm"  # 2 s
+MENU = "Mainmenu"
+
+
+# --- Shapes, as signed distances in world units (negative inside) -------------
+
+def circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def box(cx, cy, hx, hy, radius=0.0):
+    def d(x, y):
+        qx = abs(x - cx) - (hx - radius)
+        qy = abs(y - cy) - (hy - radius)
+        outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+        return outside + min(max(qx, qy), 0.0) - radius
+    return d
+
+
+def triangle(a, b, c):
+    """Inside all three edges (corners a little rounder than exact)."""
+    edges = []
+    for p, q in ((a, b), (b, c), (c, a)):
+        nx, ny = q[1] - p[1], p[0] - q[0]
+        length = math.hypot(nx, ny)
+        edges.append((p, nx / length, ny / length))
+    # (dy, -dx) points out of a counter-clockwise triangle; flip it for a clockwise one.
+    sign = 1.0 if (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]) > 0 else -1.0
+    return lambda x, y: max(sign * ((x - p[0]) * nx + (y - p[1]) * ny) for p, nx, ny in edges)
+
+
+def both(d1, d2):
+    return lambda x, y: max(d1(x, y), d2(x, y))
+
+
+def segment(a, b, width):
+    """A stroke from a to b, drawn only in the outline."""
+    def d(x, y):
+        ax, ay = x - a[0], y - a[1]
+        bx, by = b[0] - a[0], b[1] - a[1]
+        t = max(0.0, min(1.0, (ax * bx + ay * by) / (bx * bx + by * by)))
+        return math.hypot(ax - bx * t, ay - by * t) - width / 2
+    return d
+
+
+# --- Pictures ------------------------------------------------------------------
+
+class Region:
+    """A paintable area: its shape, the box its collider covers, whether it
+    lies in front of its neighbours, and its colour in the finished picture."""
+
+    def __init__(self, name, shape, bounds, colour, front=False):
+        self.name, self.shape, self.bounds = name, shape, bounds
+        self.colour, self.front = colour, front
+
+
+class Picture:
+    def __init__(self, name, key, regions, lines=(), centre=(1.0, -0.2)):
+        self.name, self.key, self.regions = name, key, regions
+        self.lines = list(lines)  # outline-only strokes (hands, blades)
+        self.centre = centre  # where the picture sits in a colouring stage
+
+    def bounds(self):
+        xs = [v for r in self.regions for v in (r.bounds[0], r.bounds[2])]
+        ys = [v for r in self.regions for v in (r.bounds[1], r.bounds[3])]
+        return min(xs), min(ys), max(xs), max(ys)
+
+
+OUTLINE = 0.07  # world units either side of an edge
+
+PICTURES = [
+    Picture("AlarmClock", "AlarmClock", [
+        Region("BellLeft", circle(-1.55, 2.0, 0.75), (-2.3, 1.25, -0.8, 2.75), "#FFD23C", True),
+        Region("BellRight", circle(1.55, 2.0, 0.75), (0.8, 1.25, 2.3, 2.75), "#FFD23C", True),
+        Region("Body", circle(0.0, -0.2, 2.2), (-2.2, -2.4, 2.2, 2.0), "#E8423F"),
+        Region("Face", circle(0.0, -0.2, 1.5), (-1.5, -1.7, 1.5, 1.3), "#FFF3C4", True),
+    ], lines=[segment((0, -0.2), (0, 0.9), 0.14), segment((0, -0.2), (0.75, -0.45), 0.14),
+              circle(0.0, -0.2, 0.12)]),
+    Picture("Ball", "Ball", [
+        Region("Left", both(circle(0, 0, 2.4), lambda x, y: x + 0.8), (-2.4, -2.4, -0.8, 2.4),
+               "#3F7BE8"),
+        Region("Middle", both(circle(0, 0, 2.4), lambda x, y: abs(x) - 0.8),
+               (-0.8, -2.4, 0.8, 2.4), "#FFD23C"),
+        Region("Right", both(circle(0, 0, 2.4), lambda x, y: 0.8 - x), (0.8, -2.4, 2.4, 2.4),
+               "#E8423F"),
+    ], centre=(1.0, 0.0)),
+    Picture("Fan", "Fan", [
+        Region("Guard", circle(0.0, 1.0, 1.9), (-1.9, -0.9, 1.9, 2.9), "#7CC98B"),
+        Region("Hub", circle(0.0, 1.0, 0.55), (-0.55, 0.45, 0.55, 1.55), "#FF9A2E", True),
+        Region("Pole", box(0.0, -1.3, 0.45, 0.9), (-0.45, -2.2, 0.45, -0.4), "#8FA3B8", True),
+        Region("Base", box(0.0, -2.6, 1.6, 0.45, 0.3), (-1.6, -3.05, 1.6, -2.15), "#3F7BE8"),
+    ], lines=[segment((0, 1.0), (0.0 + 1.3 * math.cos(a), 1.0 + 1.3 * math.sin(a)), 0.12)
+              for a in (math.pi / 2, math.pi / 2 + 2 * math.pi / 3, math.pi / 2 + 4 * math.pi / 3)]),
+    Picture("House", None, [
+        Region("Roof", triangle((-2.6, 0.5), (2.6, 0.5), (0.0, 2.8)), (-2.6, 0.5, 2.6, 2.8),
+               "#E8423F"),
+        Region("Walls", box(0.0, -1.05, 2.0, 1.55), (-2.0, -2.6, 2.0, 0.5), "#FFD23C"),
+        Region("Door", box(0.8, -1.75, 0.5, 0.85), (0.3, -2.6, 1.3, -0.9), "#8C5A3C", True),
+        Region("Window", box(-0.9, -0.7, 0.6, 0.5), (-1.5, -1.2, -0.3, -0.2), "#BFE6FF", True),
+    ], centre=(1.0, -0.1)),
+]
+BY_NAME = {p.name: p for p in PICTURES}
+
+# The swatches, top to bottom.
+SWATCHES = [("Red", "#E8423F"), ("Yellow", "#FFD23C"), ("Blue", "#3F7BE8"),
+            ("Green", "#4CB84C"), ("Orange", "#FF9A2E"), ("Pink", "#FF7EB6")]
+SWATCH_STEP = 1.45  # world units between swatch centres
+SWATCH_SIZE = 1.25
+SWATCH_SLIDE = 0.5  # how far a picked swatch slides out towards the picture
+
+
+def outline_shade(picture, scale, origin):
+    """The picture's edges in ink, clear elsewhere; (scale pixels per unit,
+    origin the world point of pixel (0, 0))."""
+    ink = hex_colour(INK)
+
+    def shade(px, py):
+        x, y = origin[0] + px / scale, origin[1] + py / scale
+        for r in picture.regions:
+            if abs(r.shape(x, y)) <= OUTLINE:
+                return ink
+        for line in picture.lines:
+            if line(x, y) <= 0:
+                return ink
+        return None
+    return shade
+
+
+def filled_shade(picture, scale, origin, colour_of):
+    """The whole picture: front regions over back ones, edges on top."""
+    edges = outline_shade(picture, scale, origin)
+    order = [r for r in picture.regions if r.front] + [r for r in picture.regions if not r.front]
+
+    def shade(px, py):
+        edge = edges(px, py)
+        if edge is not None:
+            return edge
+        x, y = origin[0] + px / scale, origin[1] + py / scale
+        for r in order:
+            if r.shape(x, y) <= 0:
+                return colour_of(r)
+        return None
+    return shade
+
+
+def region_shade(region):
+    """A white mask of one region over its collider's box, tinted in the game."""
+    x0, y0 = region.bounds[0], region.bounds[1]
+
+    def shade(px, py):
+        x, y = x0 + px / PIXELS_PER_UNIT, y0 + py / PIXELS_PER_UNIT
+        return (1.0, 1.0, 1.0, 1.0) if region.shape(x, y) <= 0 else None
+    return shade
+
+
+def outline_bounds(picture):
+    """The picture's box with room for the ink on its outer edges."""
+    x0, y0, x1, y1 = picture.bounds()
+    pad = 2 * OUTLINE
+    return x0 - pad, y0 - pad, x1 + pad, y1 + pad
+
+
+THUMB = 240  # pixels: the pictures on the picture screen and the pieces
+
+
+def thumb_frame(picture):
+    x0, y0, x1, y1 = picture.bounds()
+    side = max(x1 - x0, y1 - y0) * 1.06
+    scale = THUMB / side
+    return scale, ((x0 + x1) / 2 - side / 2, (y0 + y1) / 2 - side / 2)
+
+
+def swatch_shade(px, py):
+    """A round blob of paint with a soft rim; white, so its renderer tints it."""
+    r = math.hypot(px - 62.5, py - 62.5)
+    if r > 60:
+        return None
+    if r > 52:
+        return (0.78, 0.78, 0.78, 1.0)
+    if math.hypot(px - 45, py - 80) < 12:
+        return (1.0, 1.0, 1.0, 1.0)  # a shine
+    return (0.92, 0.92, 0.92, 1.0)
+
+
+def palette_shade(px, py):
+    w, h, rad = 190, 940, 40
+    dx = max(rad - px, 0, px - (w - rad))
+    dy = max(rad - py, 0, py - (h - rad))
+    d = math.hypot(dx, dy)
+    if d > rad:
+        return None
+    return hex_colour("#FFFFFF", 0.85) if d < rad - 6 else hex_colour("#D9C7A0")
+
+
+def shadow_of(shade_fn):
+    grey = hex_colour(SHADOW)
+    return lambda x, y: grey if shade_fn(x, y) is not None else None
+
+
+def art_files():
+    """(path under content, width, height, shade) of every picture."""
+    files = []
+    for p in PICTURES:
+        for r in p.regions:
+            w = round((r.bounds[2] - r.bounds[0]) * PIXELS_PER_UNIT)
+            h = round((r.bounds[3] - r.bounds[1]) * PIXELS_PER_UNIT)
+            files.append((f"{ART}/{p.name}-{r.name}.png", w, h, region_shade(r)))
+        x0, y0, x1, y1 = outline_bounds(p)
+        w, h = round((x1 - x0) * PIXELS_PER_UNIT), round((y1 - y0) * PIXELS_PER_UNIT)
+        files.append((f"{ART}/{p.name}-outline.png", w, h,
+                      outline_shade(p, PIXELS_PER_UNIT, (x0, y0))))
+        scale, origin = thumb_frame(p)
+        files.append((f"{ART}/{p.name}-done.png", THUMB, THUMB,
+                      filled_shade(p, scale, origin, lambda r: hex_colour(r.colour))))
+        files.append((f"{ART}/{p.name}-todo.png", THUMB, THUMB,
+                      filled_shade(p, scale, origin, lambda r: hex_colour("#FFFFFF"))))
+        files.append((f"{ART}/{p.name}-shadow.png", THUMB, THUMB,
+                      shadow_of(filled_shade(p, scale, origin, lambda r: hex_colour("#FFFFFF")))))
+    files.append((f"{ART}/swatch.png", 125, 125, swatch_shade))
+    files.append((f"{ART}/palette.png", 190, 940, palette_shade))
+    for name, shade_fn, w, h in (("sun", sun, 200, 200), ("flower", flower, 160, 160),
+                                 ("cloud", cloud, 240, 140)):
+        files.append((f"{ART}/{name}-shadow.png", w, h, shadow_of(shade_fn)))
+    return files
+
+
+# --- Scene pieces ------------------------------------------------------------------
+
+def tagged(o, tag):
+    o["tag"] = tag
+    return o
+
+
+def camera():
+    return obj("Main Camera", [comp("Camera", orthographicSize=CAMERA_SIZE, background=BACKGROUND)],
+               position=(0, 0, -10))
+
+
+def half_width(shape):
+    w, h = SHAPES[shape]
+    return CAMERA_SIZE * w / h
+
+
+def swatch_x(shape):
+    """(resting x, picked x) of the swatch column at the left edge."""
+    rest = -half_width(shape) + 1.05
+    return rest, rest + SWATCH_SLIDE
+
+
+def swatch_y(index):
+    return (len(SWATCHES) - 1) / 2 * SWATCH_STEP - index * SWATCH_STEP
+
+
+def region_path(picture, region):
+    return f"Picture/{region.name}"
+
+
+def picture_objects(picture):
+    """The picture's regions (white overlays, clear until painted) and its outline."""
+    cx, cy = picture.centre
+    objects = [obj("Picture", position=(cx, cy))]
+    for r in picture.regions:
+        x0, y0, x1, y1 = r.bounds
+        objects.append(tagged(obj(r.name, [
+            comp("SpriteRenderer", sprite=f"{ART}/{picture.name}-{r.name}.png",
+                 color=[1, 1, 1, 0], sortingOrder=3 if r.front else 2),
+            # Front regions sit nearer the camera, so the ray meets them first
+            # where their boxes overlap a neighbour's.
+            comp("BoxCollider", size=[float_text(x1 - x0), float_text(y1 - y0), 1]),
+            comp("Paint", color="#C8C8C8"),
+        ], parent="Picture", position=((x0 + x1) / 2, (y0 + y1) / 2, 0 if r.front else 1)),
+            "isPaint"))
+    x0, y0, x1, y1 = outline_bounds(picture)
+    objects.append(obj("Outline", [sprite(f"{ART}/{picture.name}-outline.png", 5)],
+                       parent="Picture", position=((x0 + x1) / 2, (y0 + y1) / 2)))
+    return objects
+
+
+def swatch_objects(picture, shape):
+    rest, picked = swatch_x(shape)
+    objects = [obj("Palette", [sprite(f"{ART}/palette.png", 0)], position=(rest + 0.2, 0, 2)),
+               obj("Swatches")]
+    regions = [region_path(picture, r) for r in picture.regions]
+    for i, (name, colour) in enumerate(SWATCHES):
+        # The collider reaches back under the resting place, so the finger
+        # that picked a swatch is still on it once it has slid out.
+        objects.append(tagged(obj(name, [
+            sprite(f"{ART}/swatch.png", 6, colour),
+            comp("BoxCollider", center=[-SWATCH_SLIDE / 2, 0, 0],
+                 size=[SWATCH_SIZE + SWATCH_SLIDE, SWATCH_SIZE, 1]),
+            comp("GetColor", paint=regions, SelectColor=colour, SelectPos=float_text(picked),
+                 UnSelectPos=float_text(rest)),
+        ], parent="Swatches", position=(rest, swatch_y(i))), "Paint"))
+    return objects
+
+
+def reward_objects(flag_binding=None):
+    """The reward video on a card over the stage, hidden until the picture is done."""
+    video = {"clip": REWARD_VIDEO, "targetRenderer": "RewardScreen"}
+    if flag_binding:
+        video["loopPointReached"] = flag_binding
+    return [
+        obj("RewardScreen", [comp("SpriteRenderer", sortingOrder=20)], position=(0, 0, -1),
+            active=False, scale=[2.5, 2.5, 1]),
+        obj("Reward", [comp("VideoPlayer", **video)]),
+    ]
+
+
+def colouring_scene(picture, shape, stage, next_scene, flag_key=None):
+    objects = [camera(), *picture_objects(picture), *swatch_objects(picture, shape)]
+    binding = None
+    if flag_key:
+        # The picture counts as done once its reward video has played.
+        objects.append(obj("Flag", [comp("CheckDraw", Key=flag_key)]))
+        binding = [{"object": "Flag", "method": "SaveIsDraw"}]
+    objects += reward_objects(binding)
+    objects += [
+        obj("Timer", [comp("SaveData", nameStage=stage)]),
+        obj("Check", [comp("CheckColor", sprites=[region_path(picture, r) for r in picture.regions],
+                           nextScene=next_scene, Color="Swatches", BoardColor="Palette",
+                           VideoPlay="RewardScreen", video="Reward", saveData="Timer",
+                           isTimeStamp=True)]),
+    ]
+    return {"version": 1, "objects": objects}
+
+
+def button(name, parent, anchor, pos, size, picture, bindings, label=None):
+    objects = [obj(name, [rect(anchor, pos, size), image(picture),
+                          comp("Button", onClick=bindings)], parent=parent)]
+    if label:
+        objects.append(obj("Label", [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                                     text(label[0], 28, "#ffffff"),
+                                     comp("ChangeLanguage", languageObject=label[1], key="")],
+                           parent=f"{parent}/{name}"))
+    return objects
+
+
+def load(scene):
+    return {"object": "Scenes", "method": "changeScene", "argument": scene}
+
+
+CARD_X = [-340, 0, 340]  # pixels from the screen centre
+CARD_Y = 30
+CARD_SIZE = 280
+MENU_BUTTON = (20, 20, 200, 72)  # from the bottom-left corner: x, y, width, height
+RESET_BUTTON = (-20, 20, 240, 72)  # from the bottom-right corner
+
+
+def pictures_scene():
+    objects = [
+        camera(),
+        obj("Scenes", [comp("ChangeScene")]),
+        obj("Interface", [comp("Canvas", sortingOrder=0)]),
+        obj("Title", [rect((0.5, 1), (0, -70), (800, 70)), text("Colouring", 44, INK),
+                      comp("ChangeLanguage", languageObject="lang/pictures-title.language.json",
+                           key="")], parent="Interface"),
+    ]
+    done = []
+    for x, name in zip(CARD_X, ["AlarmClock", "Ball", "Fan"]):
+        card = f"Interface/{name}"
+        objects.append(obj(name, [rect((0.5, 0.5), (x, CARD_Y), (CARD_SIZE, CARD_SIZE)),
+                                  comp("CheckDraw", Key=name, ButtonBFDraw=f"{card}/NotDone",
+                                       ButtonAFDraw=f"{card}/Done")], parent="Interface"))
+        for state, active in (("NotDone", True), ("Done", False)):
+            o = obj(state, [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                            image(f"{ART}/{name}-{'todo' if state == 'NotDone' else 'done'}.png"),
+                            comp("Button", onClick=[load("Color" + name)])],
+                    parent=card, active=active)
+            objects.append(o)
+        done.append(f"{card}/Done")
+    # The closing video covers the pictures; the buttons after it stay on top.
+    objects.append(obj("Ending", [rect((0.5, 0.5), (0, 20), (800, 450)),
+                                  image(None, raycast=False)], parent="Interface", active=False))
+    objects.append(obj("Closing", [comp("VideoPlayer", clip=REWARD_VIDEO,
+                                        targetImage="Interface/Ending")]))
+    objects.append(obj("AllDone", [comp("CheckIsPaint", AFColor=done,
+                                        videoDisplay="Interface/Ending", video="Closing")]))
+    objects.append(obj("Reset", [comp("CheckDraw", Key="AlarmClock")]))
+    x, y, w, h = MENU_BUTTON
+    objects += button("Menu", "Interface", (0, 0), (x + w / 2, y + h / 2), (w, h),
+                      "art/ui/button.png", [load(MENU)],
+                      ("Menu", "lang/menu.language.json"))
+    x, y, w, h = RESET_BUTTON
+    objects += button("StartAgain", "Interface", (1, 0), (x - w / 2, y + h / 2), (w, h),
+                      "art/ui/button.png",
+                      [{"object": "Reset", "method": "ResetIsDraw"}, load("Pictures")],
+                      ("Start again", "lang/start-again.language.json"))
+    objects.append(obj("Languages", [comp("Langugemanager", LanguageNumber=0)]))
+    return {"version": 1, "objects": objects}
+
+
+# --- Matching ------------------------------------------------------------------------
+
+PIECE_SIZE = 2.2  # world units: the pieces' 2D colliders and the places' boxes
+
+
+class Pair:
+    """A piece and its place: one tag, the piece's picture, the place's shadow."""
+
+    def __init__(self, tag, picture, shadow):
+        self.tag, self.picture, self.shadow = tag, picture, shadow
+
+
+def picture_pair(name):
+    return Pair(name, f"{ART}/{name}-done.png", f"{ART}/{name}-shadow.png")
+
+
+MATCHING = [
+    # (scene base, pairs top to bottom on the left, the places' order on the right, next)
+    ("Main", [picture_pair("AlarmClock"), picture_pair("Ball"), picture_pair("Fan")],
+     [2, 0, 1], "Main2"),
+    ("Main2", [Pair("Sun", "art/sun.png", f"{ART}/sun-shadow.png"),
+               Pair("Flower", "art/flower.png", f"{ART}/flower-shadow.png"),
+               Pair("Cloud", "art/cloud.png", f"{ART}/cloud-shadow.png")],
+     [1, 2, 0], None),
+]
+ROW_Y = [3.0, 0.0, -3.0]
+MATCHING_RECORD = "Coloring"  # the board has no matching row: see the docs
+
+
+def piece_x(shape):
+    return -half_width(shape) * 0.5
+
+
+def place_x(shape):
+    return half_width(shape) * 0.5
+
+
+def matching_scene(base, pairs, order, next_base, shape, first):
+    px, qx = piece_x(shape), place_x(shape)
+    objects = [camera(), obj("Timer", [comp("SaveData", nameStage=MATCHING_RECORD)])]
+    if first:
+        objects.append(obj("StartTimer", [comp("StartStageTimer", saveData="Timer")]))
+    places = []
+    for row, i in enumerate(order):
+        pair = pairs[i]
+        name = pair.tag + "Place"
+        objects.append(tagged(obj(name, [
+            comp("SpriteRenderer", sprite=pair.picture, sortingOrder=2),
+            comp("BoxCollider", size=[PIECE_SIZE + 0.2, PIECE_SIZE + 0.2, 1]),
+        ], position=(qx, ROW_Y[row], 1)), pair.tag))
+        objects[-1]["components"][0]["enabled"] = False
+        objects.append(obj("Shadow", [sprite(pair.shadow, 1)], parent=name))
+        places.append(name)
+    for row, pair in enumerate(pairs):
+        objects.append(tagged(obj(pair.tag + "Piece", [
+            sprite(pair.picture, 10),
+            comp("BoxCollider2D", size=[PIECE_SIZE, PIECE_SIZE]),
+            comp("Darging"),
+        ], position=(px, ROW_Y[row])), pair.tag))
+    next_scene = f"{next_base}.{shape}" if next_base else MENU
+    objects.append(obj("Check", [comp("CheckMatching", sprites=places, nextScene=next_scene,
+                                      saveData="Timer")]))
+    return {"version": 1, "objects": objects}
+
+
+# --- Input scripts --------------------------------------------------------------------
+
+class Script:
+    def __init__(self, shape):
+        self.w, self.h = SHAPES[shape]
+        self.lines = []
+        self.frame = 10
+
+    def px(self, point):
+        scale = self.h / (2 * CAMERA_SIZE)
+        return (round(self.w / 2 + point[0] * scale, 1), round(self.h / 2 + point[1] * scale, 1))
+
+    def comment(self, words):
+        self.lines.append(f"# {words}")
+
+    def at(self, text):
+        self.lines.append(f"at {self.frame} {text}")
+
+    def tap_pixel(self, x, y, wait):
+        self.at(f"touch 0 began {x} {y}")
+        self.frame += 2
+        self.at(f"touch 0 ended {x} {y}")
+        self.frame += wait
+
+    def tap(self, point, wait=4):
+        self.tap_pixel(*self.px(point), wait)
+
+    def hold(self, point, frames, wait=4):
+        x, y = self.px(point)
+        self.at(f"touch 0 began {x} {y}")
+        self.frame += frames
+        self.at(f"touch 0 ended {x} {y}")
+        self.frame += wait
+
+    def drag(self, start, end, wait=6):
+        x, y = self.px(start)
+        self.at(f"touch 0 began {x} {y}")
+        steps = max(2, int(math.dist(start, end) / 0.3) + 1)
+        for k in range(1, steps + 1):
+            self.frame += 1
+            p = (start[0] + (end[0] - start[0]) * k / steps,
+                 start[1] + (end[1] - start[1]) * k / steps)
+            x, y = self.px(p)
+            self.at(f"touch 0 moved {x} {y}")
+        self.frame += 1
+        self.at(f"touch 0 ended {x} {y}")
+        self.frame += wait
+
+    def text(self, heading):
+        # The scenario tests run a script for this many frames.
+        ending = [f"# The run is over by frame {self.frame}."]
+        return "\n".join([f"# {line}" for line in heading] + self.lines + ending) + "\n"
+
+
+RUB_FRAMES = 75  # a little over a second on each region
+REWARD_WAIT = 150  # the reward video (2 s) and the next scene's first frames
+LOAD_WAIT = 8
+
+
+def colour_in(script, picture, shape):
+    """Picks a swatch for each region and rubs it until it is done; then waits
+    for the reward video and the next scene."""
+    rest, _ = swatch_x(shape)
+    cx, cy = picture.centre
+    for i, r in enumerate(picture.regions):
+        name, _ = next((s for s in SWATCHES if s[1] == r.colour), SWATCHES[i % len(SWATCHES)])
+        index = [s[0] for s in SWATCHES].index(name)
+        script.comment(f"{r.name}: the {name.lower()} swatch, then rub.")
+        script.tap((rest, swatch_y(index)))
+        x0, y0, x1, y1 = r.bounds
+        # Rub a point of the region that no front neighbour covers.
+        spot = r.rub_at if hasattr(r, "rub_at") else ((x0 + x1) / 2, (y0 + y1) / 2)
+        script.hold((cx + spot[0], cy + spot[1]), RUB_FRAMES)
+    script.comment("Done: the reward video, then the next scene.")
+    script.frame += REWARD_WAIT
+
+
+def card_pixel(script, index):
+    return script.w / 2 + CARD_X[index], script.h / 2 + CARD_Y
+
+
+def pictures_script(shape, names):
+    s = Script(shape)
+    for name in names:
+        index = ["AlarmClock", "Ball", "Fan"].index(name)
+        s.comment(f"The {name} card on the picture screen.")
+        s.tap_pixel(*card_pixel(s, index), LOAD_WAIT)
+        colour_in(s, BY_NAME[name], NARROWEST)
+    if len(names) == 3:
+        s.comment("All three done: the closing video, then the menu.")
+        s.frame += REWARD_WAIT
+    return s
+
+
+def coloring_script(shape):
+    s = Script(shape)
+    colour_in(s, BY_NAME["House"], shape)
+    return s
+
+
+def matching_script(shape):
+    s = Script(shape)
+    for base, pairs, order, _ in MATCHING:
+        s.comment(f"{base}: each piece onto its place.")
+        for row, pair in enumerate(pairs):
+            place_row = order.index(row)
+            s.drag((piece_x(shape), ROW_Y[row]), (place_x(shape), ROW_Y[place_row]))
+        s.frame += LOAD_WAIT
+    return s
+
+
+# Where a region is rubbed when its middle lies under a front neighbour.
+BY_NAME["AlarmClock"].regions[2].rub_at = (0.0, -2.0)
+BY_NAME["Fan"].regions[0].rub_at = (-1.2, 2.0)
+BY_NAME["House"].regions[0].rub_at = (0.0, 1.2)
+BY_NAME["House"].regions[1].rub_at = (-1.2, -2.0)
+
+
+# --- Writing ------------------------------------------------------------------------
+
+def table(texts):
+    return json.dumps({"Text": texts}, ensure_ascii=False, indent=1) + "\n"
+
+
+def outputs():
+    files = {}
+    narrow = NARROWEST
+    files["scenes/Pictures.json"] = scene_text(pictures_scene())
+    for name in ("AlarmClock", "Ball", "Fan"):
+        files[f"scenes/Color{name}.json"] = scene_text(
+            colouring_scene(BY_NAME[name], narrow, name, "Pictures", flag_key=name))
+    for shape in SHAPES:
+        files[f"scenes/Coloring.{shape}.json"] = scene_text(
+            colouring_scene(BY_NAME["House"], shape, "Coloring", MENU))
+        for k, (base, pairs, order, next_base) in enumerate(MATCHING):
+            files[f"scenes/{base}.{shape}.json"] = scene_text(
+                matching_scene(base, pairs, order, next_base, shape, first=k == 0))
+        w, h = SHAPES[shape]
+        heading = [f"Written by content/tools/make_colouring_scenes.py for a {w}x{h} screen."]
+        files[f"scripts/Pictures.{shape}.script"] = pictures_script(
+            shape, ["AlarmClock", "Ball", "Fan"]).text(
+            ["From the picture screen: colours the alarm clock, the ball and the fan."] + heading)
+        files[f"scripts/Pictures-first.{shape}.script"] = pictures_script(
+            shape, ["AlarmClock"]).text(
+            ["From the picture screen: colours the alarm clock only."] + heading)
+        files[f"scripts/Coloring.{shape}.script"] = coloring_script(shape).text(
+            [f"Coloring.{shape}: colours the house."] + heading)
+        files[f"scripts/Main.{shape}.script"] = matching_script(shape).text(
+            [f"Main.{shape} and Main2.{shape}: every piece onto its place."] + heading)
+    files["lang/pictures-title.language.json"] = table(["ระบายสี", "Colouring", "涂色"])
+    files["lang/menu.language.json"] = table(["เมนู", "Menu", "菜单"])
+    files["lang/start-again.language.json"] = table(["เริ่มใหม่", "Start again", "重新开始"])
+    return files
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; exit 1 if a file differs from what would be written")
+    options = parser.parse_args()
+    stale = []
+    for relative, content in outputs().items():
+        target = CONTENT / relative
+        if options.check:
+            if not target.exists() or target.read_text() != content:
+                stale.append(relative)
+            continue
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_text(content)
+        print("wrote", relative)
+    for relative, width, height, shade in art_files():
+        target = CONTENT / relative
+        if options.check:
+            if not target.exists():
+                stale.append(relative)
+            continue
+        target.parent.mkdir(parents=True, exist_ok=True)
+        write_png(str(target), width, height, render(width, height, shade))
+        print("wrote", relative)
+    if stale:
+        print("out of date:", ", ".join(stale))
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,142 @@
+// The colouring and matching categories played through the program with
+// their shipped input scripts, at each screen shape: a child colours every
+// picture from the picture screen, colours the stage after the five-picture
+// drawing stage, and matches every piece of both matching stages.
+#include <string>
+#include <vector>
+
+#include "records/settings_keys.h"
+#include "tests/scenario/game_run.h"
+
+namespace ft::scenario {
+namespace {
+
+struct Shape {
+    const char* code;
+    const char* size;
+    int width;
+    int height;
+};
+const Shape kShapes[] = {{"18_10", "1800x1000", 1800, 1000},
+                         {"16_9", "1280x720", 1280, 720},
+                         {"4_3", "1024x768", 1024, 768}};
+
+struct Script {
+    std::string text;
+    int frames = 0;  // the frame by which the scripted run is over
+};
+
+Script shippedScript(const std::string& name) {
+    Script s;
+    s.text = readWhole(fs::path(FT_SOURCE_DIR) / "content" / "scripts" / (name + ".script"));
+    const std::string marker = "# The run is over by frame ";
+    const std::size_t at = s.text.rfind(marker);
+    if (at != std::string::npos) {
+        s.frames = std::stoi(s.text.substr(at + marker.size()));
+    }
+    return s;
+}
+
+bool active(const GameRun& run, const std::string& path) {
+    const json* o = run.object(path);
+    return o && o->value("active", false);
+}
+
+bool recorded(const GameRun& run, const std::string& stage) {
+    return run.settings.contains(records::recordKey(stage, records::suffix::kSaveLastTime)) &&
+           run.settings[records::recordKey(stage, records::suffix::kSaveLastDate)]["value"] ==
+               "5/3/2021";
+}
+
+class ColouringCategory : public GameSession {
+protected:
+    GameRun run(const std::string& scene, const std::string& script, const Shape& shape,
+                int extraFrames = 0) {
+        const Script s = shippedScript(script);
+        EXPECT_GT(s.frames, 0) << script;
+        return play(scene, s.text, s.frames + extraFrames, {"--size", shape.size});
+    }
+};
+
+TEST_F(ColouringCategory, EveryPictureColouredFromThePictureScreenThenTheClosingVideo) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.code);
+        std::filesystem::remove_all(data());
+        // The alarm clock alone: back on the picture screen it shows as done.
+        const GameRun first = run("Pictures", std::string("Pictures-first.") + shape.code, shape);
+        ASSERT_EQ(first.status, 0) << first.err;
+        EXPECT_EQ(first.activeScene(), "Pictures");
+        EXPECT_EQ(first.settings["AlarmClock"]["value"], 1);
+        EXPECT_FALSE(first.settings.contains("Ball"));
+        EXPECT_TRUE(recorded(first, "AlarmClock"));
+        EXPECT_TRUE(active(first, "Interface/AlarmClock/Done"));
+        EXPECT_FALSE(active(first, "Interface/AlarmClock/NotDone"));
+        EXPECT_TRUE(active(first, "Interface/Ball/NotDone"));
+        EXPECT_FALSE(active(first, "Interface/Ending")) << "not all done yet";
+
+        // A later session colours all three; the closing video leads to the menu.
+        const GameRun all = run("Pictures", std::string("Pictures.") + shape.code, shape);
+        ASSERT_EQ(all.status, 0) << all.err;
+        EXPECT_EQ(all.activeScene(), "Mainmenu") << all.err;
+        for (const char* picture : {"AlarmClock", "Ball", "Fan"}) {
+            EXPECT_EQ(all.settings[picture]["value"], 1) << picture;
+            EXPECT_TRUE(recorded(all, picture)) << picture;
+        }
+    }
+}
+
+TEST_F(ColouringCategory, StartAgainClearsTheDrawnFlagsWhileTheClosingVideoPlays) {
+    const Shape& shape = kShapes[1];
+    ASSERT_EQ(run("Pictures", "Pictures.16_9", shape).status, 0);
+    // Every picture is done: the closing video starts at once, and the
+    // button in the bottom-right corner (240x72, 20 pixels in) still takes a press.
+    const GameRun again =
+        play("Pictures", tap(20, 1280 - 20 - 120, 20 + 36), 40, {"--size", shape.size});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.activeScene(), "Pictures");
+    for (const char* picture : {"AlarmClock", "Ball", "Fan"}) {
+        EXPECT_FALSE(again.settings.contains(picture)) << picture;
+    }
+    EXPECT_TRUE(recorded(again, "Fan")) << "records stay";
+    EXPECT_TRUE(active(again, "Interface/Fan/NotDone"));
+    EXPECT_FALSE(active(again, "Interface/Ending"));
+}
+
+TEST_F(ColouringCategory, TheStageAfterTheDrawingStageIsRecordedAsColoringAndReturnsToTheMenu) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.code);
+        const std::string scene = std::string("Coloring.") + shape.code;
+        const GameRun done = run(scene, scene, shape);
+        ASSERT_EQ(done.status, 0) << done.err;
+        EXPECT_EQ(done.activeScene(), "Mainmenu");
+        EXPECT_TRUE(recorded(done, "Coloring"));
+        std::filesystem::remove_all(data());
+    }
+}
+
+TEST_F(ColouringCategory, BothMatchingStagesPlayedToTheMenuWithTheRecordStored) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.code);
+        const std::string scene = std::string("Main.") + shape.code;
+        const GameRun done = run(scene, scene, shape);
+        ASSERT_EQ(done.status, 0) << done.err;
+        EXPECT_EQ(done.activeScene(), "Mainmenu") << done.err;
+        EXPECT_TRUE(recorded(done, "Coloring"));
+        std::filesystem::remove_all(data());
+    }
+}
+
+TEST_F(ColouringCategory, TheScenesAndScriptsMatchTheirGenerator) {
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no python3 to run the content tool";
+    }
+    const std::string command =
+        "python3 " +
+        shellQuote(
+            (fs::path(FT_SOURCE_DIR) / "content" / "tools" / "make_colouring_scenes.py").string()) +
+        " --check >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "run content/tools/make_colouring_scenes.py";
+}
+
+}  // namespace
+}  // namespace ft::scenario
