@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/excerpt.h"
+
 namespace ft::app {
 namespace {
 
@@ -14,7 +16,7 @@ long long parseWhole(const std::string& option, const std::string& text, long lo
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || value < min || value > max) {
         throw UsageError(option + " expects a whole number from " + std::to_string(min) + " to " +
-                         std::to_string(max) + ", got \"" + text + "\"");
+                         std::to_string(max) + ", got \"" + engine::excerpt(text) + "\"");
     }
     return value;
 }
@@ -25,7 +27,7 @@ bool leapYear(int y) {
 
 LocalDate parseDate(const std::string& text) {
     auto fail = [&]() -> LocalDate {
-        throw UsageError("--date expects a date YYYY-MM-DD, got \"" + text + "\"");
+        throw UsageError("--date expects a date YYYY-MM-DD, got \"" + engine::excerpt(text) + "\"");
     };
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
         return fail();
@@ -135,7 +137,7 @@ Options parseOptions(const std::vector<std::string>& args) {
             const std::string& v = value();
             const auto x = v.find('x');
             if (x == std::string::npos) {
-                throw UsageError("--size expects WxH, got \"" + v + "\"");
+                throw UsageError("--size expects WxH, got \"" + engine::excerpt(v) + "\"");
             }
             o.width = static_cast<int>(parseWhole("--size width", v.substr(0, x), 1, 16384));
             o.height = static_cast<int>(parseWhole("--size height", v.substr(x + 1), 1, 16384));
@@ -146,7 +148,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             double fps = 0;
             auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), fps);
             if (ec != std::errc() || ptr != v.data() + v.size() || !(fps >= 1.0 && fps <= 1000.0)) {
-                throw UsageError("--fps expects a number from 1 to 1000, got \"" + v + "\"");
+                throw UsageError("--fps expects a number from 1 to 1000, got \"" +
+                                 engine::excerpt(v) + "\"");
             }
             o.fps = fps;
         } else if (arg == "--data") {
@@ -169,13 +172,14 @@ Options parseOptions(const std::vector<std::string>& args) {
             const std::string& v = value();
             const auto colon = v.find(':');
             if (colon == std::string::npos || colon + 1 == v.size()) {
-                throw UsageError("--screenshot-at expects FRAME:FILE, got \"" + v + "\"");
+                throw UsageError("--screenshot-at expects FRAME:FILE, got \"" + engine::excerpt(v) +
+                                 "\"");
             }
             o.screenshotsAt.push_back(
                 {parseWhole("--screenshot-at frame", v.substr(0, colon), 0, 1'000'000'000),
                  v.substr(colon + 1)});
         } else {
-            throw UsageError("unknown option \"" + arg + "\" (see --help)");
+            throw UsageError("unknown option \"" + engine::excerpt(arg) + "\" (see --help)");
         }
     }
     return o;

@@ -15,6 +15,7 @@
 #include "app/options.h"
 #include "engine/core/dump.h"
 #include "engine/core/engine.h"
+#include "engine/core/excerpt.h"
 #include "engine/core/file_io.h"
 #include "engine/core/input_script.h"
 #include "engine/core/log_sink.h"
@@ -31,6 +32,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr long long kDefaultHeadlessFrames = 600;
+
+// The one line a run that cannot go on prints; it may quote outside input
+// (file names, values), so it is kept to one line.
+void refuse(const std::string& line) {
+    std::cerr << "fingertrail: " << engine::singleLine(line) << "\n";
+}
 
 fs::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -148,7 +155,7 @@ bool writeDump(const std::string& path, const std::string& text) {
         engine::writeFileSafely(path, text);
         return true;
     } catch (const engine::FileError& e) {
-        std::cerr << "fingertrail: cannot write " << path << ": " << e.what() << "\n";
+        refuse("cannot write " + path + ": " + e.what());
         return false;
     }
 }
@@ -176,7 +183,7 @@ int run(const std::vector<std::string>& args) {
     try {
         options = parseOptions(args);
     } catch (const UsageError& e) {
-        std::cerr << "fingertrail: " << e.what() << "\n";
+        refuse(e.what());
         return 2;
     }
     if (options.help) {
@@ -188,7 +195,7 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     if (!options.logFile.empty() && !engine::logToFile(options.logFile)) {
-        std::cerr << "fingertrail: cannot write the log file " << options.logFile << "\n";
+        refuse("cannot write the log file " + options.logFile);
         return 2;
     }
     std::optional<engine::InputScript> script;
@@ -196,7 +203,7 @@ int run(const std::vector<std::string>& args) {
         try {
             script = engine::InputScript::load(options.inputFile);
         } catch (const std::exception& e) {
-            std::cerr << "fingertrail: " << e.what() << "\n";
+            refuse(e.what());
             engine::closeLogFile();
             return 2;
         }
@@ -219,8 +226,7 @@ int run(const std::vector<std::string>& args) {
         engine::Engine engine(config);
         std::string why;
         if (!options.headless && !openWindow(engine, options, why)) {
-            std::cerr << "fingertrail: cannot open a window: " << why
-                      << "; --headless runs without one\n";
+            refuse("cannot open a window: " + why + "; --headless runs without one");
             status = 4;
         } else if (!options.headless) {
             engine::useDeviceSound(engine);
@@ -241,7 +247,7 @@ int run(const std::vector<std::string>& args) {
         }
         // Nothing runs without the window that was asked for.
         if (status == 0 && !loadFirstScene(engine, options.scene, why)) {
-            std::cerr << "fingertrail: " << why << "\n";
+            refuse(why);
             status = 3;
         } else if (status == 0) {
             for (const Options::FrameShot& shot : options.screenshotsAt) {

@@ -3,6 +3,7 @@
 // because of a typo on line 300.
 #include "engine/core/input_script.h"
 
+#include "engine/core/excerpt.h"
 #include "engine/core/file_io.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ constexpr std::string_view kTouchUsage = "at FRAME touch ID PHASE X Y";
 constexpr std::string_view kPointerUsage = "at FRAME pointer down|move|up X Y";
 
 std::string quoted(std::string_view word) {
-    return "'" + std::string(word) + "'";
+    return "'" + excerpt(word) + "'";
 }
 
 // The fields of one line, with the comment removed.

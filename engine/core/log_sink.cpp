@@ -2,6 +2,8 @@
 // logs while the main thread does.
 #include "engine/core/log_sink.h"
 
+#include "engine/core/excerpt.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -107,7 +109,9 @@ void LogCapture::clear() {
 
 namespace ft::log {
 
-void write(Level level, std::string_view line) {
+void write(Level level, std::string_view raw) {
+    // One call is one line, whatever outside input it quotes.
+    const std::string line = engine::singleLine(raw);
     auto& s = engine::sinks();
     std::lock_guard lock(s.mutex);
     const char* name = engine::levelName(level);
@@ -119,7 +123,7 @@ void write(Level level, std::string_view line) {
         s.file.flush();
     }
     for (auto& [id, lines] : s.captures) {
-        lines.push_back({level, std::string(line)});
+        lines.push_back({level, line});
     }
 }
 

@@ -6,6 +6,7 @@
 #include <future>
 
 #include "engine/core/engine.h"
+#include "engine/core/excerpt.h"
 #include "engine/core/names.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/world.h"
@@ -51,12 +52,12 @@ std::unique_ptr<Scene> SceneManager::build(std::string_view name) {
     std::string why;
     auto file = sceneFile(engine_.config().contentDir, name, &why);
     if (!file) {
-        log::error("scene name \"" + std::string(name) + "\" is refused: it " + why);
+        log::error("scene name \"" + excerpt(name) + "\" is refused: it " + why);
         return nullptr;
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(*file, ec)) {
-        log::error("no scene named \"" + std::string(name) + "\" (" + file->string() + ")");
+        log::error("no scene named \"" + excerpt(name) + "\" (" + file->string() + ")");
         return nullptr;
     }
     try {
@@ -101,12 +102,12 @@ std::shared_ptr<SceneLoad> SceneManager::loadInBackground(std::string_view name,
     auto file = sceneFile(engine_.config().contentDir, name, &why);
     std::error_code ec;
     if (!file) {
-        log::error("scene name \"" + std::string(name) + "\" is refused: it " + why);
+        log::error("scene name \"" + excerpt(name) + "\" is refused: it " + why);
         load->refused = true;
         return load;
     }
     if (!std::filesystem::is_regular_file(*file, ec)) {
-        log::error("no scene named \"" + std::string(name) + "\" (" + file->string() + ")");
+        log::error("no scene named \"" + excerpt(name) + "\" (" + file->string() + ")");
         load->refused = true;
         return load;
     }
@@ -130,7 +131,7 @@ std::shared_ptr<SceneLoad> SceneManager::loadInBackground(std::string_view name,
 
 void SceneManager::unload(std::string_view name) {
     if (!engine_.world().find(name)) {
-        log::error("cannot unload scene \"" + std::string(name) + "\": it is not loaded");
+        log::error("cannot unload scene \"" + excerpt(name) + "\": it is not loaded");
         return;
     }
     unloads_.emplace_back(name);

@@ -260,6 +260,31 @@ TEST_F(RunnerTest, BadCommandLineIsOneLineNamingTheProblemAndRunsNothing) {
     EXPECT_FALSE(fs::exists(fs::current_path() / "--frames"));
 }
 
+// Outside input echoed in a refusal is escaped and cut: no terminal escape
+// reaches the screen, no newline forges a second line, no megabyte is echoed.
+TEST_F(RunnerTest, RefusalsQuoteBadInputShortEscapedAndOnOneLine) {
+    scene("Plain", kPlainScene);
+    const std::string nasty = "\x1b[2J\x1b[31mred\n[info] finished after 600 frames";
+    const std::string huge(1 << 20, 'x');
+    const fs::path script = dir_ / "nasty.script";
+    writeFile(script, "at 0 touch 0 " + nasty.substr(0, 9) + " 1 2\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--scene", nasty},           {"--scene", huge}, {"--size", nasty}, {"--size", huge},
+        {"--frames", huge},           {"--date", nasty}, {nasty},           {huge},
+        {"--input", script.string()},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back().substr(0, 40));
+        std::vector<std::string> all = {"--scene", "Plain"};
+        all.insert(all.end(), args.begin(), args.end());
+        const Result r = run(all);
+        EXPECT_NE(r.status, 0);
+        ASSERT_EQ(lines(r.err).size(), 1u) << r.err.substr(0, 400);
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err.substr(0, 400);
+        EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
+    }
+}
+
 TEST_F(RunnerTest, EdgeValuesOfTheCommandLineAreTaken) {
     scene("Plain", kPlainScene);
     const std::vector<std::vector<std::string>> cases = {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/excerpt.h"
 #include "engine/core/scene_manager.h"
 #include "platform/kind.h"
 #include "platform/object.h"
@@ -231,7 +232,8 @@ TEST_F(Scenes, RefusedNamesLogOneErrorAndChangeNothing) {
         log_.clear();
         EXPECT_FALSE(engine().sceneManager().load(name, LoadMode::Single));
         EXPECT_EQ(errors(), 1) << errorText();
-        EXPECT_EQ(errors(std::string("\"") + name + "\""), 1) << errorText();
+        // The name is quoted escaped: a newline in it cannot start a new line.
+        EXPECT_EQ(errors(std::string("\"") + engine::excerpt(name) + "\""), 1) << errorText();
         scenes::load(name);
         frame();
         EXPECT_EQ(loadedNames(), Names{"Code"});
