@@ -112,9 +112,17 @@ def curves():
 def drawing():
     ring = [(100 + 44 * math.cos(a * math.pi / 8), 80 + 44 * math.sin(a * math.pi / 8))
             for a in range(16)]
-    pencil = over(shape_of(lambda x, y: in_triangle(x, y, (128, 40), (146, 58), (120, 32)), INK),
-                  shape_of(lambda x, y: in_triangle(x, y, (128, 40), (172, 110), (146, 58))
-                           or in_triangle(x, y, (146, 58), (172, 110), (190, 92)), "#FFC64A"))
+    def pencil(x, y):
+        # Along the pencil (u, from its tip at (118, 34) up and to the right)
+        # and across it (v).
+        u = ((x - 118) + (y - 34)) / math.sqrt(2)
+        v = ((y - 34) - (x - 118)) / math.sqrt(2)
+        if 0 <= u <= 20 and abs(v) <= u * 9 / 20:
+            return hex_colour(INK if u <= 8 else "#F8D9A8")
+        if 20 < u <= 84 and abs(v) <= 9:
+            return hex_colour("#FFC64A" if u < 76 else "#E94B5F")
+        return None
+
     return category("#F4E6FF", "#8B5CC2", pencil, dots(ring, 6, LINE))
 
 
