@@ -481,11 +481,11 @@ def place_x(shape):
     return half_width(shape) * 0.5
 
 
-def matching_scene(base, pairs, order, next_base, shape, first):
+def matching_scene(base, pairs, order, next_base, shape):
     px, qx = piece_x(shape), place_x(shape)
-    objects = [camera(), obj("Timer", [comp("SaveData", nameStage=MATCHING_RECORD)])]
-    if first:
-        objects.append(obj("StartTimer", [comp("StartStageTimer", saveData="Timer")]))
+    # Each stage is timed from its own start, so every record is one stage's time.
+    objects = [camera(), obj("Timer", [comp("SaveData", nameStage=MATCHING_RECORD)]),
+               obj("StartTimer", [comp("StartStageTimer", saveData="Timer")])]
     places = []
     for row, i in enumerate(order):
         pair = pairs[i]
@@ -643,9 +643,9 @@ def outputs():
     for shape in SHAPES:
         files[f"scenes/Coloring.{shape}.json"] = scene_text(
             colouring_scene(BY_NAME["House"], shape, "Coloring", MENU))
-        for k, (base, pairs, order, next_base) in enumerate(MATCHING):
+        for base, pairs, order, next_base in MATCHING:
             files[f"scenes/{base}.{shape}.json"] = scene_text(
-                matching_scene(base, pairs, order, next_base, shape, first=k == 0))
+                matching_scene(base, pairs, order, next_base, shape))
         w, h = SHAPES[shape]
         heading = [f"Written by content/tools/make_colouring_scenes.py for a {w}x{h} screen."]
         files[f"scripts/Pictures.{shape}.script"] = pictures_script(

@@ -2,6 +2,7 @@
 // their shipped input scripts, at each screen shape: a child colours every
 // picture from the picture screen, colours the stage after the five-picture
 // drawing stage, and matches every piece of both matching stages.
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,21 @@ Script shippedScript(const std::string& name) {
         s.frames = std::stoi(s.text.substr(at + marker.size()));
     }
     return s;
+}
+
+// The script's lines moved `frames` later.
+std::string delayed(const std::string& script, int frames) {
+    std::istringstream in(script);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("at ", 0) == 0) {
+            const std::size_t end = line.find(' ', 3);
+            line = "at " + std::to_string(std::stoi(line.substr(3, end - 3)) + frames) +
+                   line.substr(end);
+        }
+        out += line + "\n";
+    }
+    return out;
 }
 
 bool active(const GameRun& run, const std::string& path) {
@@ -124,6 +140,25 @@ TEST_F(ColouringCategory, BothMatchingStagesPlayedToTheMenuWithTheRecordStored) 
         EXPECT_TRUE(recorded(done, "Coloring"));
         std::filesystem::remove_all(data());
     }
+}
+
+TEST_F(ColouringCategory, TheMenusButtonsLeadToThePictureScreenAndTheFirstMatchingStage) {
+    // The menu's colouring button (200x160 at the centre + (220, -85)), then
+    // the alarm clock coloured from the picture screen.
+    constexpr int kLater = 20;
+    const Script first = shippedScript("Pictures-first.16_9");
+    const GameRun coloured =
+        play("Mainmenu", tap(5, 640 + 220, 360 - 85) + delayed(first.text, kLater),
+             first.frames + kLater);
+    ASSERT_EQ(coloured.status, 0) << coloured.err;
+    EXPECT_EQ(coloured.activeScene(), "Pictures");
+    EXPECT_EQ(coloured.settings["AlarmClock"]["value"], 1);
+    EXPECT_TRUE(active(coloured, "Interface/AlarmClock/Done"));
+
+    // The matching button (centre + (0, -85)) starts the stage of this screen's shape.
+    const GameRun matching = play("Mainmenu", tap(5, 640, 360 - 85), 90);
+    ASSERT_EQ(matching.status, 0) << matching.err;
+    EXPECT_EQ(matching.activeScene(), "Main.16_9");
 }
 
 TEST_F(ColouringCategory, TheScenesAndScriptsMatchTheirGenerator) {
