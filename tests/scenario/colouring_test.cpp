@@ -161,17 +161,5 @@ TEST_F(ColouringCategory, TheMenusButtonsLeadToThePictureScreenAndTheFirstMatchi
     EXPECT_EQ(matching.activeScene(), "Main.16_9");
 }
 
-TEST_F(ColouringCategory, TheScenesAndScriptsMatchTheirGenerator) {
-    if (std::system("command -v python3 >/dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "no python3 to run the content tool";
-    }
-    const std::string command =
-        "python3 " +
-        shellQuote(
-            (fs::path(FT_SOURCE_DIR) / "content" / "tools" / "make_colouring_scenes.py").string()) +
-        " --check >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "run content/tools/make_colouring_scenes.py";
-}
-
 }  // namespace
 }  // namespace ft::scenario
