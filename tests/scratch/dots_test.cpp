@@ -232,10 +232,15 @@ TEST_F(LineTest, ElevenLinesNeverComplete) {
 }
 
 TEST_F(LineTest, WithoutAStarVideoTheNextSceneLoadsAtOnce) {
-    auto& check = stage(3, false);
+    // The load is asked for in the first frame and takes the stage away at
+    // its end, so the component is only looked at through a reference.
+    Ref<CheckDrawByCollider> check(stage(3, false));
     frame();
-    EXPECT_FALSE(check.Finish);
+    if (check) {
+        EXPECT_FALSE(check->Finish);
+    }
     frame();
+    EXPECT_FALSE(check.alive());
     EXPECT_EQ(scenes::activeName(), "After");
 }
 
