@@ -369,6 +369,7 @@ def colouring_scene(picture, shape, stage, next_scene, flag_key=None):
         objects.append(obj("Flag", [comp("CheckDraw", Key=flag_key)]))
         binding = [{"object": "Flag", "method": "SaveIsDraw"}]
     objects += reward_objects(binding)
+    objects += leave_objects(next_scene)
     objects += [
         obj("Timer", [comp("SaveData", nameStage=stage)]),
         obj("Check", [comp("CheckColor", sprites=[region_path(picture, r) for r in picture.regions],
@@ -392,6 +393,20 @@ def button(name, parent, anchor, pos, size, picture, bindings, label=None):
 
 def load(scene):
     return {"object": "Scenes", "method": "changeScene", "argument": scene}
+
+
+LEAVE_BUTTON = (-16, -16, 160, 64)  # from the top-right corner: x, y, width, height
+
+
+def leave_objects(scene):
+    """A small button in the top-right corner: a child can leave a stage
+    before it is done (no record, nothing stored)."""
+    x, y, w, h = LEAVE_BUTTON
+    return [obj("Scenes", [comp("ChangeScene")]),
+            obj("Interface", [comp("Canvas", sortingOrder=0)]),
+            *button("Leave", "Interface", (1, 1), (x - w / 2, y - h / 2), (w, h),
+                    "art/ui/button.png", [load(scene)], ("Back", "lang/back.language.json")),
+            obj("Languages", [comp("Langugemanager", LanguageNumber=0)])]
 
 
 CARD_X = [-340, 0, 340]  # pixels from the screen centre
@@ -504,6 +519,7 @@ def matching_scene(base, pairs, order, next_base, shape):
             comp("Darging"),
         ], position=(px, ROW_Y[row])), pair.tag))
     next_scene = f"{next_base}.{shape}" if next_base else MENU
+    objects += leave_objects(MENU)
     objects.append(obj("Check", [comp("CheckMatching", sprites=places, nextScene=next_scene,
                                       saveData="Timer")]))
     return {"version": 1, "objects": objects}
@@ -660,6 +676,7 @@ def outputs():
             [f"Main.{shape} and Main2.{shape}: every piece onto its place."] + heading)
     files["lang/pictures-title.language.json"] = table(["ระบายสี", "Colouring", "涂色"])
     files["lang/menu.language.json"] = table(["เมนู", "Menu", "菜单"])
+    files["lang/back.language.json"] = table(["กลับ", "Back", "返回"])
     files["lang/start-again.language.json"] = table(["เริ่มใหม่", "Start again", "重新开始"])
     return files
 

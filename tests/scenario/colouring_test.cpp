@@ -142,6 +142,21 @@ TEST_F(ColouringCategory, BothMatchingStagesPlayedToTheMenuWithTheRecordStored) 
     }
 }
 
+TEST_F(ColouringCategory, TheBackButtonLeavesAStageUnfinishedWithNothingStored) {
+    // The back button: 160x64, 16 pixels in from the top-right corner of 1280x720.
+    constexpr int kBack[2] = {1280 - 16 - 80, 720 - 16 - 32};
+    const GameRun picture = play("ColorBall", tap(10, kBack[0], kBack[1]), 20);
+    ASSERT_EQ(picture.status, 0) << picture.err;
+    EXPECT_EQ(picture.activeScene(), "Pictures");
+    EXPECT_FALSE(picture.settings.contains("Ball"));
+    EXPECT_FALSE(recorded(picture, "Ball"));
+
+    const GameRun matching = play("Main2.16_9", tap(10, kBack[0], kBack[1]), 20);
+    ASSERT_EQ(matching.status, 0) << matching.err;
+    EXPECT_EQ(matching.activeScene(), "Mainmenu");
+    EXPECT_FALSE(recorded(matching, "Coloring"));
+}
+
 TEST_F(ColouringCategory, TheMenusButtonsLeadToThePictureScreenAndTheFirstMatchingStage) {
     // The menu's colouring button (200x160 at the centre + (220, -85)), then
     // the alarm clock coloured from the picture screen.
