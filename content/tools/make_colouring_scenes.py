@@ -101,12 +101,14 @@ def segment(a, b, width):
 # --- Pictures ------------------------------------------------------------------
 
 class Region:
-    """A paintable area: its shape, the box its collider covers, whether it
-    lies in front of its neighbours, and its colour in the finished picture."""
+    """A paintable area: its shape, the box its collider covers, its colour in
+    the finished picture, whether it lies in front of its neighbours, and where
+    the scripts rub it (its middle, unless a front neighbour covers that)."""
 
-    def __init__(self, name, shape, bounds, colour, front=False):
+    def __init__(self, name, shape, bounds, colour, front=False, rub_at=None):
         self.name, self.shape, self.bounds = name, shape, bounds
         self.colour, self.front = colour, front
+        self.rub_at = rub_at or ((bounds[0] + bounds[2]) / 2, (bounds[1] + bounds[3]) / 2)
 
 
 class Picture:
@@ -127,7 +129,8 @@ PICTURES = [
     Picture("AlarmClock", "AlarmClock", [
         Region("BellLeft", circle(-1.55, 2.0, 0.75), (-2.3, 1.25, -0.8, 2.75), "#FFD23C", True),
         Region("BellRight", circle(1.55, 2.0, 0.75), (0.8, 1.25, 2.3, 2.75), "#FFD23C", True),
-        Region("Body", circle(0.0, -0.2, 2.2), (-2.2, -2.4, 2.2, 2.0), "#E8423F"),
+        Region("Body", circle(0.0, -0.2, 2.2), (-2.2, -2.4, 2.2, 2.0), "#E8423F",
+               rub_at=(0.0, -2.0)),
         Region("Face", circle(0.0, -0.2, 1.5), (-1.5, -1.7, 1.5, 1.3), "#FFF3C4", True),
     ], lines=[segment((0, -0.2), (0, 0.9), 0.14), segment((0, -0.2), (0.75, -0.45), 0.14),
               circle(0.0, -0.2, 0.12)]),
@@ -140,7 +143,8 @@ PICTURES = [
                "#E8423F"),
     ], centre=(1.0, 0.0)),
     Picture("Fan", "Fan", [
-        Region("Guard", circle(0.0, 1.0, 1.9), (-1.9, -0.9, 1.9, 2.9), "#7CC98B"),
+        Region("Guard", circle(0.0, 1.0, 1.9), (-1.9, -0.9, 1.9, 2.9), "#7CC98B",
+               rub_at=(-1.2, 2.0)),
         Region("Hub", circle(0.0, 1.0, 0.55), (-0.55, 0.45, 0.55, 1.55), "#FF9A2E", True),
         Region("Pole", box(0.0, -1.3, 0.45, 0.9), (-0.45, -2.2, 0.45, -0.4), "#8FA3B8", True),
         Region("Base", box(0.0, -2.6, 1.6, 0.45, 0.3), (-1.6, -3.05, 1.6, -2.15), "#3F7BE8"),
@@ -148,8 +152,9 @@ PICTURES = [
               for a in (math.pi / 2, math.pi / 2 + 2 * math.pi / 3, math.pi / 2 + 4 * math.pi / 3)]),
     Picture("House", None, [
         Region("Roof", triangle((-2.6, 0.5), (2.6, 0.5), (0.0, 2.8)), (-2.6, 0.5, 2.6, 2.8),
-               "#E8423F"),
-        Region("Walls", box(0.0, -1.05, 2.0, 1.55), (-2.0, -2.6, 2.0, 0.5), "#FFD23C"),
+               "#E8423F", rub_at=(0.0, 1.2)),
+        Region("Walls", box(0.0, -1.05, 2.0, 1.55), (-2.0, -2.6, 2.0, 0.5), "#FFD23C",
+               rub_at=(-1.2, -2.0)),
         Region("Door", box(0.8, -1.75, 0.5, 0.85), (0.3, -2.6, 1.3, -0.9), "#8C5A3C", True),
         Region("Window", box(-0.9, -0.7, 0.6, 0.5), (-1.5, -1.2, -0.3, -0.2), "#BFE6FF", True),
     ], centre=(1.0, -0.1)),
@@ -306,7 +311,7 @@ def swatch_y(index):
     return (len(SWATCHES) - 1) / 2 * SWATCH_STEP - index * SWATCH_STEP
 
 
-def region_path(picture, region):
+def region_path(region):
     return f"Picture/{region.name}"
 
 
@@ -335,7 +340,7 @@ def swatch_objects(picture, shape):
     rest, picked = swatch_x(shape)
     objects = [obj("Palette", [sprite(f"{ART}/palette.png", 0)], position=(rest + 0.2, 0, 2)),
                obj("Swatches")]
-    regions = [region_path(picture, r) for r in picture.regions]
+    regions = [region_path(r) for r in picture.regions]
     for i, (name, colour) in enumerate(SWATCHES):
         # The collider reaches back under the resting place, so the finger
         # that picked a swatch is still on it once it has slid out.
@@ -372,7 +377,7 @@ def colouring_scene(picture, shape, stage, next_scene, flag_key=None):
     objects += leave_objects(next_scene)
     objects += [
         obj("Timer", [comp("SaveData", nameStage=stage)]),
-        obj("Check", [comp("CheckColor", sprites=[region_path(picture, r) for r in picture.regions],
+        obj("Check", [comp("CheckColor", sprites=[region_path(r) for r in picture.regions],
                            nextScene=next_scene, Color="Swatches", BoardColor="Palette",
                            VideoPlay="RewardScreen", video="Reward", saveData="Timer",
                            isTimeStamp=True)]),
@@ -594,10 +599,7 @@ def colour_in(script, picture, shape):
         index = [s[0] for s in SWATCHES].index(name)
         script.comment(f"{r.name}: the {name.lower()} swatch, then rub.")
         script.tap((rest, swatch_y(index)))
-        x0, y0, x1, y1 = r.bounds
-        # Rub a point of the region that no front neighbour covers.
-        spot = r.rub_at if hasattr(r, "rub_at") else ((x0 + x1) / 2, (y0 + y1) / 2)
-        script.hold((cx + spot[0], cy + spot[1]), RUB_FRAMES)
+        script.hold((cx + r.rub_at[0], cy + r.rub_at[1]), RUB_FRAMES)
     script.comment("Done: the reward video, then the next scene.")
     script.frame += REWARD_WAIT
 
@@ -634,13 +636,6 @@ def matching_script(shape):
             s.drag((piece_x(shape), ROW_Y[row]), (place_x(shape), ROW_Y[place_row]))
         s.frame += LOAD_WAIT
     return s
-
-
-# Where a region is rubbed when its middle lies under a front neighbour.
-BY_NAME["AlarmClock"].regions[2].rub_at = (0.0, -2.0)
-BY_NAME["Fan"].regions[0].rub_at = (-1.2, 2.0)
-BY_NAME["House"].regions[0].rub_at = (0.0, 1.2)
-BY_NAME["House"].regions[1].rub_at = (-1.2, -2.0)
 
 
 # --- Writing ------------------------------------------------------------------------
