@@ -259,10 +259,11 @@ STAGE_TITLES = {
 
 def records_board():
     objects = base_scene("Records", "records-title")
-    # When a time starts, said under the title: every stage is timed on its own.
-    write_table("records-timer", ["เวลานับตั้งแต่เริ่มแต่ละด่านจนจบด่าน",
-                                  "Each time runs from the start of its stage to its end",
-                                  "每个用时从该关开始计到该关结束"])
+    # When a time starts, said under the title: a tracing game is timed as a
+    # whole, from the start of its first stage to the end of its last.
+    write_table("records-timer", ["เวลานับตั้งแต่เริ่มด่านแรกของเกมจนจบด่านสุดท้าย",
+                                  "Each time runs from the start of a game's first stage to the end of its last",
+                                  "每个用时从游戏第一关开始计到最后一关结束"])
     objects.append(label("TimerNote", "Interface", "", (130, -114), (1000, 34), 22,
                          [change_language("lang/records-timer.language.json")], colour="#7a6f5a"))
     columns = [("LastTime", 420), ("LastDate", 600), ("BestTime", 820), ("BestDate", 1000)]
