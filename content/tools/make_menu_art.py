@@ -25,8 +25,8 @@ def over(*layers):
     return shade
 
 
-def card(width, height, radius, colour, border, edge=5):
-    """A rounded rectangle with a darker border."""
+def card(width, height, radius, colour, border=None, edge=5):
+    """A rounded rectangle, optionally with a darker border."""
 
     def shade(x, y):
         dx = max(radius - x, 0, x - (width - radius))
@@ -35,7 +35,7 @@ def card(width, height, radius, colour, border, edge=5):
         if d > radius:
             return None
         inner = d > radius - edge or min(x, y, width - x, height - y) < edge
-        return hex_colour(border if inner else colour)
+        return hex_colour(border if border and inner else colour)
 
     return shade
 

@@ -21,6 +21,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_drawing_art import hex_colour, write_pictures  # noqa: E402
 import make_menu_art  # noqa: E402
+from make_menu_art import card as rounded  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 MENU = "Mainmenu"
@@ -29,24 +30,6 @@ INK = "#3A3F6B"
 
 
 # ---------------------------------------------------------------- pictures
-
-def rounded(width, height, radius, colour, border=None):
-    """A rounded rectangle, optionally with a darker border."""
-
-    def shade(x, y):
-        dx = max(radius - x, 0, x - (width - radius))
-        dy = max(radius - y, 0, y - (height - radius))
-        d = math.hypot(dx, dy)
-        if d > radius:
-            return None
-        if border and d > radius - 5:
-            return hex_colour(border)
-        if border and (x < 5 or y < 5 or x > width - 5 or y > height - 5):
-            return hex_colour(border)
-        return hex_colour(colour)
-
-    return shade
-
 
 def badge(width, height, colours):
     """A rounded badge striped in the given colours, top to bottom."""
