@@ -337,7 +337,7 @@ def scenery(shape):
     """The sun, the cloud and the flower, kept near the corners of the view."""
     w = shape.half_width
     return [
-        obj("Sun", [sprite("art/sun.png", 0)], position=(-(w - 1.2), 3.8), scale=[0.8, 0.8, 1]),
+        obj("Sun", [sprite("art/sun.png", 0)], position=(-(w - 2.5), 4.0), scale=[0.8, 0.8, 1]),
         obj("Cloud", [sprite("art/cloud.png", 1)], position=(w - 2.0, 4.0)),
         obj("Flower", [sprite("art/flower.png", 0)], position=(w - 1.0, -4.1),
             scale=[0.8, 0.8, 1]),
@@ -347,9 +347,19 @@ def scenery(shape):
 def interface(extra=()):
     """A canvas with the finale's background: a card in the middle of the
     screen, clear until the wink, when it turns opaque; the win video then
-    plays on it while the stage stays in view around it."""
+    plays on it while the stage stays in view around it. In the top-left
+    corner, the way back to the menu (a tap there moves no follower: only a
+    moving finger does)."""
     return [
         obj("Interface", [comp("Canvas", sortingOrder=0)]),
+        obj("Back", [
+            comp("RectTransform", anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1],
+                 anchoredPosition=[24, -24], sizeDelta=[72, 72]),
+            comp("Image", sprite="art/menu/back.png"),
+            comp("ChangeScene", nameGame=""),
+            comp("Button", onClick=[{"object": "Interface/Back", "method": "changeScene",
+                                     "argument": MENU}]),
+        ], parent="Interface"),
         obj("Background", [
             comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
                  anchoredPosition=[0, 0], sizeDelta=[800, 450]),

@@ -2,7 +2,8 @@
 // screen, whose back button comes back; categories whose scenes are not
 // shipped yet leave the menu running with one clear line; the tutorial plays
 // over the menu and hides at its end; the take-turn picture follows the
-// stored switch; and a portrait screen keeps every button in reach.
+// stored switch; a portrait screen keeps every button in reach; and the
+// stages have a way back.
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -72,6 +73,19 @@ TEST_F(MainMenu, EveryRoundButtonReachesItsScreenAndComesBack) {
             EXPECT_EQ(again.activeScene(), "Mainmenu") << again.err;
             EXPECT_EQ(countOf(again.err, "[error]"), 0) << again.err;
         }
+    }
+}
+
+TEST_F(MainMenu, EveryTracingScreenHasAWayBackToTheMenu) {
+    // The round button in the top-left corner of a stage and of the
+    // take-turn slide (72 pixels, 24 from the corner).
+    for (const char* scene : {"StageStraight2.16_9", "StageCurve3.4_3", "StageSlide.18_10"}) {
+        SCOPED_TRACE(scene);
+        const GameRun run = play(scene, tap(10, 60, 660), 20);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.activeScene(), "Mainmenu");
+        EXPECT_EQ(run.settings, json::object()) << "leaving records nothing";
+        EXPECT_EQ(countOf(run.err, "[error]"), 0) << run.err;
     }
 }
 
