@@ -595,7 +595,8 @@ void animateAll(engine::Engine& engine) {
 }
 
 [[maybe_unused]] const bool animationPlugin = engine::registerPlugin(
-    200, [](engine::Engine& e) { e.addHook(engine::Hook::AfterFrame, [&e] { animateAll(e); }); });
+    engine::FrameOrder::Animation,
+    [](engine::Engine& e) { e.addHook(engine::Hook::AfterFrame, [&e] { animateAll(e); }); });
 
 }  // namespace
 }  // namespace ft

@@ -22,7 +22,7 @@ namespace {
 std::atomic<Engine*> currentEngine{nullptr};
 
 struct Plugin {
-    int order;
+    FrameOrder order;
     std::function<void(Engine&)> attach;
 };
 
@@ -38,10 +38,10 @@ double wallSeconds() {
 
 }  // namespace
 
-bool registerPlugin(int order, std::function<void(Engine&)> attach) {
+bool registerPlugin(FrameOrder order, std::function<void(Engine&)> attach) {
     auto& list = plugins();
     auto at = std::upper_bound(list.begin(), list.end(), order,
-                               [](int o, const Plugin& p) { return o < p.order; });
+                               [](FrameOrder o, const Plugin& p) { return o < p.order; });
     list.insert(at, Plugin{order, std::move(attach)});
     return true;
 }

@@ -7,9 +7,11 @@
 //   3. onDrag of the components on the object the held press began over
 //   4. onFrame of every active, enabled component, in stable order
 //   5. delayed calls that are due, then routines that are due
-//   6. the services hooked after the frame (animation, sound, video, ...)
+//   6. the services hooked after the frame: sound, video, animation
 //   7. end: destruction, scene changes, settings commit; then the services
-//      hooked at the end (drawing, screenshots)
+//      hooked at the end: drawing (and screenshots)
+// The services take their places in steps 1, 6 and 7 in the order of
+// FrameOrder below, which is the one place that order is stated.
 // Game code reaches the engine only through platform/; one engine runs at a
 // time, installed as the current one by its constructor.
 #pragma once
@@ -57,16 +59,41 @@ struct EngineConfig {
     bool settleBackgroundLoads = false;
 };
 
+// Where in the frame a service runs.
 enum class Hook {
-    BeforeFrame,  // after input is worked out, before onStart: the interface takes presses
-    AfterFrame,   // after routines: animation, sound, video
-    EndOfFrame,   // after scene changes and the settings commit: drawing
+    BeforeFrame,  // after input is worked out, before onStart
+    AfterFrame,   // after delayed calls and routines
+    EndOfFrame,   // after scene changes and the settings commit
 };
 
-// An engine service that attaches itself to every engine (physics picking,
-// sound, video, animation, the interface, drawing). Registered at static
-// initialisation; attached in ascending `order` when an engine is made.
-bool registerPlugin(int order, std::function<void(class Engine&)> attach);
+// The engine's services in the order they attach to an engine, and so the
+// order in which those sharing a hook run in each frame.
+enum class FrameOrder {
+    // BeforeFrame. The interface takes the frame's press first, so a press
+    // on a button starts no world drag and onFrame already sees it taken.
+    InterfaceInput,
+    // AfterFrame. Sound follows what onFrame and routines did to the sources
+    // this frame (mute, volume, sources gone), so a change is heard at once.
+    Sound,
+    // AfterFrame. Video players advance to the frame's clock; a clip's end
+    // event may run game code (enable a player, load a scene, set animator
+    // parameters), so it comes before animation.
+    Video,
+    // No per-frame call: installs the picker that the drag step (step 3)
+    // asks which object a press began over.
+    Physics,
+    // AfterFrame, last of them. Animators step once every parameter of the
+    // frame is set (by onFrame, routines and video end events), so what is
+    // drawn matches them.
+    Animation,
+    // EndOfFrame. Drawing comes after every other service, scene changes and
+    // destruction, so the picture shows the frame's final state.
+    Drawing,
+};
+
+// An engine service that attaches itself to every engine. Registered at
+// static initialisation; attached in FrameOrder when an engine is made.
+bool registerPlugin(FrameOrder order, std::function<void(class Engine&)> attach);
 
 class Engine {
 public:

@@ -316,8 +316,7 @@ void Drawing::release() {
     videoUp_ = false;  // SDL video itself stays up: see startVideo()
 }
 
-// Drawing comes last at the end of the frame, after every other service.
-[[maybe_unused]] const bool attached = registerPlugin(1000, [](Engine& engine) {
+[[maybe_unused]] const bool attached = registerPlugin(FrameOrder::Drawing, [](Engine& engine) {
     engine.addHook(Hook::EndOfFrame, [&engine] { engine.service<Drawing>().endOfFrame(engine); });
     // The SDL objects go while the interface's state still exists.
     engine.addShutdown([&engine] { engine.service<Drawing>().release(); });

@@ -50,9 +50,9 @@ void keepVoicesInStep(engine::Engine& e) {
     });
 }
 
-[[maybe_unused]] const bool attached = engine::registerPlugin(60, [](engine::Engine& e) {
-    e.addHook(engine::Hook::AfterFrame, [&e] { keepVoicesInStep(e); });
-});
+[[maybe_unused]] const bool attached = engine::registerPlugin(
+    engine::FrameOrder::Sound,
+    [](engine::Engine& e) { e.addHook(engine::Hook::AfterFrame, [&e] { keepVoicesInStep(e); }); });
 
 }  // namespace
 

@@ -81,7 +81,8 @@ void advanceAll(engine::Engine& e) {
 }
 
 [[maybe_unused]] const bool attached = engine::registerPlugin(
-    61, [](engine::Engine& e) { e.addHook(engine::Hook::AfterFrame, [&e] { advanceAll(e); }); });
+    engine::FrameOrder::Video,
+    [](engine::Engine& e) { e.addHook(engine::Hook::AfterFrame, [&e] { advanceAll(e); }); });
 
 double gameNow() {
     return engine::Engine::current().now();

@@ -168,8 +168,8 @@ GameObject* pick(Vec2 screenPoint) {
     return nullptr;
 }
 
-[[maybe_unused]] const bool pickerPlugin =
-    engine::registerPlugin(100, [](engine::Engine& e) { e.setPicker(&pick); });
+[[maybe_unused]] const bool pickerPlugin = engine::registerPlugin(
+    engine::FrameOrder::Physics, [](engine::Engine& e) { e.setPicker(&pick); });
 
 }  // namespace
 }  // namespace ft

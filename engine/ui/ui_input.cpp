@@ -185,7 +185,8 @@ void beforeFrame(engine::Engine& e) {
 }
 
 [[maybe_unused]] const bool uiInputPlugin = engine::registerPlugin(
-    50, [](engine::Engine& e) { e.addHook(engine::Hook::BeforeFrame, [&e] { beforeFrame(e); }); });
+    engine::FrameOrder::InterfaceInput,
+    [](engine::Engine& e) { e.addHook(engine::Hook::BeforeFrame, [&e] { beforeFrame(e); }); });
 
 }  // namespace
 
