@@ -236,7 +236,8 @@ STAGE_TITLES = {
     "Ball": ["ลูกบอล", "Ball", "球"],
     "Fan": ["พัดลม", "Fan", "风扇"],
     "Drawing": ["วาดภาพ", "Drawing", "画画"],
-    "Coloring": ["ระบายสี", "Colouring", "涂色"],
+    # Matching stages record here too: the board has no row of their own.
+    "Coloring": ["ระบายสีและจับคู่", "Colouring and matching", "涂色和配对"],
 }
 
 

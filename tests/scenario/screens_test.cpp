@@ -167,8 +167,8 @@ TEST_F(MenuScreens, RecordsBoardNamesItsRowsInTheChosenLanguage) {
         const char* last;
     };
     for (const Case& c :
-         {Case{0, 0, "เส้นตรง", "ระบายสี"}, Case{640, 420, "Straight lines", "Colouring"},
-          Case{kChineseButton[0], kChineseButton[1], "直线", "涂色"}}) {
+         {Case{0, 0, "เส้นตรง", "ระบายสีและจับคู่"}, Case{640, 420, "Straight lines", "Colouring and matching"},
+          Case{kChineseButton[0], kChineseButton[1], "直线", "涂色和配对"}}) {
         SCOPED_TRACE(c.first);
         std::filesystem::remove_all(data());
         if (c.x != 0) {
