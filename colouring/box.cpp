@@ -30,7 +30,7 @@ void Box::onFrame() {
     // it by moving the anchored position by the gap between the two. (Passing
     // the pixels through the camera's world-to-screen conversion would throw
     // the box far off the pointer.)
-    RectTransform& rect = tracing::need(Rects, "Rects");
+    RectTransform& rect = Rects.require("Rects");
     const Rect on = rect.screenRect();
     const Vec2 pivot{on.x + on.width * rect.pivot.x, on.y + on.height * rect.pivot.y};
     rect.anchoredPosition += input::pointer().position - pivot;

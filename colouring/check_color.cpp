@@ -5,11 +5,8 @@
 #include "colouring/start_checks.h"
 #include "platform/kind.h"
 #include "platform/scene.h"
-#include "tracing/need.h"
 
 namespace ft::colouring {
-
-using tracing::need;
 
 FT_COMPONENT(CheckColor, "CheckColor") {
     k.field("sprites", &CheckColor::sprites);
@@ -28,13 +25,13 @@ FT_COMPONENT(CheckColor, "CheckColor") {
 void CheckColor::onStart() {
     checkAtStart(*this, [this] {
         needAll(sprites, "sprites");
-        need(Color, "Color");
-        need(VideoPlay, "VideoPlay");
-        need(video, "video");
-        need(saveData, "saveData");
+        Color.require("Color");
+        VideoPlay.require("VideoPlay");
+        video.require("video");
+        saveData.require("saveData");
     });
     if (isTimeStamp) {
-        saveData->StartTimeStamp();
+        saveData.require("saveData").StartTimeStamp();
     }
 }
 
@@ -48,17 +45,17 @@ void CheckColor::CheckSprite() {
     if (!allOpaque(sprites, "sprites")) {
         return;
     }
-    need(saveData, "saveData").Activate();
-    need(Color, "Color").setActive(false);
+    saveData.require("saveData").Activate();
+    Color.require("Color").setActive(false);
     if (GameObject* board = BoardColor.get()) {
         board->setActive(false);
     }
-    need(VideoPlay, "VideoPlay").setActive(true);
+    VideoPlay.require("VideoPlay").setActive(true);
     GameObject* back = BackButton.get();
     if (back) {
         back->setActive(true);
     }
-    VideoPlayer& player = need(video, "video");
+    VideoPlayer& player = video.require("video");
     // A video that is already playing is left to run, and isPlay stays false.
     if (!player.isPlaying() && !isPlay) {
         player.play();

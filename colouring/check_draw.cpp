@@ -8,7 +8,6 @@
 #include "platform/log.h"
 #include "platform/settings.h"
 #include "records/settings_keys.h"
-#include "tracing/need.h"
 
 namespace ft::colouring {
 
@@ -50,8 +49,8 @@ void CheckDraw::CheckIsDraw() {
     }
     if (settings::getInt(Key) == 1) {
         // Both looked up first, so a missing one leaves the scene as it was.
-        GameObject& notDone = tracing::need(ButtonBFDraw, "ButtonBFDraw");
-        GameObject& done = tracing::need(ButtonAFDraw, "ButtonAFDraw");
+        GameObject& notDone = ButtonBFDraw.require("ButtonBFDraw");
+        GameObject& done = ButtonAFDraw.require("ButtonAFDraw");
         notDone.setActive(false);
         done.setActive(true);
     }

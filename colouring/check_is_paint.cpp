@@ -6,11 +6,8 @@
 #include "colouring/start_checks.h"
 #include "platform/kind.h"
 #include "platform/scene.h"
-#include "tracing/need.h"
 
 namespace ft::colouring {
-
-using tracing::need;
 
 FT_COMPONENT(CheckIsPaint, "CheckIsPaint") {
     k.field("AFColor", &CheckIsPaint::AFColor);
@@ -23,8 +20,8 @@ FT_COMPONENT(CheckIsPaint, "CheckIsPaint") {
 void CheckIsPaint::onStart() {
     checkAtStart(*this, [this] {
         needAll(AFColor, "AFColor");
-        need(videoDisplay, "videoDisplay");
-        need(video, "video");
+        videoDisplay.require("videoDisplay");
+        video.require("video");
     });
 }
 
@@ -34,12 +31,12 @@ void CheckIsPaint::onFrame() {
 
 void CheckIsPaint::CheckAlreadyPaint() {
     for (std::size_t i = 0; i < AFColor.size(); ++i) {
-        if (!need(AFColor[i], "AFColor[" + std::to_string(i) + "]").activeInHierarchy()) {
+        if (!AFColor[i].require("AFColor[" + std::to_string(i) + "]").activeInHierarchy()) {
             return;
         }
     }
-    need(videoDisplay, "videoDisplay").setActive(true);
-    VideoPlayer& player = need(video, "video");
+    videoDisplay.require("videoDisplay").setActive(true);
+    VideoPlayer& player = video.require("video");
     if (player.isPlaying() || isPlay) {
         return;
     }

@@ -18,7 +18,7 @@ FT_COMPONENT(CheckMatching, "CheckMatching") {
 void CheckMatching::onStart() {
     checkAtStart(*this, [this] {
         needAll(sprites, "sprites");
-        tracing::need(saveData, "saveData");
+        saveData.require("saveData");
     });
 }
 
@@ -30,7 +30,7 @@ void CheckMatching::CheckEnableSprite() {
     if (finished_ || !allEnabled(sprites, "sprites")) {
         return;
     }
-    tracing::need(saveData, "saveData").Activate();
+    saveData.require("saveData").Activate();
     finished_ = true;
     scenes::load(nextScene);
 }

@@ -7,7 +7,6 @@
 #include "colouring/start_checks.h"
 #include "platform/kind.h"
 #include "platform/object.h"
-#include "tracing/need.h"
 
 namespace ft::colouring {
 
@@ -54,7 +53,7 @@ void GetColor::pickUnder(Vec2 screen, bool picking) {
         }
         // An untagged swatch still colours, it only stays where it is.
         for (std::size_t i = 0; i < paint.size(); ++i) {
-            tracing::need(paint[i], "paint[" + std::to_string(i) + "]").color = SelectColor;
+            paint[i].require("paint[" + std::to_string(i) + "]").color = SelectColor;
         }
     } else if (tagged) {
         slideTo(UnSelectPos);

@@ -12,12 +12,12 @@ FT_COMPONENT(SaveDrawing, "SaveDrawing") {
 }
 
 void SaveDrawing::onStart() {
-    checkAtStart(*this, [this] { tracing::need(saveData, "saveData"); });
+    checkAtStart(*this, [this] { saveData.require("saveData"); });
 }
 
 void SaveDrawing::onFrame() {
     if (scratch::CheckScoreChangeScene::count == 5 && setSave) {
-        tracing::need(saveData, "saveData").Activate();
+        saveData.require("saveData").Activate();
         setSave = false;
     }
 }

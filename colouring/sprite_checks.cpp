@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "tracing/need.h"
-
 namespace ft::colouring {
 namespace {
 
@@ -12,7 +10,7 @@ template <class Test>
 bool every(const std::vector<Ref<SpriteRenderer>>& sprites, const char* field, Test test) {
     for (std::size_t i = 0; i < sprites.size(); ++i) {
         const std::string name = std::string(field) + "[" + std::to_string(i) + "]";
-        if (!test(tracing::need(sprites[i], name))) {
+        if (!test(sprites[i].require(name))) {
             return false;
         }
     }

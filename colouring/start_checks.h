@@ -9,7 +9,6 @@
 
 #include "platform/component.h"
 #include "platform/ref.h"
-#include "tracing/need.h"
 
 namespace ft::colouring {
 
@@ -29,7 +28,7 @@ void checkAtStart(Component& component, Check&& check) {
 template <class T>
 void needAll(const std::vector<Ref<T>>& list, const std::string& field) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        tracing::need(list[i], field + "[" + std::to_string(i) + "]");
+        list[i].require(field + "[" + std::to_string(i) + "]");
     }
 }
 

@@ -29,7 +29,7 @@ Routine FadeBG::FadeBackgroundStart() {
 }
 
 void FadeBG::FadeBackground() {
-    SpriteRenderer& picture = *Background;
+    SpriteRenderer& picture = Background.require("Background");
     count += time::deltaTime();
     if (count <= kFadeSeconds) {
         fade += kStep;

@@ -50,7 +50,7 @@ Routine LoadingScript::LoadScene() {
             continue;
         }
         if (video.assigned()) {
-            VideoPlayer& player = *video;
+            VideoPlayer& player = video.require("video");
             if (!hooked_) {
                 hooked_ = true;
                 player.loopPointReached.addListener(*this, &LoadingScript::videoManager);

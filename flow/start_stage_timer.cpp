@@ -9,7 +9,7 @@ FT_COMPONENT(StartStageTimer, "StartStageTimer") {
 }
 
 void StartStageTimer::onStart() {
-    saveData->StartTimeStamp();
+    saveData.require("saveData").StartTimeStamp();
 }
 
 }  // namespace ft::flow

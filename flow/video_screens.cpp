@@ -27,7 +27,7 @@ FT_COMPONENT(RewardVideoManager, "RewardVideoManager") {
 }
 
 void CountVideo::onStart() {
-    video->loopPointReached.addListener(*this, &CountVideo::CheckOver);
+    video.require("video").loopPointReached.addListener(*this, &CountVideo::CheckOver);
 }
 
 void CountVideo::CheckOver(Ref<VideoPlayer> /*player*/) {
@@ -40,24 +40,24 @@ void CountVideo::CheckOver(Ref<VideoPlayer> /*player*/) {
 
 void VideoManager::onStart() {
     video = gameObject().requireComponent<VideoPlayer>("video player");
-    video->prepare();
+    video.require("video").prepare();
 }
 
 void VideoManager::onFrame() {
-    if (!alreadyPlay && video->isPrepared() && PlayWhenReady) {
-        video->play();
+    if (!alreadyPlay && video.require("video").isPrepared() && PlayWhenReady) {
+        video.require("video").play();
         alreadyPlay = true;
     }
 }
 
 void TutorialMenu::PlayTutorialVideo() {
-    VideoPlayer& player = *TutorialVideo;
+    VideoPlayer& player = TutorialVideo.require("TutorialVideo");
     player.stop();
     player.play();
 }
 
 void RewardVideoManager::onStart() {
-    RewardVideo->play();
+    RewardVideo.require("RewardVideo").play();
 }
 
 }  // namespace ft::flow

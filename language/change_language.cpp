@@ -47,7 +47,7 @@ FT_COMPONENT(ChangeLanguage, "ChangeLanguage") {
 
 void ChangeLanguage::SelectLanguage() {
     const int n = settings::getInt(records::kCurrentLanguage);
-    const LanguageObject& data = *languageObject;
+    const LanguageObject& data = languageObject.require("languageObject");
     GameObject& object = gameObject();
 
     if (Image* image = object.getComponent<Image>()) {

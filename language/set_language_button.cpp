@@ -15,7 +15,7 @@ FT_COMPONENT(SetLanguageButton, "SetLanguageButton") {
 }
 
 void SetLanguageButton::onStart() {
-    toggle->onValueChanged.addListener(*this, &SetLanguageButton::MyListener);
+    toggle.require("toggle").onValueChanged.addListener(*this, &SetLanguageButton::MyListener);
 }
 
 void SetLanguageButton::MyListener(bool value) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace ft {
@@ -78,6 +79,20 @@ public:
         }
         if (!anchor_->target) {
             throw MissingReferenceError("referenced target has been destroyed");
+        }
+        return *ptr_;
+    }
+
+    // The target of the field `field`; when it is missing, the error names
+    // the field ("Music is not set", "Posiotions[1] has been destroyed"), and
+    // the frame loop's log line adds the object and the component. Game code
+    // reaches its scene references this way.
+    T& require(std::string_view field) const {
+        if (!anchor_) {
+            throw MissingReferenceError(std::string(field) + " is not set");
+        }
+        if (!anchor_->target) {
+            throw MissingReferenceError(std::string(field) + " has been destroyed");
         }
         return *ptr_;
     }

@@ -39,7 +39,7 @@ void applyLanguage(const GameObject& object) {
 void ConfirmClear::Ask() {
     askedAt_ = time::sceneTime();
     show(true);
-    applyLanguage(*question);
+    applyLanguage(question.require("question"));
 }
 
 void ConfirmClear::Confirm() {
@@ -48,7 +48,7 @@ void ConfirmClear::Confirm() {
     }
     show(false);
     log::info("records board: cleared after confirmation");
-    board->ClearData();
+    board.require("board").ClearData();
 }
 
 void ConfirmClear::Cancel() {
@@ -63,7 +63,7 @@ void ConfirmClear::onFrame() {
 
 void ConfirmClear::show(bool open) {
     asking_ = open;
-    question->setActive(open);
+    question.require("question").setActive(open);
 }
 
 }  // namespace ft::records

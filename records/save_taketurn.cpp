@@ -24,7 +24,7 @@ FT_COMPONENT(SaveTaketurn, "SaveTaketurn") {
 
 void SaveTaketurn::onFrame() {
     CurrentTime();
-    Timetext->setText(debugTime);
+    Timetext.require("Timetext").setText(debugTime);
 }
 
 void SaveTaketurn::CurrentTime() {

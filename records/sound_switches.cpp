@@ -57,11 +57,11 @@ void LoadSetting::loadSetting() {
 }
 
 void SoundSetting::GetSetting() {
-    SFX->mute = !switchIsOn(SFXkey);
+    SFX.require("SFX").mute = !switchIsOn(SFXkey);
     if (switchIsOn(MusicKey)) {
-        Music->play();
+        Music.require("Music").play();
     } else {
-        Music->stop();
+        Music.require("Music").stop();
     }
 }
 

@@ -4,11 +4,8 @@
 #include "platform/kind.h"
 #include "platform/scene.h"
 #include "scratch/reward_objects.h"
-#include "tracing/need.h"
 
 namespace ft::scratch {
-
-using tracing::need;
 
 FT_COMPONENT(CheckDrawByCollider, "CheckDrawByCollider") {
     k.field("nextScene", &CheckDrawByCollider::nextScene);
@@ -50,11 +47,11 @@ void CheckDrawByCollider::Check() {
 }
 
 void CheckDrawByCollider::ifIsAllPanited() {
-    need(ClockMain, "ClockMain")
+    ClockMain.require("ClockMain")
         .requireComponent<SpriteMask>("sprite mask (ClockMain's)")
         .setEnabled(false);
     showRewardObjects({ClockBG, ClockFade, StarPlayer});
-    VideoPlayer& video = need(StarVideo, "StarVideo");
+    VideoPlayer& video = StarVideo.require("StarVideo");
     if (video.isPlaying()) {
         return;
     }

@@ -10,11 +10,8 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "scratch/check_score_change_scene.h"
-#include "tracing/need.h"
 
 namespace ft::scratch {
-
-using tracing::need;
 
 namespace {
 constexpr int kPicturesPerStage = 5;
@@ -49,7 +46,7 @@ void CompleteDrawing::CheckSprite() {
     if (countSprite == 0) {
         CheckScoreChangeScene::count += 1;
         log::info("Count :" + std::to_string(CheckScoreChangeScene::count));
-        need(showFinish, "showFinish").setActive(true);
+        showFinish.require("showFinish").setActive(true);
     }
 }
 
@@ -97,11 +94,11 @@ void CheckDrawByCollider2::DrawWithMouse() {
         !overOwnCollider(gameObject(), pointer.position)) {
         return;
     }
-    need(completeDrawing, "completeDrawing").CheckSprite();
+    completeDrawing.require("completeDrawing").CheckSprite();
     removeDot();
     if (CheckScoreChangeScene::count == kPicturesPerStage) {
         CheckScoreChangeScene::count = 0;
-        need(saveData, "saveData").Activate();
+        saveData.require("saveData").Activate();
         scenes::loadInBackground(kColouringBase + CheckScoreChangeScene::codeName);
     }
 }

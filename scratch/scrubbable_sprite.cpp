@@ -16,11 +16,8 @@
 #include "platform/time.h"
 #include "scratch/check_score_change_scene.h"
 #include "scratch/reward_objects.h"
-#include "tracing/need.h"
 
 namespace ft::scratch {
-
-using tracing::need;
 
 namespace {
 
@@ -136,15 +133,15 @@ Ref<Sprite> ScrubbableCanvas::GetEmptySprite(const Sprite& srcSprite) {
 }
 
 Texture& ScrubbableCanvas::maskTexture() const {
-    return need(need(revealMask, "revealMask").sprite, "revealMask's sprite").texture();
+    return revealMask.require("revealMask").sprite.require("revealMask's sprite").texture();
 }
 
 void ScrubbableCanvas::onStart() {
-    SpriteRenderer& dash = need(dashRenderer, "dashRenderer");
-    const Sprite& dashSprite = need(dash.sprite, "dashRenderer's sprite");
-    need(revealMask, "revealMask").sprite = GetEmptySprite(dashSprite);
+    SpriteRenderer& dash = dashRenderer.require("dashRenderer");
+    const Sprite& dashSprite = dash.sprite.require("dashRenderer's sprite");
+    revealMask.require("revealMask").sprite = GetEmptySprite(dashSprite);
 
-    KernelProgram& kernels = need(kernelProgram, "kernelProgram");
+    KernelProgram& kernels = kernelProgram.require("kernelProgram");
     OutMaskAbsDiffKernelId = kernels.findKernel(kKernelName);
 
     const int w = dashSprite.texture().width();
@@ -159,7 +156,7 @@ void ScrubbableCanvas::onStart() {
     std::memcpy(maskColorArray.data(), mask.cpuBytes().data(), mask.cpuBytes().size());
 
     Texture& fill =
-        need(need(fillRenderer, "fillRenderer").sprite, "fillRenderer's sprite").texture();
+        fillRenderer.require("fillRenderer").sprite.require("fillRenderer's sprite").texture();
     kernels.setTexture(OutMaskAbsDiffKernelId, "srcTexture", dashSprite.texture());
     kernels.setTexture(OutMaskAbsDiffKernelId, "dstTexture", fill);
     kernels.setTexture(OutMaskAbsDiffKernelId, "maskTexture", mask);
@@ -214,7 +211,7 @@ void ScrubbableCanvas::Paint(int centerX, int centerY, Color c, int texturePivot
 
 void ScrubbableCanvas::texelUnder(Vec2 screen, int& centerX, int& centerY) const {
     const Vec3 p = Camera::requireMain().screenToWorld(screen, 0.0f);
-    const Sprite& sprite = need(need(revealMask, "revealMask").sprite, "revealMask's sprite");
+    const Sprite& sprite = revealMask.require("revealMask").sprite.require("revealMask's sprite");
     const Vec2 e = sprite.boundsExtents();
     const float ppu = sprite.pixelsPerUnit();
     centerX = truncateToInt((p.x + e.x) * ppu);
@@ -226,7 +223,7 @@ void ScrubbableCanvas::stampAt(Vec2 screen) {
     int centerY = 0;
     texelUnder(screen, centerX, centerY);
     Paint(centerX, centerY, kStampColor, textureBrushPivotX, textureBrushPivotY,
-          need(textureBrush, "textureBrush"));
+          textureBrush.require("textureBrush"));
 }
 
 void ScrubbableCanvas::DrawWithMouse() {
@@ -243,7 +240,7 @@ void ScrubbableCanvas::DrawWithMouse() {
             ifIsAllPanited();
         }
         Paint(centerX, centerY, kStampColor, textureBrushPivotX, textureBrushPivotY,
-              need(textureBrush, "textureBrush"));
+              textureBrush.require("textureBrush"));
         return;
     }
     stampAt(pointer.position);
@@ -260,8 +257,8 @@ void ScrubbableCanvas::DrawWithTouch() {
 }
 
 std::vector<Color> ScrubbableCanvas::GetPixelsFromRenderTarget() {
-    RenderTarget& result = need(resTexture, "resTexture");
-    Texture& readBack = need(tmpTexture, "tmpTexture");
+    RenderTarget& result = resTexture.require("resTexture");
+    Texture& readBack = tmpTexture.require("tmpTexture");
     RenderTarget* const previous = RenderTarget::active();
     RenderTarget copy(result.width(), result.height(), 32, ColorFormat::Default);
     copy.create();
@@ -280,8 +277,8 @@ std::vector<Color> ScrubbableCanvas::GetPixelsFromRenderTarget() {
 }
 
 bool ScrubbableCanvas::IsAllPainted() {
-    KernelProgram& kernels = need(kernelProgram, "kernelProgram");
-    const RenderTarget& result = need(resTexture, "resTexture");
+    KernelProgram& kernels = kernelProgram.require("kernelProgram");
+    const RenderTarget& result = resTexture.require("resTexture");
     kernels.dispatch(OutMaskAbsDiffKernelId, result.width() / kGroupSide,
                      result.height() / kGroupSide, 1);
     errorColorArray = GetPixelsFromRenderTarget();
@@ -315,11 +312,11 @@ void ScrubbableCanvas::StartCheckPainted() {
 void ScrubbableCanvas::ifIsAllPanited() {
     gameObject().requireComponent<SpriteMask>("sprite mask (the canvas's own)").setEnabled(false);
     showRewardObjects({ClockBG, ClockFade, StarPlayer});
-    VideoPlayer& video = need(StarVideo, "StarVideo");
+    VideoPlayer& video = StarVideo.require("StarVideo");
     video.play();
     video.loopPointReached.addListener(*this, &ScrubbableCanvas::isVideoEnd);
     fade.a = fade.a - 0.1f * time::deltaTime();
-    need(ClockFade, "ClockFade").color = fade;
+    ClockFade.require("ClockFade").color = fade;
 }
 
 void ScrubbableCanvas::isVideoEnd(Ref<VideoPlayer> /*vp*/) {

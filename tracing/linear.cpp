@@ -5,7 +5,6 @@
 #include <string>
 
 #include "tracing/linear_path.h"
-#include "tracing/need.h"
 
 namespace ft::tracing {
 
@@ -87,19 +86,19 @@ GameObject& LinearStroke<End>::waypoint(int index) const {
                                 " asked for, but Posiotions holds " +
                                 std::to_string(Posiotions.size()));
     }
-    return need(Posiotions[static_cast<std::size_t>(index)],
-                "Posiotions[" + std::to_string(index) + "]");
+    return Posiotions[static_cast<std::size_t>(index)].require("Posiotions[" +
+                                                               std::to_string(index) + "]");
 }
 
 template <class End>
 void LinearStroke<End>::hideDecorations() {
-    need(strokeEnd, "strokeEnd").HideBgBlack();
+    strokeEnd.require("strokeEnd").HideBgBlack();
 }
 
 template <class End>
 void LinearStroke<End>::startWink() {
     if (!isPlay) {
-        need(WinkSound, "WinkSound").play();
+        WinkSound.require("WinkSound").play();
         isPlay = true;
     }
 }

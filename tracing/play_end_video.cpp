@@ -7,7 +7,6 @@
 #include "platform/settings.h"
 #include "platform/sprite_renderer.h"
 #include "records/settings_keys.h"
-#include "tracing/need.h"
 
 namespace ft::tracing {
 
@@ -32,27 +31,27 @@ void PlayEndVideo::PlayWink() {
     if (!isPlayWink) {
         isPlayWink = true;
         for (std::size_t i = 0; i < DeactiveObj.size(); ++i) {
-            need(DeactiveObj[i], "DeactiveObj[" + std::to_string(i) + "]").setActive(false);
+            DeactiveObj[i].require("DeactiveObj[" + std::to_string(i) + "]").setActive(false);
         }
-        Image& background = need(Background, "Background");
+        Image& background = Background.require("Background");
         const Color c = background.color;
         background.setColor({c.r, c.g, c.b, 1.0f});
-        need(WinkSound, "WinkSound").play();
+        WinkSound.require("WinkSound").play();
         if (records::SaveData* timer = saveData.get()) {
             timer->Activate();
         }
     }
-    AudioSource& wink = need(WinkSound, "WinkSound");
-    callLater("EndVideo", need(wink.clip, "WinkSound's clip").length());
+    AudioSource& wink = WinkSound.require("WinkSound");
+    callLater("EndVideo", wink.clip.require("WinkSound's clip").length());
 }
 
 void PlayEndVideo::EndVideo() {
-    need(MainObject, "MainObject")
+    MainObject.require("MainObject")
         .requireComponent<SpriteRenderer>("sprite renderer (the follower's)")
         .setEnabled(false);
-    VideoPlayer& video = need(WinVideo, "WinVideo");
+    VideoPlayer& video = WinVideo.require("WinVideo");
     if (!video.isPlaying()) {
-        need(WinkSound, "WinkSound").stop();
+        WinkSound.require("WinkSound").stop();
         video.play();
     }
     video.loopPointReached.addListener(*this, &PlayEndVideo::LoadScene);

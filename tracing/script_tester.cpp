@@ -6,7 +6,6 @@
 
 #include "platform/log.h"
 #include "tracing/circle.h"
-#include "tracing/need.h"
 #include "tracing/triangle.h"
 
 namespace ft::tracing {
@@ -72,7 +71,7 @@ bool ScriptTester::build() {
     Vec2 p[kControlPoints];
     for (std::size_t i = 0; i < kControlPoints; ++i) {
         const Vec3 at =
-            need(controlPointTransformList[i], "control point " + std::to_string(i)).position();
+            controlPointTransformList[i].require("control point " + std::to_string(i)).position();
         p[i] = {at.x, at.y};
     }
 
@@ -116,7 +115,7 @@ bool ScriptTester::build() {
 }
 
 void ScriptTester::hideDecorations() {
-    need(strokeEnd, "strokeEnd").HideBgBlack();
+    strokeEnd.require("strokeEnd").HideBgBlack();
 }
 
 }  // namespace ft::tracing

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "tracing/need.h"
-
 namespace ft::tracing {
 
 FT_COMPONENT(SineFunctionSampler, "SineFunctionSampler") {
@@ -42,7 +40,7 @@ void SineFunctionSampler::Draw() {
 }
 
 void SineFunctionSampler::hideDecorations() {
-    need(strokeEnd, "strokeEnd").HideBgBlack();
+    strokeEnd.require("strokeEnd").HideBgBlack();
 }
 
 }  // namespace ft::tracing

@@ -3,7 +3,6 @@
 #include "platform/animation.h"
 #include "platform/camera.h"
 #include "platform/input.h"
-#include "tracing/need.h"
 
 namespace ft::tracing {
 
@@ -34,12 +33,12 @@ void Stroke<Base>::onFrame() {
 
 template <class Base>
 GameObject& Stroke<Base>::follower() const {
-    return need(MainObject, "MainObject");
+    return MainObject.require("MainObject");
 }
 
 template <class Base>
 PolylineRenderer& Stroke<Base>::path() const {
-    return need(pathRenderer, "pathRenderer");
+    return pathRenderer.require("pathRenderer");
 }
 
 template <class Base>
@@ -97,8 +96,8 @@ void Stroke<Base>::CheckEndLine() {
     if (NextLine) {
         animatorOf(walker).setBool("isEnd", true);
         startWink();
-        AudioSource& wink = need(WinkSound, "WinkSound");
-        this->callLater("ActiveNextline", need(wink.clip, "WinkSound's clip").length());
+        AudioSource& wink = WinkSound.require("WinkSound");
+        this->callLater("ActiveNextline", wink.clip.require("WinkSound's clip").length());
     } else {
         hideDecorations();
         animatorOf(walker).setBool("isEnd", true);
@@ -107,7 +106,7 @@ void Stroke<Base>::CheckEndLine() {
 
 template <class Base>
 void Stroke<Base>::startWink() {
-    AudioSource& wink = need(WinkSound, "WinkSound");
+    AudioSource& wink = WinkSound.require("WinkSound");
     if (!wink.isPlaying()) {
         wink.play();
     }
@@ -115,8 +114,8 @@ void Stroke<Base>::startWink() {
 
 template <class Base>
 void Stroke<Base>::ActiveNextline() {
-    need(CurrentLine, "CurrentLine").setActive(false);
-    need(NextLine, "NextLine").setActive(true);
+    CurrentLine.require("CurrentLine").setActive(false);
+    NextLine.require("NextLine").setActive(true);
 }
 
 template class Stroke<Component>;

@@ -4,7 +4,6 @@
 
 #include "platform/audio.h"
 #include "platform/kind.h"
-#include "tracing/need.h"
 
 namespace ft::tracing {
 
@@ -36,9 +35,9 @@ void StrokeEndBase::HideBgBlack() {
                                     " needs five item entries, has " + std::to_string(item.size()));
     }
     for (std::size_t i = 0; i < 4; ++i) {
-        need(item[i], "item[" + std::to_string(i) + "]").setActive(false);
+        item[i].require("item[" + std::to_string(i) + "]").setActive(false);
     }
-    need(item[4], "item[4]").requireComponent<AudioSource>("sound source").stop();
+    item[4].require("item[4]").requireComponent<AudioSource>("sound source").stop();
 }
 
 }  // namespace ft::tracing

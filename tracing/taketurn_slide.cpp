@@ -3,7 +3,6 @@
 #include "platform/kind.h"
 #include "platform/scene.h"
 #include "tracing/linear_path.h"
-#include "tracing/need.h"
 
 namespace ft::tracing {
 
@@ -23,7 +22,7 @@ void TaketurnSlide::onCreate() {
 }
 
 PolylineRenderer& TaketurnSlide::path() const {
-    return need(pathRenderer, "pathRenderer");
+    return pathRenderer.require("pathRenderer");
 }
 
 void TaketurnSlide::onStart() {
@@ -32,14 +31,14 @@ void TaketurnSlide::onStart() {
                                     " waypoints; the slide needs two");
     }
     path().setPointCount(pointCountOf(numPoints));
-    CrateLine(0, need(Posiotions[0], "Posiotions[0]"), need(Posiotions[1], "Posiotions[1]"));
-    need(MainObject, "MainObject").setPosition(path().point(currentPosition));
+    CrateLine(0, Posiotions[0].require("Posiotions[0]"), Posiotions[1].require("Posiotions[1]"));
+    MainObject.require("MainObject").setPosition(path().point(currentPosition));
     built_ = true;
 }
 
 void TaketurnSlide::CrateLine(int n, GameObject& p0, GameObject& p1) {
     layLinearSegment(path(), n, p0.position(), p1.position(), numPoints,
-                     need(MainObject, "MainObject"));
+                     MainObject.require("MainObject"));
 }
 
 Vec3 TaketurnSlide::CalculateLinearPoint(float t, Vec3 p0, Vec3 p1) {
@@ -55,7 +54,7 @@ void TaketurnSlide::onDrag() {
     const int count = line.pointCount();
     currentPosition = currentPosition < count - 1 ? currentPosition + 1 : count - 1;
     gameObject().setPosition(line.point(currentPosition));
-    const Vec3 gather = need(MainObject, "MainObject").position();
+    const Vec3 gather = MainObject.require("MainObject").position();
     for (int i = 0; i < currentPosition; ++i) {
         line.setPoint(i, gather);
     }
@@ -69,7 +68,7 @@ void TaketurnSlide::CheckEndLine() {
     if (!(at.x == last.x && at.y == last.y)) {
         return;
     }
-    need(saveTaketurn, "saveTaketurn").UpdateData();
+    saveTaketurn.require("saveTaketurn").UpdateData();
     scenes::load(nextScene);
 }
 
