@@ -8,7 +8,7 @@
 
 #include "tests/tracing/tracing_fixture.h"
 #include "tracing/circle.h"
-#include "tracing/script_tester.h"
+#include "tracing/arc_stroke.h"
 #include "tracing/triangle.h"
 
 namespace ft::tracing::test {

@@ -1,5 +1,5 @@
 // Stored language number and the screens that follow it.
-#include "language/langugemanager.h"
+#include "language/language_screen.h"
 
 #include "platform/kind.h"
 #include "platform/scene.h"

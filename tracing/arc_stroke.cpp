@@ -1,4 +1,5 @@
-#include "tracing/script_tester.h"
+// The arc stroke: the circle through the control points, sampled into the path.
+#include "tracing/arc_stroke.h"
 
 #include <limits>
 #include <stdexcept>

@@ -1,6 +1,7 @@
 // The language selection screen: applies the stored language and sound
 // switches when the screen starts, and stores a new language number when a
-// control bound to SelectLanguageNumber is pressed.
+// control bound to SelectLanguageNumber is pressed. The class is
+// Langugemanager, as the scenes spell it.
 #pragma once
 
 #include <vector>

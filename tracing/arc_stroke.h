@@ -1,5 +1,6 @@
 // The arc stroke: a circular arc through three control points, built when the
-// stroke starts, which the follower then walks as on every stroke.
+// stroke starts, which the follower then walks as on every stroke. The class
+// is ScriptTester, the name the scenes know it by.
 #pragma once
 
 #include <vector>
