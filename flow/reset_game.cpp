@@ -1,3 +1,4 @@
+// ResetGame: registered with no fields, so scenes that carry it load.
 #include "flow/reset_game.h"
 
 #include "platform/kind.h"

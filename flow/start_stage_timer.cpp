@@ -1,3 +1,4 @@
+// The stage timer started by the first stage of a category.
 #include "flow/start_stage_timer.h"
 
 #include "platform/kind.h"

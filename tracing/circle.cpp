@@ -1,3 +1,4 @@
+// The circle through three points, and angles and points on it.
 #include "tracing/circle.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The constant sampler: its registration and its value.
 #include "tracing/constant_function_sampler.h"
 
 namespace ft::tracing {

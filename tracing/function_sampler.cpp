@@ -1,3 +1,4 @@
+// Sampling a function over its domain, and the domain checks.
 #include "tracing/function_sampler.h"
 
 #include <stdexcept>

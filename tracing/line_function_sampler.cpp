@@ -1,3 +1,4 @@
+// The line sampler: its registration and its value.
 #include "tracing/line_function_sampler.h"
 
 namespace ft::tracing {

@@ -1,3 +1,4 @@
+// The straight strokes and their twins: the path laid through the waypoints.
 #include "tracing/linear.h"
 
 #include <limits>

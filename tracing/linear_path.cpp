@@ -1,3 +1,4 @@
+// Point counts and positions of a straight dotted segment.
 #include "tracing/linear_path.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The hook that calls the stage finale when its animation state is entered.
 #include "tracing/next_stage.h"
 
 #include "platform/scene.h"

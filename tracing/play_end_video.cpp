@@ -1,3 +1,4 @@
+// The stage finale: the wink, the record, the win video and the next scene.
 #include "tracing/play_end_video.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The sine sampler and the wave stroke built from its samples.
 #include "tracing/sine_function_sampler.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The follower walking a built path: stepping, sound, the end of the line.
 #include "tracing/stroke.h"
 
 #include "platform/animation.h"

@@ -1,3 +1,4 @@
+// Hiding the stage decorations at the end of the last stroke.
 #include "tracing/stroke_end.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The take-turn slide: its path, the drag along it and its end.
 #include "tracing/taketurn_slide.h"
 
 #include "platform/kind.h"

@@ -1,3 +1,4 @@
+// Interior angles by the law of cosines.
 #include "tracing/triangle.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Quoting outside input: escaping, cutting at a character boundary, one line.
 #include "engine/core/excerpt.h"
 
 #include <cstdint>

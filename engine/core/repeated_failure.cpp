@@ -1,3 +1,4 @@
+// The count of each repeating failure, and its first, every-so-often and last lines.
 #include "engine/core/repeated_failure.h"
 
 namespace ft::engine {
