@@ -2,8 +2,8 @@
 #include "engine/ui/text_render.h"
 #include "engine/draw/color_bytes.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
+#include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "engine/ui/ui_draw.h"
 #include "engine/draw/color_bytes.h"
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // rectangles land where our y-up screen says, canvases and siblings stack in
 // order, sprites are upright and tinted, labels sit by their alignment, and
 // failures are logged once.
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <memory>
 #include <string>
