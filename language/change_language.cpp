@@ -2,7 +2,6 @@
 // renderer and a label, each where the object has one.
 #include "language/change_language.h"
 
-#include <array>
 #include <string_view>
 
 #include "platform/kind.h"
@@ -16,11 +15,8 @@
 namespace ft::language {
 namespace {
 
-// The games text as the take-turn log writes it, in each language.
-constexpr std::array<std::string_view, 3> kGamesForms = {"3 เกม", "3 games", "3 游戏"};
-
 bool isGamesText(const std::string& value) {
-    for (std::string_view form : kGamesForms) {
+    for (std::string_view form : records::kGamesForms) {
         if (value == form) {
             return true;
         }

@@ -49,8 +49,12 @@ inline constexpr std::array<std::string_view, 3> kDrawnFlags = {"AlarmClock", "B
 inline constexpr std::string_view kNoTime = "--.--.--";
 inline constexpr std::string_view kNoDate = "01/01/2020";
 inline constexpr std::string_view kNoGames = "-";
+// The games text of a take-turn entry in each language, in Language order
+// (Thai, English, Chinese): a label showing a stored entry in the selected
+// language recognises any of them.
+inline constexpr std::array<std::string_view, 3> kGamesForms = {"3 เกม", "3 games", "3 游戏"};
 // Written by every take-turn entry, in English whatever the language.
-inline constexpr std::string_view kGamesText = "3 games";
+inline constexpr std::string_view kGamesText = kGamesForms[1];
 
 // A measured time split into whole hours, minutes within the hour and
 // seconds within the minute, each a whole-valued float.
