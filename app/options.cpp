@@ -80,6 +80,10 @@ Options:
   --log FILE            also write the log to FILE
   --input FILE          replay an input script (see docs/input-scripts.md)
   --date YYYY-MM-DD     fix the local calendar date of the run
+  --kernels cpu|gpu|auto
+                        where kernel programs run: the CPU executor, compute
+                        shaders on the renderer's OpenGL context, or the GPU
+                        when that context offers compute (default: auto)
   --dump-settings FILE  at exit, write every stored setting as JSON
   --dump-scene FILE     at exit, write every loaded scene's objects and
                         components as JSON
@@ -160,6 +164,17 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.logFile = value();
         } else if (arg == "--input") {
             o.inputFile = value();
+        } else if (arg == "--kernels") {
+            const std::string& v = value();
+            if (v == "cpu") {
+                o.kernels = engine::KernelMode::Cpu;
+            } else if (v == "gpu") {
+                o.kernels = engine::KernelMode::Gpu;
+            } else if (v == "auto") {
+                o.kernels = engine::KernelMode::Auto;
+            } else {
+                throw UsageError("--kernels expects cpu, gpu or auto, got \"" + v + "\"");
+            }
         } else if (arg == "--date") {
             o.date = parseDate(value());
         } else if (arg == "--dump-settings") {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "platform/time.h"
 
 namespace ft::app {
@@ -30,6 +31,7 @@ struct Options {
     std::string dumpSettings;
     std::string dumpScene;
     std::optional<LocalDate> date;
+    engine::KernelMode kernels = engine::KernelMode::Auto;
     // Screenshots: one of the last frame at exit, and any of given frames.
     std::string screenshot;
     struct FrameShot {

@@ -220,6 +220,7 @@ int run(const std::vector<std::string>& args) {
     config.screenWidth = options.width;
     config.screenHeight = options.height;
     config.date = options.date;
+    config.kernels = options.kernels;
 
     int status = 0;
     {

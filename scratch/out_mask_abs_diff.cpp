@@ -1,30 +1,25 @@
 // The coverage kernel: where the mask picture is still transparent, the
 // absolute difference of the dash and fill pictures; where it is opaque,
-// nothing. Worked in whole channel levels (0..255) so that every executor
-// gives the same bytes: res = |fill - dash| * (255 - maskAlpha) / 255, with
-// the division truncating, and the result opaque.
-#include <cmath>
+// nothing. Worked in whole channel levels so that every executor gives the
+// same bytes: res = |fill - dash| * (255 - maskAlpha) / 255, the division
+// truncating, the result opaque. content/kernels/OutMaskAbsDiff.comp is the
+// same arithmetic for the GPU.
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/kernel.h"
 
-namespace {
-
-int level(float channel) {
-    return static_cast<int>(std::lround(channel * 255.0f));
-}
-
-float uncovered(float dash, float fill, int open) {
-    return static_cast<float>(std::abs(level(fill) - level(dash)) * open / 255) / 255.0f;
-}
-
-}  // namespace
-
-FT_KERNEL("OutMaskAbsDiff") {
-    const ft::Color src = ctx.read("srcTexture", x, y);
-    const ft::Color dst = ctx.read("dstTexture", x, y);
-    const int open = 255 - level(ctx.read("maskTexture", x, y).a);
-    ctx.write("resTexture", x, y,
-              {uncovered(src.r, dst.r, open), uncovered(src.g, dst.g, open),
-               uncovered(src.b, dst.b, open), 1.0f});
+FT_KERNEL_ROWS("OutMaskAbsDiff", {"srcTexture"}, {"dstTexture"}, {"maskTexture"},
+               {"resTexture", true}) {
+    const std::uint8_t* src = row.in(0);
+    const std::uint8_t* dst = row.in(1);
+    const std::uint8_t* mask = row.in(2);
+    std::uint8_t* res = row.out(3);
+    for (int i = 0; i < row.count * 4; i += 4) {
+        const int open = 255 - mask[i + 3];
+        for (int c = 0; c < 3; ++c) {
+            res[i + c] = static_cast<std::uint8_t>(std::abs(dst[i + c] - src[i + c]) * open / 255);
+        }
+        res[i + 3] = 255;
+    }
 }

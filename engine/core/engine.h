@@ -42,6 +42,10 @@ class Scheduler;
 class SceneManager;
 class AssetCache;
 
+// Where kernel programs run: the CPU executor, the GPU (compute shaders on
+// the renderer's OpenGL context), or the GPU when the context offers compute.
+enum class KernelMode { Cpu, Gpu, Auto };
+
 struct EngineConfig {
     // Where scenes and assets are found.
     std::filesystem::path contentDir;
@@ -57,6 +61,8 @@ struct EngineConfig {
     // load takes the same frames on every run (headless runs); otherwise a
     // load joins at the end of whichever frame finds it built.
     bool settleBackgroundLoads = false;
+    // Engines made in code keep to the CPU executor; the program asks for auto.
+    KernelMode kernels = KernelMode::Cpu;
 };
 
 // Where in the frame a service runs.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -17,8 +18,10 @@
 #include <string>
 #include <variant>
 
+#include "engine/core/engine.h"
 #include "engine/core/worker_pool.h"
 #include "engine/draw/color_bytes.h"
+#include "engine/draw/gpu_kernels.h"
 #include "platform/render_target.h"
 #include "platform/texture.h"
 
@@ -197,6 +200,8 @@ private:
 struct KernelProgram::Kernel {
     std::string name;
     std::array<int, 3> group{1, 1, 1};
+    // The compute shader's source, for the GPU executor; empty: CPU only.
+    std::string glsl;
     std::vector<Binding> bindings;
     // Kept from dispatch to dispatch so a steady frame allocates nothing.
     std::vector<SlotView> views;
@@ -213,6 +218,29 @@ struct KernelProgram::Kernel {
 
 KernelProgram::KernelProgram() = default;
 KernelProgram::~KernelProgram() = default;
+
+namespace {
+// A kernel's compute shader: a file beside the kernel program, named
+// without folders so it cannot point anywhere else.
+std::string readShader(const std::filesystem::path& program, const std::string& kernel,
+                       const nlohmann::json& name) {
+    const std::string what = program.string() + ": kernel \"" + kernel + "\": \"glsl\" ";
+    if (!name.is_string()) {
+        throw AssetError(what + "must be a file name");
+    }
+    const std::string file = name.get<std::string>();
+    if (file.empty() || file.find_first_of("/\\") != std::string::npos || file == "." ||
+        file == "..") {
+        throw AssetError(what + "must name a file beside the program, got \"" + file + "\"");
+    }
+    std::ifstream in(program.parent_path() / file, std::ios::binary);
+    if (!in) {
+        throw AssetError(what + "names " + file + ", which cannot be read");
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
 
 std::unique_ptr<KernelProgram> KernelProgram::loadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -255,6 +283,9 @@ std::unique_ptr<KernelProgram> KernelProgram::loadFile(const std::filesystem::pa
                 }
                 kernel->group[i] = g[i].get<int>();
             }
+        }
+        if (k.contains("glsl")) {
+            kernel->glsl = readShader(file, kernel->name, k["glsl"]);
         }
         program->kernels_.push_back(std::move(kernel));
     }
@@ -465,6 +496,31 @@ void runRows(const RowBody& body, const std::vector<SlotView>& views, const std:
 
 }  // namespace
 
+namespace {
+// Hands the dispatch to the running engine's GPU executor; false when it
+// runs on the CPU.
+bool dispatchOnGpu(const KernelProgram::Kernel& k, int groupsX, int groupsY, int groupsZ) {
+    engine::Engine* running = engine::Engine::currentOrNull();
+    if (running == nullptr) {
+        return false;
+    }
+    std::vector<engine::GpuSlot> slots;
+    slots.reserve(k.bindings.size());
+    for (const Binding& b : k.bindings) {
+        engine::GpuSlot slot;
+        slot.name = b.slot;
+        if (b.target.assigned()) {
+            slot.target = &b.target.require();
+        } else {
+            slot.texture = &b.texture.require();
+        }
+        slots.push_back(slot);
+    }
+    return engine::dispatchOnGpu(
+        *running, engine::GpuDispatch{k.name, k.glsl, groupsX, groupsY, groupsZ, k.group, slots});
+}
+}  // namespace
+
 void KernelProgram::dispatch(int kernel, int groupsX, int groupsY, int groupsZ) {
     Kernel& k = kernelAt(kernels_, kernel, path());
     if (groupsX < 0 || groupsY < 0 || groupsZ < 0) {
@@ -480,6 +536,9 @@ void KernelProgram::dispatch(int kernel, int groupsX, int groupsY, int groupsZ) 
     k.views.clear();
     for (Binding& b : k.bindings) {
         k.views.push_back(resolve(b));
+    }
+    if (!k.glsl.empty() && dispatchOnGpu(k, groupsX, groupsY, groupsZ)) {
+        return;
     }
 
     const auto [sx, sy, sz] = k.group;

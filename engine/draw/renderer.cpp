@@ -14,6 +14,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/file_io.h"
+#include "engine/draw/gpu_kernels.h"
 #include "engine/draw/png_encode.h"
 #include "engine/ui/ui_draw.h"
 #include "platform/log.h"
@@ -108,6 +109,9 @@ public:
     // Makes the window and its renderer now; the window, or nullptr after a
     // logged error.
     SDL_Window* openWindow(Engine& engine);
+    // The renderer's OpenGL context made current (the device made first if
+    // need be), or nullptr when the renderer has none.
+    void* activateContext(Engine& engine);
 
 private:
     bool ensureDevice(int width, int height);
@@ -305,6 +309,22 @@ SDL_Window* Drawing::openWindow(Engine& engine) {
     return window_.get();
 }
 
+void* Drawing::activateContext(Engine& engine) {
+    if (!ensureDevice(engine.config().screenWidth, engine.config().screenHeight)) {
+        return nullptr;
+    }
+    // What SDL queued runs first; binding one of its textures makes its
+    // context current (the software renderer refuses).
+    SDL_RenderFlush(renderer_.get());
+    std::unique_ptr<SDL_Texture, TextureDeleter> probe(
+        SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1));
+    if (!probe || SDL_GL_BindTexture(probe.get(), nullptr, nullptr) != 0) {
+        return nullptr;
+    }
+    SDL_GL_UnbindTexture(probe.get());
+    return SDL_GL_GetCurrentContext();
+}
+
 void Drawing::release() {
     if (renderer_) {
         releaseInterfaceTextures(renderer_.get());
@@ -319,7 +339,10 @@ void Drawing::release() {
 [[maybe_unused]] const bool attached = registerPlugin(FrameOrder::Drawing, [](Engine& engine) {
     engine.addHook(Hook::EndOfFrame, [&engine] { engine.service<Drawing>().endOfFrame(engine); });
     // The SDL objects go while the interface's state still exists.
-    engine.addShutdown([&engine] { engine.service<Drawing>().release(); });
+    engine.addShutdown([&engine] {
+        releaseGpuKernels(engine);
+        engine.service<Drawing>().release();
+    });
 });
 
 bool isCurrent(Engine& engine) {
@@ -365,6 +388,10 @@ bool finishScreenshots(Engine& engine) {
         }
     }
     return d.ok;
+}
+
+void* activateRendererContext(Engine& engine) {
+    return isCurrent(engine) ? engine.service<Drawing>().activateContext(engine) : nullptr;
 }
 
 SDL_Window* presentInWindow(Engine& engine, const std::string& title, std::uint32_t windowFlags) {

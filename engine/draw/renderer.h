@@ -84,6 +84,12 @@ bool finishScreenshots(Engine& engine);
 // Returns the window (the drawing service owns it until the engine shuts
 // down), or nullptr after a logged error. Without it the engine draws only
 // for screenshots.
+// The OpenGL context of this engine's renderer, made current; the renderer
+// is made now if need be (a hidden window when there is none). nullptr when
+// the renderer has no OpenGL context (the software renderer) or after a
+// logged error. Kernels on the GPU run on it.
+void* activateRendererContext(Engine& engine);
+
 SDL_Window* presentInWindow(Engine& engine, const std::string& title, std::uint32_t windowFlags);
 
 }  // namespace ft::engine

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/draw/gpu_kernels.h"
 #include "engine/draw/renderer.h"
 #include "engine/window/window_input.h"
 #include "platform/log.h"
@@ -76,8 +77,9 @@ bool openWindow(Engine& engine, const WindowOptions& options) {
     }
     w.input.emplace(WindowInput::Options{options.kiosk, options.mouseTouch});
     followWindow(engine, w);
-    // Kernel programs have only the CPU executor so far.
-    log::info("kernels run on the CPU");
+    // Where kernel programs run is decided on the window's renderer now, and
+    // said once (headless runs decide at their first dispatch).
+    kernelsOnGpu(engine);
     return true;
 }
 

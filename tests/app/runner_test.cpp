@@ -33,7 +33,7 @@ const std::vector<std::string> kOptions = {
     "--headless",   "--fullscreen", "--kiosk",         "--no-mouse-touch", "--scene",
     "--size",       "--frames",     "--fps",           "--data",           "--content",
     "--log",        "--input",      "--date",          "--help",           "--dump-settings",
-    "--dump-scene", "--screenshot", "--screenshot-at", "--version",
+    "--dump-scene", "--screenshot", "--screenshot-at", "--version",        "--kernels",
 };
 
 // A scene with a camera and nothing else, for runs that only need to start.
@@ -226,6 +226,8 @@ TEST_F(RunnerTest, BadCommandLineIsOneLineNamingTheProblemAndRunsNothing) {
         {{"--fps", "inf"}, "--fps expects a number"},
         {{"--fps", "1000.5"}, "--fps expects a number"},
         {{"--fps", "60fps"}, "--fps expects a number"},
+        {{"--kernels", "fast"}, "--kernels expects cpu, gpu or auto, got \"fast\""},
+        {{"--kernels", "GPU"}, "--kernels expects cpu, gpu or auto"},
         {{"--date", "2021-02-30"}, "--date expects a date YYYY-MM-DD, got \"2021-02-30\""},
         {{"--date", "2100-02-29"}, "--date expects a date"},  // not a leap year
         {{"--date", "2021-13-01"}, "--date expects a date"},

@@ -43,8 +43,9 @@ protected:
         const fs::path content = fs::path(FT_SOURCE_DIR) / "content";
         fs::create_directories(dir_ / "kernels");
         fs::create_directories(dir_ / "video");
-        fs::copy_file(content / "kernels" / "OutMaskAbsDiff.kernels.json",
-                      dir_ / "kernels" / "OutMaskAbsDiff.kernels.json");
+        for (const char* file : {"OutMaskAbsDiff.kernels.json", "OutMaskAbsDiff.comp"}) {
+            fs::copy_file(content / "kernels" / file, dir_ / "kernels" / file);
+        }
         fs::copy_file(content / "video" / "win.webm", dir_ / "video" / "win.webm");
         scene_ = &scenes::create("Drawing.16_9");
         GameObject& eye = scene_->createObject("Camera");

@@ -391,7 +391,7 @@ TEST(WindowTest, WindowAndHeadlessScreenshotsOfAFrameAgree) {
     ASSERT_EQ(shown.status, 0) << shown.output;
     EXPECT_NE(shown.output.find("in a 1280x720 window"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("in a window, vsync on"), std::string::npos) << shown.output;
-    EXPECT_EQ(countOf(shown.output, "kernels run on the CPU"), 1) << shown.output;
+    EXPECT_EQ(countOf(shown.output, "kernels run on the "), 1) << shown.output;
     EXPECT_EQ(shown.output.find("[warning]"), std::string::npos) << shown.output;
     const std::string headlessRun = quote(kProgram.string()) + " --headless" + common +
                                     quote(headless.string()) + " >" +
