@@ -1,0 +1,206 @@
+// The rubbing stage's hot paths beside their floors:
+//  - a brush stamp plus the mask's upload against a memcpy of the same bytes
+//    plus the plain texture upload of them (goal 1.2x);
+//  - the coverage check on the CPU executor (kernel, copy, read-back, error
+//    sum) against one streaming read of the bytes it reads (goal 2x);
+//  - the coverage check on the GPU path, with the read-back's share;
+//  - the frames of a shipped rubbing stage with the finger down while a
+//    check runs: the check's frame against the longest and the typical one.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "bench/paired.h"
+#include "engine/core/engine.h"
+#include "engine/core/input_state.h"
+#include "platform/camera.h"
+#include "platform/kernel.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/sprite_renderer.h"
+#include "platform/texture.h"
+#include "scratch/scrubbable_sprite.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kSide = 1024;
+
+fs::path content() {
+    return fs::path(FT_SOURCE_DIR) / "content";
+}
+
+// A 1024 x 1024 canvas over two pictures, started, in an engine of `mode`.
+struct CanvasSetup {
+    explicit CanvasSetup(ft::engine::KernelMode mode) {
+        config.contentDir = content();
+        config.kernels = mode;
+        engine = std::make_unique<ft::engine::Engine>(config);
+        ft::Scene& scene = ft::scenes::create("BenchCanvas");
+        scene.createObject("Camera").addComponent<ft::Camera>();
+        auto picture = [&](const char* name, std::uint8_t seed) -> ft::SpriteRenderer& {
+            ft::Ref<ft::Texture> t = ft::Texture::create(scene, kSide, kSide);
+            auto& bytes = t->cpuBytes();
+            for (std::size_t i = 0; i < bytes.size(); ++i) {
+                bytes[i] = static_cast<std::uint8_t>(i * seed);
+            }
+            t->apply();
+            auto& r = scene.createObject(name).addComponent<ft::SpriteRenderer>();
+            r.sprite = ft::Sprite::create(scene, t, {0, 0, kSide, kSide}, {0.5f, 0.5f}, 100.0f);
+            return r;
+        };
+        ft::GameObject& o = scene.createObject("Canvas");
+        auto& mask = o.addComponent<ft::SpriteMask>();
+        canvas = &o.addComponent<ft::scratch::ScrubbableSprite>();
+        canvas->revealMask = mask;
+        canvas->dashRenderer = picture("Dash", 7);
+        canvas->fillRenderer = picture("Fill", 13);
+        canvas->textureBrush = ft::Texture::create(scene, 72, 72);
+        canvas->acceptableErrorPercentage = 40;
+        canvas->kernelProgram =
+            ft::assets::load<ft::KernelProgram>("kernels/OutMaskAbsDiff.kernels.json");
+        engine->runFrame();  // starts the canvas
+    }
+    ft::Texture& maskTexture() const { return canvas->revealMask->sprite->texture(); }
+
+    ft::engine::EngineConfig config;
+    std::unique_ptr<ft::engine::Engine> engine;
+    ft::scratch::ScrubbableSprite* canvas = nullptr;
+};
+
+// An SDL texture on a hidden OpenGL window, for the plain upload both sides make.
+struct Upload {
+    Upload() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+        window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                    kSide, kSide);
+    }
+    ~Upload() {
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+    }
+    void send(const std::uint8_t* bytes) const {
+        SDL_UpdateTexture(texture, nullptr, bytes, kSide * 4);
+        SDL_RenderFlush(renderer);
+    }
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+};
+
+void BM_StampAndUpload(benchmark::State& state) {
+    CanvasSetup setup(ft::engine::KernelMode::Cpu);
+    const Upload upload;
+    std::vector<std::uint8_t> source(static_cast<std::size_t>(kSide) * kSide * 4, 1);
+    std::vector<std::uint8_t> copy(source.size());
+    const ft::Texture& brush = *setup.canvas->textureBrush;
+    int x = 0;
+    ft::bench::measurePaired(
+        state, 1.2,
+        [&] {
+            std::memcpy(copy.data(), source.data(), source.size());
+            upload.send(copy.data());
+        },
+        [&] {
+            x = (x + 37) % kSide;
+            setup.canvas->Paint(x, kSide / 2, {0.0f, 1.0f, 0.0f, 1.0f}, 36, 36, brush);
+            upload.send(setup.maskTexture().uploadedBytes().data());
+        });
+}
+BENCHMARK(BM_StampAndUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// One read of every byte the check reads: the three pictures and the result.
+std::uint64_t streamRead(const std::vector<const std::vector<std::uint8_t>*>& pictures) {
+    std::uint64_t sum = 0;
+    for (const auto* p : pictures) {
+        const std::uint8_t* data = p->data();
+        for (std::size_t i = 0; i + 8 <= p->size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            sum += word;
+        }
+    }
+    return sum;
+}
+
+void BM_CoverageCheckCpu(benchmark::State& state) {
+    CanvasSetup setup(ft::engine::KernelMode::Cpu);
+    ft::scratch::ScrubbableSprite& c = *setup.canvas;
+    const std::vector<const std::vector<std::uint8_t>*> read = {
+        &c.dashRenderer->sprite->texture().uploadedBytes(),
+        &c.fillRenderer->sprite->texture().uploadedBytes(), &setup.maskTexture().uploadedBytes(),
+        &c.resTexture->texels()};
+    ft::bench::measurePaired(
+        state, 2.0, [&] { benchmark::DoNotOptimize(streamRead(read)); },
+        [&] { benchmark::DoNotOptimize(c.IsAllPainted()); });
+}
+BENCHMARK(BM_CoverageCheckCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The GPU path: the whole check, and how much of it is the read-back and sum.
+void BM_CoverageCheckGpu(benchmark::State& state) {
+    CanvasSetup setup(ft::engine::KernelMode::Gpu);
+    ft::scratch::ScrubbableSprite& c = *setup.canvas;
+    std::vector<double> readBacks;
+    ft::bench::measurePaired(
+        state, 0.0,
+        [&] {
+            readBacks.push_back(ft::bench::secondsOf([&] {
+                benchmark::DoNotOptimize(ft::scratch::errorSum(c.GetPixelsFromRenderTarget()));
+            }));
+        },
+        [&] { benchmark::DoNotOptimize(c.IsAllPainted()); });
+    const double readBack = ft::bench::median(readBacks);
+    state.counters["readback_ms"] = readBack * 1e3;
+    state.counters["readback_share"] =
+        state.counters["ms"] > 0 ? readBack * 1e3 / state.counters["ms"] : 0.0;
+}
+BENCHMARK(BM_CoverageCheckGpu)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+// The shipped rubbing stage with the finger rubbing: every frame timed, a
+// check started at the beginning, so its frame (3 s later) is among them.
+void BM_RubbingStageCheckFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        ft::engine::EngineConfig config;
+        config.contentDir = content();
+        config.kernels = ft::engine::KernelMode::Cpu;
+        ft::engine::Engine engine(config);
+        ft::scenes::load("MainStageRub.16_9");
+        engine.runFrames(2);
+        engine.setInputFeeder(
+            [first = engine.frame() + 1](long long frame, ft::engine::InputState& in) {
+                const float x = 640.0f + static_cast<float>((frame * 9) % 240) - 120.0f;
+                if (frame == first) {
+                    in.pointerDown({x, 360.0f});
+                } else {
+                    in.pointerMove({x, 360.0f});
+                }
+            });
+        auto* canvas = ft::scenes::findFirst<ft::scratch::ScrubbableSprite>();
+        canvas->StartCheckPainted();
+        std::vector<double> frames;
+        for (int i = 0; i < 200; ++i) {
+            frames.push_back(ft::bench::secondsOf([&] { engine.runFrame(); }));
+        }
+        // The check runs 3 s (180 frames) after it started.
+        const double checkFrame = frames[179];
+        std::vector<double> others = frames;
+        others.erase(others.begin() + 179);
+        state.SetIterationTime(checkFrame);
+        state.counters["check_frame_ms"] = checkFrame * 1e3;
+        state.counters["longest_other_ms"] = *std::max_element(others.begin(), others.end()) * 1e3;
+        state.counters["median_frame_ms"] = ft::bench::median(others) * 1e3;
+    }
+}
+BENCHMARK(BM_RubbingStageCheckFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,502 @@
+#!/usr/bin/env python3
+"""Writes the drawing category: its scenes, its art and the input scripts
+that play it to the end.
+
+    MainStageCircle.SHAPE   a point stage: rub along the dashed sun, wiping
+                            away its dots; when the last one is gone the sun
+                            shows, the star video plays, then
+    MainStageRub.SHAPE      a rubbing stage: rub the dashed flower until enough
+                            of it shows and press the tick; the coverage check
+                            decides, then the star video, then
+    MainStageFive.SHAPE     five small pictures, each finished when its dots
+                            are wiped away; the fifth records the "Drawing"
+                            time and goes on to Coloring.SHAPE
+
+SHAPE is each screen-shape code (18_10, 16_9, 4_3); the three variants of a
+scene come from one description, laid out for that shape's width. The scripts
+(content/scripts/Drawing.SHAPE.script) press the menu's "Drawing" button and
+play the three stages. Everything is generated, so change it here and run the
+tool again:
+
+    python3 content/tools/make_drawing_stages.py           # scenes, scripts, art
+    python3 content/tools/make_drawing_stages.py --check   # exits 1 if a scene or
+                                                           # script is out of date
+
+--check compares the scenes and scripts and checks that every picture exists;
+drawing the pictures takes a while, so it does not redraw them. See
+docs/drawing.md.
+"""
+
+import argparse
+import math
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from make_colouring_scenes import circle  # noqa: E402
+from make_drawing_art import hex_colour, render, write_png  # noqa: E402
+from make_screens import image, menu_button_centre, rect  # noqa: E402
+from make_stages import comp, float_text, obj, scene_text, sprite  # noqa: E402
+
+CONTENT = pathlib.Path(__file__).resolve().parent.parent
+ART = "art/drawing"
+PPU = 100  # how the engine reads a picture file as a sprite
+CAMERA_SIZE = 5.0
+KERNELS = "kernels/OutMaskAbsDiff.kernels.json"
+STAR_VIDEO = "video/win.webm"  # 2 s
+VIDEO_FRAMES = 120
+
+# Screen-shape code -> the screen the scripts are written for.
+SHAPES = {"18_10": (2000, 1000), "16_9": (1920, 1080), "4_3": (1024, 768)}
+
+INK = "#4A4F86"
+BACKGROUND = "#FFF4DC"
+BRUSH = 72  # texels of the mask per side: a child's fingertip and a bit more
+RUB_SHARE_LEFT = 40  # percent of the start-up difference left when done
+
+
+# --- Pictures: signed distances in texels of their own picture ------------------
+
+def polygon(points):
+    """Signed distance to a closed polygon (negative inside)."""
+    def d(x, y):
+        best = float("inf")
+        inside = False
+        n = len(points)
+        for i in range(n):
+            (ax, ay), (bx, by) = points[i], points[(i + 1) % n]
+            ex, ey = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey)))
+            best = min(best, math.hypot(x - ax - ex * t, y - ay - ey * t))
+            if (ay > y) != (by > y) and x < ax + (y - ay) * ex / (ey or 1e-9):
+                inside = not inside
+        return -best if inside else best
+    return d
+
+
+def regular(cx, cy, r, sides, turn=0.0):
+    return [(cx + r * math.cos(turn + 2 * math.pi * k / sides),
+             cy + r * math.sin(turn + 2 * math.pi * k / sides)) for k in range(sides)]
+
+
+def star_points(cx, cy, outer, inner):
+    pts = []
+    for k in range(10):
+        r = outer if k % 2 == 0 else inner
+        a = math.pi / 2 + math.pi * k / 5
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def dashed(d, cx, cy, width, dashes):
+    """A dashed outline of the shape `d`: dashes by angle round (cx, cy)."""
+    ink = hex_colour(INK)
+
+    def shade(x, y):
+        if abs(d(x, y)) > width / 2:
+            return None
+        a = math.atan2(y - cy, x - cx) / (2 * math.pi) * dashes
+        return ink if (a - math.floor(a)) < 0.6 else None
+    return shade
+
+
+def filled(d, colour, outline=INK, width=6.0, extra=None):
+    fill = hex_colour(colour)
+    edge = hex_colour(outline)
+
+    def shade(x, y):
+        v = d(x, y)
+        if v > width / 2:
+            return None
+        if extra:
+            c = extra(x, y)
+            if c is not None and v < -width / 2:
+                return c
+        return edge if v > -width / 2 else fill
+    return shade
+
+
+# The sun of the point stage: 400 x 400, its circle of radius 130 round the middle.
+SUN_SIZE = 400
+SUN_R = 130
+SUN_DOTS = 12
+
+
+def sun_face(x, y):
+    eye = hex_colour("#6B3B1F")
+    if math.hypot(x - 155, y - 225) < 14 or math.hypot(x - 245, y - 225) < 14:
+        return eye
+    if abs(math.hypot(x - 200, y - 205) - 70) < 6 and y < 180:
+        return eye
+    if math.hypot(x - 130, y - 175) < 20 or math.hypot(x - 270, y - 175) < 20:
+        return hex_colour("#FF9F6B")
+    return None
+
+
+def sun_rays(x, y):
+    r = math.hypot(x - 200, y - 200)
+    a = math.atan2(y - 200, x - 200) / (2 * math.pi) * 12
+    return SUN_R + 22 < r < 190 and abs(a - round(a)) < 0.12
+
+
+def sun_fill(x, y):
+    c = filled(circle(200, 200, SUN_R), "#FFD23C", "#F39C12", 8.0, sun_face)(x, y)
+    if c is None and sun_rays(x, y):
+        return hex_colour("#F7B733")
+    return c
+
+
+def sun_dash(x, y):
+    return dashed(circle(200, 200, SUN_R), 200, 200, 9.0, 24)(x, y)
+
+
+# The flower of the rubbing stage: 400 x 400.
+def flower_fill(x, y):
+    if math.hypot(x - 200, y - 230) < 42:
+        return hex_colour("#FFC93C")
+    for k in range(6):
+        a = math.pi / 2 + k * math.pi / 3
+        if math.hypot(x - 200 - 78 * math.cos(a), y - 230 - 78 * math.sin(a)) < 50:
+            return hex_colour("#FF6F91" if k % 2 == 0 else "#FF9671")
+    if abs(x - 200) < 10 and 40 < y < 185:
+        return hex_colour("#3FAE5A")
+    if math.hypot((x - 250) / 2.0, y - 100) < 22 or math.hypot((x - 150) / 2.0, y - 120) < 22:
+        return hex_colour("#5FBF52")
+    return None
+
+
+def flower_dash(x, y):
+    """The flower's shapes as dashed outlines."""
+    ink = hex_colour(INK)
+    rings = [(200, 230, 42)] + [(200 + 78 * math.cos(math.pi / 2 + k * math.pi / 3),
+                                 230 + 78 * math.sin(math.pi / 2 + k * math.pi / 3), 50)
+                                for k in range(6)]
+    for cx, cy, r in rings:
+        d = math.hypot(x - cx, y - cy) - r
+        if abs(d) < 4.5:
+            a = math.atan2(y - cy, x - cx) / (2 * math.pi) * 14
+            return ink if (a - math.floor(a)) < 0.6 else None
+    if (abs(abs(x - 200) - 10) < 4 and 40 < y < 185 and (y // 14) % 2 == 0):
+        return ink
+    return None
+
+
+# The five pictures of the last stage: 200 x 200 each, with their dots.
+SMALL = 200
+
+
+def five_pictures():
+    """(name, shape distance, fill colour, dot points in texels)."""
+    c = SMALL / 2
+    ball = circle(c, c, 70)
+    ball_dots = [(c + 70 * math.cos(2 * math.pi * k / 6), c + 70 * math.sin(2 * math.pi * k / 6))
+                 for k in range(6)]
+    square = regular(c, c, 90, 4, math.pi / 4)
+    tri = regular(c, c - 10, 88, 3, math.pi / 2)
+    diamond = regular(c, c, 85, 4)
+    star = star_points(c, c - 4, 88, 40)
+
+    def corners_and_middles(pts):
+        out = []
+        for i, p in enumerate(pts):
+            q = pts[(i + 1) % len(pts)]
+            out += [p, ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)]
+        return out
+    return [
+        ("ball", ball, "#4FC3F7", ball_dots),
+        ("box", polygon(square), "#FF8A65", corners_and_middles(square)),
+        ("tent", polygon(tri), "#81C784", corners_and_middles(tri)),
+        ("kite", polygon(diamond), "#BA68C8", corners_and_middles(diamond)),
+        ("star", polygon(star), "#FFD54F", star[0::2]),
+    ]
+
+
+def dot_shade(x, y):
+    d = math.hypot(x - 24, y - 24)
+    if d < 20:
+        return hex_colour("#FF7043") if d < 15 else hex_colour("#FFFFFF")
+    return None
+
+
+def glow_shade(x, y):
+    d = math.hypot(x - 230, y - 230)
+    if d > 228:
+        return None
+    return (1.0, 0.97, 0.85, max(0.0, min(1.0, (228 - d) / 60)))
+
+
+def tick_shade(x, y):
+    if math.hypot(x - 60, y - 60) > 56:
+        return None
+    on_tick = (abs((y - 52) - (x - 50) * -1.0) < 9 and 28 < x < 52) or \
+              (abs((y - 52) - (x - 50) * 1.3) < 9 and 48 < x < 88)
+    return hex_colour("#FFFFFF") if on_tick else hex_colour("#43A047")
+
+
+def brush_shade(x, y):
+    return (1.0, 1.0, 1.0, 1.0)
+
+
+def art_files():
+    files = [
+        (f"{ART}/sun-dash.png", SUN_SIZE, SUN_SIZE, sun_dash),
+        (f"{ART}/sun-fill.png", SUN_SIZE, SUN_SIZE, sun_fill),
+        (f"{ART}/flower-dash.png", 400, 400, flower_dash),
+        (f"{ART}/flower-fill.png", 400, 400, flower_fill),
+        (f"{ART}/dot.png", 48, 48, dot_shade),
+        (f"{ART}/glow.png", 460, 460, glow_shade),
+        (f"{ART}/tick.png", 120, 120, tick_shade),
+        (f"{ART}/brush.png", BRUSH, BRUSH, brush_shade),
+    ]
+    for name, d, colour, _ in five_pictures():
+        files.append((f"{ART}/{name}-dash.png", SMALL, SMALL,
+                      dashed(d, SMALL / 2, SMALL / 2, 7.0, 20)))
+        files.append((f"{ART}/{name}-fill.png", SMALL, SMALL, filled(d, colour)))
+    return files
+
+
+# --- Scenes -----------------------------------------------------------------------
+
+def shaped(base, shape):
+    return f"{base}.{shape}"
+
+
+def half_width(shape):
+    w, h = SHAPES[shape]
+    return CAMERA_SIZE * w / h
+
+
+def world(texel, size):
+    """A texel of a picture of `size` centred on the origin, in world units."""
+    return ((texel[0] - size / 2) / PPU, (texel[1] - size / 2) / PPU)
+
+
+def camera():
+    return obj("Main Camera", [comp("Camera", orthographicSize=CAMERA_SIZE,
+                                    background=BACKGROUND)], position=(0, 0, -10))
+
+
+def reward(picture):
+    """The clock card and finished picture the completion shows, and the star video."""
+    return [
+        obj("ClockBG", [sprite(f"{ART}/glow.png", 5)], active=False),
+        obj("ClockFade", [sprite(picture, 6)], active=False),
+        obj("StarScreen", [comp("SpriteRenderer", sortingOrder=20)], position=(0, 0, -1), active=False,
+            scale=[2.5, 2.5, 1]),
+        obj("Star", [comp("VideoPlayer", clip=STAR_VIDEO, targetRenderer="StarScreen")]),
+    ]
+
+
+def canvas(kind, name, next_scene, **extra):
+    fields = dict(textureBrush=f"{ART}/brush.png", textureBrushPivotX=BRUSH // 2,
+                  textureBrushPivotY=BRUSH // 2, revealMask="Canvas", dashRenderer="Dash",
+                  fillRenderer="Fill", kernelProgram=KERNELS, ClockBG="ClockBG",
+                  ClockFade="ClockFade", StarVideo="Star", StarPlayer="StarScreen",
+                  nextScene=next_scene, **extra)
+    return [
+        obj("Dash", [sprite(f"{ART}/{name}-dash.png", 1)]),
+        obj("Fill", [comp("SpriteRenderer", sprite=f"{ART}/{name}-fill.png", sortingOrder=2,
+                          maskInteraction=1)]),
+        # The canvas stays at the origin: the pointer maps to the mask from there.
+        obj("Canvas", [comp("SpriteMask"), comp(kind, **fields)]),
+    ]
+
+
+def common(stage):
+    return [obj("Score", [comp("CheckScoreChangeScene")]),
+            obj("Timer", [comp("SaveData", nameStage=stage)])]
+
+
+def sun_dots():
+    out = []
+    for k in range(SUN_DOTS):
+        a = math.pi / 2 - 2 * math.pi * k / SUN_DOTS
+        out.append(world((200 + SUN_R * math.cos(a), 200 + SUN_R * math.sin(a)), SUN_SIZE))
+    return out
+
+
+def dot(name, at, kind, **fields):
+    return obj(name, [sprite(f"{ART}/dot.png", 8), comp("CircleCollider2D", radius=0.3),
+                      comp(kind, **fields)], position=(at[0], at[1], 0))
+
+
+def circle_scene(shape):
+    objects = [camera(), *common("Drawing"),
+               obj("StartTimer", [comp("StartStageTimer", saveData="Timer")]),
+               *canvas("ScrubbableSprite1", "sun", shaped("MainStageRub", shape),
+                       point=SUN_DOTS, acceptableErrorPercentage=0),
+               *reward(f"{ART}/sun-fill.png")]
+    for k, at in enumerate(sun_dots()):
+        objects.append(dot(f"Dot{k + 1}", at, "DrawByCollider"))
+    return {"version": 1, "objects": objects}
+
+
+TICK = (-40, 40, 150)  # from the bottom-right corner: x, y, size in pixels
+
+
+def rub_scene(shape):
+    objects = [camera(), *common("Drawing"),
+               *canvas("ScrubbableSprite", "flower", shaped("MainStageFive", shape),
+                       acceptableErrorPercentage=RUB_SHARE_LEFT),
+               *reward(f"{ART}/flower-fill.png"),
+               obj("Interface", [comp("Canvas", sortingOrder=0)]),
+               obj("Done", [rect((1, 0), TICK[:2], (TICK[2], TICK[2]), pivot=(1, 0)),
+                            image(f"{ART}/tick.png"),
+                            comp("Button", onClick=[{"object": "Canvas",
+                                                     "method": "CheckPainted"}])],
+                   parent="Interface")]
+    return {"version": 1, "objects": objects}
+
+
+def five_x(shape, k):
+    """Where picture k of five stands: spread over the shape's width."""
+    step = (half_width(shape) - 1.3) / 2
+    return (k - 2) * step
+
+
+def five_y(k):
+    return 0.9 if k % 2 == 0 else -1.3
+
+
+def five_scene(shape):
+    objects = [camera(), *common("Drawing")]
+    for k, (name, _, _, dots) in enumerate(five_pictures()):
+        x, y = five_x(shape, k), five_y(k)
+        picture = f"Picture{k + 1}"
+        objects += [
+            obj(picture, [sprite(f"{ART}/{name}-dash.png", 1),
+                          comp("CompleteDrawing", showFinish=f"{picture}/Done",
+                               countSprite=len(dots))], position=(x, y, 0)),
+            obj("Done", [sprite(f"{ART}/{name}-fill.png", 2)], parent=picture, active=False),
+        ]
+        for j, texel in enumerate(dots):
+            dx, dy = world(texel, SMALL)
+            objects.append(dot(f"{picture}Dot{j + 1}", (x + dx, y + dy), "CheckDrawByCollider2",
+                               completeDrawing=picture, saveData="Timer"))
+    return {"version": 1, "objects": objects}
+
+
+# --- Scripts ----------------------------------------------------------------------
+
+MENU_TAP = 5
+FIRST_FRAME = 20  # the first stage's input starts here, well after it loaded
+STEP = 0.12  # world units the finger moves per frame
+
+
+class Script:
+    def __init__(self, shape):
+        self.shape = shape
+        self.width, self.height = SHAPES[shape]
+        self.lines = []
+        self.frame = 0
+
+    def pixel(self, at):
+        ppx = self.height / (2 * CAMERA_SIZE)
+        return (round(self.width / 2 + at[0] * ppx, 1), round(self.height / 2 + at[1] * ppx, 1))
+
+    def say(self, text):
+        self.lines.append(f"# {text}")
+
+    def pointer(self, action, at):
+        x, y = self.pixel(at)
+        self.lines.append(f"at {self.frame} pointer {action} {float_text(x)} {float_text(y)}")
+
+    def drag(self, points, hold=0):
+        """Down on the first point, one step of at most STEP per frame to the
+        next ones, `hold` frames still at the end, then up."""
+        self.pointer("down", points[0])
+        last = points[0]
+        for p in points[1:]:
+            steps = max(1, math.ceil(math.dist(last, p) / STEP))
+            for s in range(1, steps + 1):
+                self.frame += 1
+                self.pointer("move", (last[0] + (p[0] - last[0]) * s / steps,
+                                      last[1] + (p[1] - last[1]) * s / steps))
+            last = p
+        self.frame += hold + 1
+        self.pointer("up", last)
+        self.frame += 1
+
+    def text(self, heading):
+        return "\n".join([f"# {h}" for h in heading] + self.lines) + "\n"
+
+
+def drawing_script(shape):
+    s = Script(shape)
+    x, y = menu_button_centre("Drawing", (s.width, s.height))
+    s.say("Mainmenu: the Drawing button.")
+    s.lines += [f"at {MENU_TAP} pointer down {x} {y}", f"at {MENU_TAP + 1} pointer up {x} {y}"]
+    s.frame = FIRST_FRAME
+    s.say(f"{shaped('MainStageCircle', shape)}: round the sun over every dot, then hold.")
+    dots = sun_dots()
+    s.drag(dots + [dots[0]], hold=5)
+    s.frame += VIDEO_FRAMES + 20
+    s.say(f"{shaped('MainStageRub', shape)}: rub the flower row by row, then the tick.")
+    rows = []
+    for k in range(9):
+        yy = 1.6 - k * 0.4
+        rows += [(-1.7, yy), (1.7, yy)] if k % 2 == 0 else [(1.7, yy), (-1.7, yy)]
+    s.drag(rows)
+    tx = s.width + TICK[0] - TICK[2] / 2
+    ty = TICK[1] + TICK[2] / 2
+    s.lines += [f"at {s.frame} pointer down {float_text(tx)} {float_text(ty)}",
+                f"at {s.frame + 1} pointer up {float_text(tx)} {float_text(ty)}"]
+    s.frame += 3 * 60 + VIDEO_FRAMES + 30
+    s.say(f"{shaped('MainStageFive', shape)}: every picture's dots, one picture at a time.")
+    for k, (name, _, _, dots5) in enumerate(five_pictures()):
+        px, py = five_x(shape, k), five_y(k)
+        pts = [(px + (t[0] - SMALL / 2) / PPU, py + (t[1] - SMALL / 2) / PPU) for t in dots5]
+        s.drag(pts + [pts[0]], hold=2)
+        s.frame += 5
+    s.say(f"Coloring.{shape} loads after the fifth picture.")
+    return s
+
+
+# --- Writing ----------------------------------------------------------------------
+
+def outputs():
+    files = {}
+    for shape in SHAPES:
+        files[f"scenes/{shaped('MainStageCircle', shape)}.json"] = scene_text(circle_scene(shape))
+        files[f"scenes/{shaped('MainStageRub', shape)}.json"] = scene_text(rub_scene(shape))
+        files[f"scenes/{shaped('MainStageFive', shape)}.json"] = scene_text(five_scene(shape))
+        w, h = SHAPES[shape]
+        script = drawing_script(shape)
+        files[f"scripts/Drawing.{shape}.script"] = script.text([
+            f"Drawing from the menu on a {w}x{h} screen: the three drawing stages.",
+            "Written by content/tools/make_drawing_stages.py.",
+            f"The last line is at frame {script.frame}."])
+    return files
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; exit 1 if a file differs from what would be written")
+    options = parser.parse_args()
+    stale = []
+    for relative, content in outputs().items():
+        target = CONTENT / relative
+        if options.check:
+            if not target.exists() or target.read_text() != content:
+                stale.append(relative)
+            continue
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_text(content)
+        print("wrote", relative)
+    for relative, width, height, shade in art_files():
+        target = CONTENT / relative
+        if options.check:
+            if not target.exists():
+                stale.append(relative)
+            continue
+        target.parent.mkdir(parents=True, exist_ok=True)
+        write_png(str(target), width, height, render(width, height, shade))
+        print("wrote", relative)
+    if stale:
+        print("out of date:", ", ".join(stale))
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
