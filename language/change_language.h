@@ -11,6 +11,7 @@ namespace ft::language {
 
 class ChangeLanguage : public Component {
 public:
+    // The pictures and texts to choose from, by language number.
     Ref<LanguageObject> languageObject;
     // Empty for a plain label; otherwise the stored key whose value decides
     // whether the label shows its text (the take-turn games rows).

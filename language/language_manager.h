@@ -14,6 +14,7 @@ class LanguageManager {
 public:
     static LanguageManager& instance();
 
+    // The language the running game shows; not stored.
     Language selectedLanguage = Language::TH;
     // In registration order; the same entry may appear twice. An entry is
     // shared with what registered it, so it outlives a destroyed image.

@@ -18,7 +18,7 @@ namespace ft::language {
 
 class LanguageObject : public Asset {
 public:
-    static constexpr const char* kAssetKind = "LanguageObject";
+    static constexpr const char* kAssetKind = "LanguageObject";  // as content files name it
     static void describeFields(RecordBuilder<LanguageObject>& k) {
         k.field("ImageLanguage", &LanguageObject::ImageLanguage);
         k.field("PressImage", &LanguageObject::PressImage);
@@ -28,9 +28,10 @@ public:
         return loadDataAsset<LanguageObject>(file);
     }
 
-    std::vector<Ref<Sprite>> ImageLanguage;
-    std::vector<Ref<Sprite>> PressImage;
-    std::vector<std::string> Text;
+    // Indexed by the stored language number:
+    std::vector<Ref<Sprite>> ImageLanguage;  // the picture shown
+    std::vector<Ref<Sprite>> PressImage;     // a button's picture while pressed
+    std::vector<std::string> Text;           // a label's text
 };
 
 }  // namespace ft::language

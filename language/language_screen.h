@@ -15,7 +15,10 @@ namespace ft::language {
 
 class Langugemanager : public Component {
 public:
+    // Stored by SelectLanguageNumber (a Language value).
     int LanguageNumber = 0;
+    // What follows the language and the sound switches: the active ones
+    // found when the screen starts.
     std::vector<Ref<ChangeLanguage>> changeLanguages;
     std::vector<Ref<records::LoadSetting>> loadSettings;
 

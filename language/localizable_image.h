@@ -12,12 +12,13 @@
 namespace ft::language {
 
 struct LanguageToSpriteTuple {
-    int language = 0;  // a Language value
-    Ref<Sprite> sprite;
+    int language = 0;    // a Language value
+    Ref<Sprite> sprite;  // shown while that language is selected
 };
 
 class LocalizableImage : public Image {
 public:
+    // The sprite of each language; the last tuple of a language decides.
     std::vector<LanguageToSpriteTuple> languageToSpriteTupleArray;
 
     // Registers with the language registry, then shows the selected language.
@@ -28,7 +29,7 @@ public:
 
 private:
     class Entry;
-    std::shared_ptr<Entry> entry_;
+    std::shared_ptr<Entry> entry_;  // the registry's handle on this image; outlives it
 };
 
 }  // namespace ft::language

@@ -9,8 +9,8 @@ namespace ft::language {
 
 class SetLanguageButton : public Component {
 public:
-    Ref<Toggle> toggle;
-    int LGNum = 0;  // a Language value
+    Ref<Toggle> toggle;  // switching it on selects LGNum
+    int LGNum = 0;       // a Language value
 
     void onStart() override;
     void MyListener(bool value);

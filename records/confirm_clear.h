@@ -35,8 +35,8 @@ public:
 private:
     void show(bool open);
 
-    bool asking_ = false;
-    float askedAt_ = 0.0f;
+    bool asking_ = false;   // whether the question is shown
+    float askedAt_ = 0.0f;  // the scene time it was shown at, for the timeout
 };
 
 }  // namespace ft::records

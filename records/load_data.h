@@ -12,10 +12,11 @@ namespace ft::records {
 
 class LoadData : public Component {
 public:
-    std::vector<Ref<Text>> BestTime;
-    std::vector<Ref<Text>> LastTime;
-    std::vector<Ref<Text>> BestDate;
-    std::vector<Ref<Text>> LastDate;
+    // One label per stage, in the order of the stage names (settings_keys.h):
+    std::vector<Ref<Text>> BestTime;  // the best time
+    std::vector<Ref<Text>> LastTime;  // the latest time
+    std::vector<Ref<Text>> BestDate;  // the date of the best time
+    std::vector<Ref<Text>> LastDate;  // the date of the latest time
 
     void LoadDataInitializeTime();
     void ClearData();

@@ -11,9 +11,10 @@ namespace ft::records {
 
 class LoadTaketurn : public Component {
 public:
-    std::vector<Ref<Text>> PlayDate;
-    std::vector<Ref<Text>> IntervalAfter;
-    std::vector<Ref<Text>> WaitingTime;
+    // One label per logged entry, newest first:
+    std::vector<Ref<Text>> PlayDate;       // the date of the turn
+    std::vector<Ref<Text>> IntervalAfter;  // the games text
+    std::vector<Ref<Text>> WaitingTime;    // how long the wait lasted
 
     void loadDataInitializeTaketurn();
 

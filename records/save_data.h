@@ -13,12 +13,17 @@ public:
     // The game clock when timing began; one value for the whole run.
     static inline float startTimestamp = 0.0f;
 
+    // The stage name the records are kept under.
     std::string nameStage;
+    // True only while Activate measures and writes.
     bool isActive = false;
+    // The last measured time, split into whole hours, minutes and seconds.
     float hours = 0.0f;
     float minutes = 0.0f;
     float seconds = 0.0f;
+    // The last measured time in seconds.
     float elaspedTime = 0.0f;
+    // The last measured time as the boards show it.
     std::string debugTime;
 
     void StartTimeStamp();

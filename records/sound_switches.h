@@ -17,12 +17,14 @@ bool switchIsOn(const std::string& key);
 
 class SaveSetting : public Component {
 public:
-    std::string saveKey;
+    std::string saveKey;  // the stored int key the button flips
     void saveSetting();
 };
 
 class LoadSetting : public Component {
 public:
+    // Played or stopped, and muted or not, by the switch of the object's
+    // SaveSetting; either may be empty.
     Ref<AudioSource> Music;
     Ref<AudioSource> SFX;
     void loadSetting();
@@ -30,10 +32,10 @@ public:
 
 class SoundSetting : public Component {
 public:
-    std::string SFXkey;
-    std::string MusicKey;
-    Ref<AudioSource> SFX;
-    Ref<AudioSource> Music;
+    std::string SFXkey;      // the stored key of the effects switch
+    std::string MusicKey;    // the stored key of the music switch
+    Ref<AudioSource> SFX;    // muted while the effects switch is off
+    Ref<AudioSource> Music;  // playing while the music switch is on
 
     void GetSetting();
     void onStart() override { GetSetting(); }

@@ -11,8 +11,8 @@ inline constexpr float kTwoPi = 6.2831855f;
 
 class Circle {
 public:
-    Vec2 center{0.0f, 0.0f};
-    float radius = 0.0f;
+    Vec2 center{0.0f, 0.0f};  // in world units
+    float radius = 0.0f;  // in world units; not finite for a circle through three collinear points
 
     Circle(Vec2 inputCenter, float inputRadius) : center(inputCenter), radius(inputRadius) {}
     // The circle through three points. Three points on one line, or two equal

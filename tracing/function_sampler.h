@@ -15,6 +15,8 @@ namespace ft::tracing {
 
 class AbstractFunctionSampler : public Component {
 public:
+    // The parameter runs from domainMin to domainMax; the value at a
+    // parameter outside them is refused.
     float domainMin = 0.0f;
     float domainMax = 1.0f;
     // The colour of the graph in editing tools.
@@ -24,7 +26,7 @@ public:
     // list (and the wave's path) is allocated from it, and 2^31 steps would
     // ask for tens of gigabytes. A wave drawn on a screen needs far fewer.
     int displaySampleCount = 1;
-    static constexpr int kMaxSampleCount = 1'000'000;
+    static constexpr int kMaxSampleCount = 1'000'000;  // see displaySampleCount
 
     AbstractFunctionSampler() = default;
 

@@ -7,7 +7,7 @@ namespace ft::tracing {
 
 class LineFunctionSampler final : public AbstractFunctionSampler {
 public:
-    float slope = 0.0f;
+    float slope = 0.0f;  // value per unit of the parameter
 
     LineFunctionSampler() = default;
     explicit LineFunctionSampler(float slopeValue) : slope(slopeValue) {}

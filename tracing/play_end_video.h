@@ -18,6 +18,7 @@ namespace ft::tracing {
 
 class PlayEndVideo : public Component {
 public:
+    // Played one wink length after the wink; its end loads the next scene.
     Ref<VideoPlayer> WinVideo;
     // Not read by the finale.
     Ref<GameObject> Line;
@@ -25,6 +26,7 @@ public:
     Ref<GameObject> MainObject;
     // Made fully opaque at the wink.
     Ref<Image> Background;
+    // The wink, played at the start of the finale; its clip's length times the win video.
     Ref<AudioSource> WinkSound;
     // Switched off at the wink; may be empty.
     std::vector<Ref<GameObject>> DeactiveObj;
@@ -32,9 +34,11 @@ public:
     Ref<records::SaveData> saveData;
     // Whether the first part of the finale has run.
     bool isPlayWink = false;
+    // The scene loaded when the win video ends.
     std::string NextScene;
     // The stage after which take-turn mode leaves for the take-turn scene.
     bool Stage3 = false;
+    // Loaded instead of NextScene after Stage3 while take-turn mode is on.
     std::string TaketurnScene;
 
     // Runs the first part once; every call schedules "EndVideo" one wink later.

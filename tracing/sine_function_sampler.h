@@ -11,9 +11,11 @@ namespace ft::tracing {
 
 class SineFunctionSampler final : public Stroke<AbstractFunctionSampler> {
 public:
+    // The largest value, in world units.
     float amplitude = 0.0f;
     // Radians per unit of the parameter.
     float frequency = 0.0f;
+    // Radians added to the sine's argument.
     float phase = 0.0f;
     // Hides the stage decorations on the stage's last stroke.
     Ref<StrokeEnd> strokeEnd;

@@ -72,7 +72,7 @@ protected:
     PolylineRenderer& path() const;
 
 private:
-    bool placed_ = false;
+    bool placed_ = false;  // whether the follower stands on the path yet
 };
 
 // Registers the fields and methods every stroke kind shares.

@@ -26,7 +26,9 @@ public:
     Ref<GameObject> MainObject;
     // The path point where the slide stands.
     int currentPosition = 0;
+    // Loaded once the slide reaches its last point.
     std::string nextScene;
+    // Logs the turn before nextScene loads.
     Ref<records::SaveTaketurn> saveTaketurn;
 
     // Lays the one segment from p0 to p1 from path index n on.
@@ -41,7 +43,7 @@ public:
 
 private:
     PolylineRenderer& path() const;
-    bool built_ = false;
+    bool built_ = false;  // whether start laid the path; a slide whose start failed does not move
 };
 
 }  // namespace ft::tracing
