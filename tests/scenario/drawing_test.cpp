@@ -4,6 +4,7 @@
 // stage of the same shape.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -98,6 +99,37 @@ TEST_P(DrawingFromTheMenu, TheRubbingStageStaysUntilEnoughIsRubbed) {
     EXPECT_EQ(problems(pressed.err), "");
     EXPECT_EQ(countOf(pressed.err, "Paint done!"), 0);
     EXPECT_EQ(pressed.activeScene(), rub);
+}
+
+// Where the coverage kernel runs, said once: asked for the GPU on a renderer
+// without OpenGL (the software one) it warns and runs on the CPU.
+class KernelChoice : public GameSession {};
+
+TEST_F(KernelChoice, EachModeSaysWhereKernelsRunOnce) {
+    struct Case {
+        const char* mode;
+        const char* renderer;  // SDL_RENDER_DRIVER, or null
+        const char* line;
+    };
+    const Case cases[] = {
+        {"cpu", nullptr, "[info] kernels run on the CPU\n"},
+        {"gpu", nullptr, "[info] kernels run on the GPU (OpenGL compute on "},
+        {"auto", nullptr, "[info] kernels run on the GPU (OpenGL compute on "},
+        {"gpu", "software",
+         "[warning] --kernels gpu: the renderer has no OpenGL context; kernels run on the CPU"},
+        {"auto", "software", "[info] kernels run on the CPU (the renderer has no OpenGL context)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + (c.renderer ? c.renderer : "opengl"));
+        if (c.renderer) {
+            setenv("SDL_RENDER_DRIVER", c.renderer, 1);
+        }
+        const GameRun run = play("MainStageRub.16_9", "", 5, {"--kernels", c.mode});
+        unsetenv("SDL_RENDER_DRIVER");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(countOf(run.err, "kernels run on the "), 1) << run.err;
+        EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, DrawingFromTheMenu,
