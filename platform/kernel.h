@@ -14,6 +14,11 @@
 //    KernelContext, which looks slots up by name and converts to colours.
 //    It may read any texel.
 // Both give the same texels for the same arithmetic.
+//
+// A kernel may also name a compute shader beside its program,
+//   {"name": "OutMaskAbsDiff", "group": [8, 8, 1], "glsl": "OutMaskAbsDiff.comp"}
+// which the engine runs on the renderer's OpenGL context instead when that
+// context offers compute shaders (--kernels); it must give the same texels.
 #pragma once
 
 #include <array>
