@@ -58,7 +58,8 @@ public:
     virtual ~SceneLoad() = default;
     const std::string& sceneName() const { return name_; }
     // 0 to 0.9 while the scene is read and built; stays at 0.9 while
-    // activation is held; 1 once the scene is in the game.
+    // activation is held; 1 once the scene is in the game. It moves only at
+    // the end of a frame, so it reads the same all through one frame.
     virtual float progress() const = 0;
     virtual bool isDone() const = 0;
     // True when the load was refused (bad name, missing or bad file).

@@ -18,11 +18,14 @@ class SceneManager::Background final : public SceneLoad {
 public:
     Background(std::string name, LoadMode loadMode) : SceneLoad(std::move(name)), mode(loadMode) {}
 
+    // The worker's progress as it stood at the end of the last frame: every
+    // component sees one value for a whole frame, and a run sees the same
+    // values on the same frames however fast the worker happens to be.
     float progress() const override {
         if (done) {
             return 1.0f;
         }
-        return std::min(progress_.load(), 0.9f);
+        return std::min(published, 0.9f);
     }
     bool isDone() const override { return done; }
     bool failed() const override { return refused; }
@@ -30,7 +33,8 @@ public:
     void setAllowActivation(bool allow) override { allow_.store(allow); }
 
     LoadMode mode;
-    std::atomic<float> progress_{0.0f};
+    std::atomic<float> progress_{0.0f};  // written by the worker
+    float published = 0.0f;               // progress_ taken at a frame's end
     std::atomic<bool> allow_{true};
     std::future<std::unique_ptr<Scene>> result;
     std::unique_ptr<Scene> built;
@@ -168,6 +172,7 @@ void SceneManager::applyPending() {
         if (b->result.valid() && engine_.config().settleBackgroundLoads) {
             b->result.wait();
         }
+        b->published = b->progress_.load();
         if (b->result.valid() &&
             b->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
             b->built = b->result.get();
