@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -125,12 +126,29 @@ bool openWindow(engine::Engine& engine, const Options& options, std::string& why
     return heldBack([&] { return engine::openWindow(engine, window); }, why);
 }
 
+// Where F12 puts a screenshot: the data folder's screenshots/, named by the
+// local time, with -2, -3 ... when one second holds several.
+fs::path nextScreenshotFile(const fs::path& folder) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = std::string("fingertrail-") + stamp;
+    fs::path file = folder / (base + ".png");
+    std::error_code ec;
+    for (int n = 2; fs::exists(file, ec); ++n) {
+        file = folder / (base + "-" + std::to_string(n) + ".png");
+    }
+    return file;
+}
+
 // The windowed frame loop: until the player leaves (or --frames ran out).
 // The display's refresh (vsync) sets the pace; where it does not hold the
 // frames back (no vsync), frames come about --fps times a second. The cap
 // leaves a little room, so a display that refreshes a shade faster than
 // --fps is not made to skip a refresh now and then.
-void runWindowed(engine::Engine& engine, const Options& options) {
+void runWindowed(engine::Engine& engine, const Options& options, const fs::path& screenshots) {
     using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(0.95 / options.fps));
@@ -139,6 +157,12 @@ void runWindowed(engine::Engine& engine, const Options& options) {
         engine.runFrame();
         if (engine::windowWantsToQuit(engine)) {
             break;
+        }
+        if (engine::windowWantsScreenshot(engine)) {
+            const fs::path file = nextScreenshotFile(screenshots);
+            if (engine::saveScreenshot(engine, file)) {
+                log::info("screenshot written to " + file.string());
+            }
         }
         next += step;
         const auto now = Clock::now();
@@ -263,7 +287,7 @@ int run(const std::vector<std::string>& args) {
                 log::info("running scene \"" + options.scene + "\" in a " + size + " window" +
                           (options.frames ? " for " + std::to_string(*options.frames) + " frames"
                                           : std::string()));
-                runWindowed(engine, options);
+                runWindowed(engine, options, dataDir / "screenshots");
             } else {
                 const long long frames = options.frames.value_or(kDefaultHeadlessFrames);
                 log::info("running scene \"" + options.scene + "\" headless for " +

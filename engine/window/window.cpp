@@ -112,4 +112,9 @@ bool windowWantsToQuit(Engine& engine) {
     return w.input->quitRequested();
 }
 
+bool windowWantsScreenshot(Engine& engine) {
+    Window& w = engine.service<Window>();
+    return w.input && w.input->takeScreenshotRequest();
+}
+
 }  // namespace ft::engine

@@ -41,4 +41,8 @@ SDL_Window* windowOf(Engine& engine);
 // runs.
 bool windowWantsToQuit(Engine& engine);
 
+// After a frame: true once for each press of F12, the player asking for a
+// screenshot of what the window shows.
+bool windowWantsScreenshot(Engine& engine);
+
 }  // namespace ft::engine

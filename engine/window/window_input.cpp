@@ -141,6 +141,8 @@ void WindowInput::handleKey(const SDL_KeyboardEvent& key) {
         quit_ = true;
     } else if (key.keysym.sym == SDLK_ESCAPE && !options_.kiosk) {
         quit_ = true;
+    } else if (key.keysym.sym == SDLK_F12) {
+        screenshot_ = true;
     }
 }
 

@@ -53,6 +53,8 @@ public:
     void afterFrame(double now, const InputState& input);
 
     bool quitRequested() const { return quit_; }
+    // True once after each press of F12 (a screenshot wanted), then false.
+    bool takeScreenshotRequest() { return std::exchange(screenshot_, false); }
     // The side of the kiosk's corner square in pixels.
     float cornerSide() const;
 
@@ -72,6 +74,7 @@ private:
     int windowH_ = 1;
     bool touchDevice_ = false;
     bool quit_ = false;
+    bool screenshot_ = false;
     std::map<FingerKey, int> fingers_;  // SDL finger -> our touch id
     std::optional<int> mouseFinger_;    // the id the mouse holds as a finger
     bool mouseDown_ = false;

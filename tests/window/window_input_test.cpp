@@ -233,6 +233,30 @@ TEST(WindowQuit, KeysAndTheCloseButtonLeaveButNotAKiosk) {
     }
 }
 
+// F12 asks for a screenshot (the runner writes it into the data folder's
+// screenshots/): once per press, also in a kiosk, and it never quits.
+TEST(WindowScreenshotKey, EachPressOfF12AsksOnce) {
+    for (const bool kiosk : {false, true}) {
+        SCOPED_TRACE(kiosk ? "kiosk" : "window");
+        WindowInput input({kiosk, true});
+        InputState state;
+        EXPECT_FALSE(input.takeScreenshotRequest());
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = SDLK_F12;
+        input.handle(e, state);
+        e.key.repeat = 1;  // held down: the key repeating is no new press
+        input.handle(e, state);
+        EXPECT_TRUE(input.takeScreenshotRequest());
+        EXPECT_FALSE(input.takeScreenshotRequest());
+        EXPECT_FALSE(input.quitRequested());
+        e.key.keysym.sym = SDLK_F11;
+        e.key.repeat = 0;
+        input.handle(e, state);
+        EXPECT_FALSE(input.takeScreenshotRequest());
+    }
+}
+
 TEST(WindowQuit, KioskLeavesAfterTheTopLeftCornerIsHeldThreeSeconds) {
     // Screen 1280x720: the corner is 72 pixels square, at x < 72 and y > 648.
     struct Hold {
