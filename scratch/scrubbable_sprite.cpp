@@ -204,8 +204,17 @@ void ScrubbableCanvas::Paint(int centerX, int centerY, Color c, int texturePivot
             maskColorArray[static_cast<std::size_t>(y) * w + x] = texel;
         }
     }
-    // The working copy is in the texture's own byte form: the upload is a copy.
-    std::memcpy(mask.cpuBytes().data(), maskColorArray.data(), mask.cpuBytes().size());
+    // The working copy is in the texture's own byte form, and only this
+    // stamp's rows differ from the texture's CPU copy (which the canvas made
+    // and nothing else writes): copy those rows, then upload the whole mask.
+    if (brush.width() > 0 && brush.height() > 0) {
+        const int firstRow = clampTexel(bottom, h);
+        const int lastRow = clampTexel(bottom + brush.height() - 1, h);
+        const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+        std::memcpy(mask.cpuBytes().data() + static_cast<std::size_t>(firstRow) * rowBytes,
+                    maskColorArray.data() + static_cast<std::size_t>(firstRow) * w,
+                    static_cast<std::size_t>(lastRow - firstRow + 1) * rowBytes);
+    }
     mask.apply();
 }
 
