@@ -19,6 +19,9 @@
 #include "engine/core/access.h"
 #include "engine/core/asset_cache.h"
 #include "engine/core/engine.h"
+#include "engine/core/excerpt.h"
+#include "engine/core/file_io.h"
+#include "engine/core/json_text.h"
 #include "engine/core/world.h"
 #include "platform/kind.h"
 #include "platform/log.h"
@@ -62,7 +65,7 @@ std::optional<HookMaker> findHook(std::string_view name) {
 }
 
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return "\"" + engine::excerpt(s) + "\"";
 }
 
 // Frames are read through the running engine's asset cache, also from the
@@ -171,14 +174,14 @@ const json& required(const json& object, const char* key, const std::string& whe
 
 std::string readName(const json& v, const std::string& what) {
     if (!v.is_string() || v.get<std::string>().empty()) {
-        throw AssetError(what + " must be a non-empty string, got " + v.dump());
+        throw AssetError(what + " must be a non-empty string, got " + engine::excerptJson(v));
     }
     return v.get<std::string>();
 }
 
 bool readBool(const json& v, const std::string& what) {
     if (!v.is_boolean()) {
-        throw AssetError(what + " must be true or false, got " + v.dump());
+        throw AssetError(what + " must be true or false, got " + engine::excerptJson(v));
     }
     return v.get<bool>();
 }
@@ -203,7 +206,7 @@ void readParameters(const json& root, Data& data) {
 Data::StateDef readState(const json& v, std::size_t number, const std::filesystem::path& file) {
     const std::string at = "state " + std::to_string(number);
     if (!v.is_object()) {
-        throw AssetError(at + " must be an object, got " + v.dump());
+        throw AssetError(at + " must be an object, got " + engine::excerptJson(v));
     }
     Data::StateDef state;
     state.name = readName(required(v, "name", at), at + " name");
@@ -215,7 +218,8 @@ Data::StateDef readState(const json& v, std::size_t number, const std::filesyste
     if (auto f = v.find("fps"); f != v.end()) {
         if (!f->is_number() || !(f->get<double>() > 0.0 && f->get<double>() <= kMaxFps)) {
             throw AssetError(where + ": \"fps\" must be a number above 0 and at most " +
-                             std::to_string(static_cast<int>(kMaxFps)) + ", got " + f->dump());
+                             std::to_string(static_cast<int>(kMaxFps)) + ", got " +
+                             engine::excerptJson(*f));
         }
         state.fps = f->get<double>();
     }
@@ -276,7 +280,7 @@ void readStates(const json& root, Data& data, const std::filesystem::path& file)
 Data::Transition readTransition(const json& v, std::size_t number, const Data& data) {
     std::string where = "transition " + std::to_string(number);
     if (!v.is_object()) {
-        throw AssetError(where + " must be an object, got " + v.dump());
+        throw AssetError(where + " must be an object, got " + engine::excerptJson(v));
     }
     onlyKeys(v, {"from", "to", "when", "afterLastFrame"}, where);
     Data::Transition t;
@@ -333,17 +337,13 @@ void readTransitions(const json& root, Data& data) {
 
 std::unique_ptr<AnimatorController> AnimatorController::loadFile(
     const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw AssetError("cannot read " + file.string());
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     json root;
     try {
-        root = json::parse(text.str());
-    } catch (const json::exception& e) {
-        throw AssetError(std::string("not valid JSON: ") + e.what());
+        root = engine::parseJsonText(engine::readBoundedFile(file, engine::kMaxJsonFileBytes));
+    } catch (const engine::FileError& e) {
+        throw AssetError("cannot read " + file.string() + ": " + e.what());
+    } catch (const engine::JsonTextError& e) {
+        throw AssetError(std::string("a controller file that ") + e.what());
     }
     if (!root.is_object()) {
         throw AssetError("a controller file holds one JSON object");

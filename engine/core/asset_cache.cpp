@@ -6,6 +6,7 @@
 
 #include "engine/core/access.h"
 #include "engine/core/engine.h"
+#include "engine/core/excerpt.h"
 #include "engine/core/names.h"
 
 namespace ft {
@@ -39,20 +40,20 @@ Asset& AssetCache::load(const AssetKind& kind, std::string_view path) {
     std::string why;
     auto file = assetFile(contentDir_, path, &why);
     if (!file) {
-        throw AssetError("asset path \"" + std::string(path) + "\" " + why);
+        throw AssetError("asset path \"" + excerpt(path) + "\" " + why);
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(*file, ec)) {
-        throw AssetError("asset \"" + std::string(path) + "\" not found in the content folder");
+        throw AssetError("asset \"" + excerpt(path) + "\" not found in the content folder");
     }
     std::unique_ptr<Asset> asset;
     try {
         asset = kind.load(*file);
     } catch (const std::exception& e) {
-        throw AssetError(kind.name + " asset \"" + std::string(path) + "\": " + e.what());
+        throw AssetError(kind.name + " asset \"" + excerpt(path) + "\": " + e.what());
     }
     if (!asset) {
-        throw AssetError(kind.name + " asset \"" + std::string(path) + "\" could not be read");
+        throw AssetError(kind.name + " asset \"" + excerpt(path) + "\" could not be read");
     }
     AssetAccess::setPath(*asset, std::string(path));
     Asset& stored = *asset;

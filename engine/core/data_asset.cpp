@@ -1,29 +1,25 @@
 // Reading data assets with the scene files' field codecs.
 #include "platform/data_asset.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/core/excerpt.h"
 #include "engine/core/field_codec.h"
+#include "engine/core/file_io.h"
+#include "engine/core/json_text.h"
 #include "platform/asset.h"
 
 namespace ft {
 
 void readDataFile(const std::filesystem::path& file, const std::vector<FieldInfo>& fields,
                   void* owner) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw AssetError("cannot read " + file.string());
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw AssetError(file.string() + " is not valid JSON: " + e.what());
+        doc = engine::parseJsonText(engine::readBoundedFile(file, engine::kMaxJsonFileBytes));
+    } catch (const engine::FileError& e) {
+        throw AssetError("cannot read " + file.string() + ": " + e.what());
+    } catch (const engine::JsonTextError& e) {
+        throw AssetError(file.string() + " " + e.what());
     }
     if (!doc.is_object()) {
         throw AssetError(file.string() + " must hold a JSON object of field values");
@@ -41,7 +37,7 @@ void readDataFile(const std::filesystem::path& file, const std::vector<FieldInfo
             }
         }
         if (!field) {
-            throw AssetError(file.string() + ": unknown field \"" + key + "\"");
+            throw AssetError(file.string() + ": unknown field \"" + engine::excerpt(key) + "\"");
         }
         if (field->type == FieldType::ObjectRef || field->type == FieldType::ComponentRef ||
             field->type == FieldType::Event) {

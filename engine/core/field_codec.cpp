@@ -1,6 +1,9 @@
 // Conversion of field values between JSON and component members.
 #include "engine/core/field_codec.h"
 
+#include "engine/core/excerpt.h"
+#include "engine/core/json_text.h"
+
 #include <cmath>
 #include <limits>
 
@@ -47,23 +50,23 @@ const char* typeName(FieldType t) {
 
 int readInt(const json& v) {
     if (!v.is_number_integer()) {
-        throw FieldError("expected a whole number, got " + v.dump());
+        throw FieldError("expected a whole number, got " + excerptJson(v));
     }
     if (v.is_number_unsigned() &&
         v.get<unsigned long long>() >
             static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
-        throw FieldError("number " + v.dump() + " does not fit a 32-bit int");
+        throw FieldError("number " + excerptJson(v) + " does not fit a 32-bit int");
     }
     const auto n = v.get<long long>();
     if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-        throw FieldError("number " + v.dump() + " does not fit a 32-bit int");
+        throw FieldError("number " + excerptJson(v) + " does not fit a 32-bit int");
     }
     return static_cast<int>(n);
 }
 
 double readNumber(const json& v) {
     if (!v.is_number()) {
-        throw FieldError("expected a number, got " + v.dump());
+        throw FieldError("expected a number, got " + excerptJson(v));
     }
     return v.get<double>();
 }
@@ -71,21 +74,21 @@ double readNumber(const json& v) {
 float readFloat(const json& v) {
     const double d = readNumber(v);
     if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
-        throw FieldError("number " + v.dump() + " does not fit a float");
+        throw FieldError("number " + excerptJson(v) + " does not fit a float");
     }
     return static_cast<float>(d);
 }
 
 bool readBool(const json& v) {
     if (!v.is_boolean()) {
-        throw FieldError("expected true or false, got " + v.dump());
+        throw FieldError("expected true or false, got " + excerptJson(v));
     }
     return v.get<bool>();
 }
 
 std::string readString(const json& v) {
     if (!v.is_string()) {
-        throw FieldError("expected a string, got " + v.dump());
+        throw FieldError("expected a string, got " + excerptJson(v));
     }
     return v.get<std::string>();
 }
@@ -119,26 +122,26 @@ Color readColor(const json& v) {
                 return {channels[0], channels[1], channels[2], channels[3]};
             }
         }
-        throw FieldError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + v.dump());
+        throw FieldError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + excerptJson(v));
     }
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         Color c{readFloat(v[0]), readFloat(v[1]), readFloat(v[2]),
                 v.size() == 4 ? readFloat(v[3]) : 1.0f};
         return c;
     }
-    throw FieldError("expected a colour [r, g, b, a] or \"#RRGGBBAA\", got " + v.dump());
+    throw FieldError("expected a colour [r, g, b, a] or \"#RRGGBBAA\", got " + excerptJson(v));
 }
 
 Vec2 readVec2(const json& v) {
     if (!v.is_array() || v.size() != 2) {
-        throw FieldError("expected a 2D point [x, y], got " + v.dump());
+        throw FieldError("expected a 2D point [x, y], got " + excerptJson(v));
     }
     return {readFloat(v[0]), readFloat(v[1])};
 }
 
 Vec3 readVec3(const json& v) {
     if (!v.is_array() || v.size() != 3) {
-        throw FieldError("expected a 3D point [x, y, z], got " + v.dump());
+        throw FieldError("expected a 3D point [x, y, z], got " + excerptJson(v));
     }
     return {readFloat(v[0]), readFloat(v[1]), readFloat(v[2])};
 }
@@ -149,7 +152,7 @@ Trackable* readRef(const FieldInfo& field, const json& v, const RefResolver& res
         return nullptr;
     }
     if (!v.is_string()) {
-        throw FieldError("expected a path string or null, got " + v.dump());
+        throw FieldError("expected a path string or null, got " + excerptJson(v));
     }
     const std::string path = v.get<std::string>();
     if (field.type == FieldType::AssetRef) {
@@ -161,11 +164,11 @@ Trackable* readRef(const FieldInfo& field, const json& v, const RefResolver& res
     }
     GameObject* object = resolve.object(path);
     if (!object) {
-        throw FieldError("no object at path \"" + path + "\" in this scene");
+        throw FieldError("no object at path \"" + excerpt(path) + "\" in this scene");
     }
     Trackable* target = field.pickOnObject(*object);
     if (!target) {
-        throw FieldError("object \"" + path + "\" has no " + field.targetKind());
+        throw FieldError("object \"" + excerpt(path) + "\" has no " + field.targetKind());
     }
     return target;
 }
@@ -173,11 +176,11 @@ Trackable* readRef(const FieldInfo& field, const json& v, const RefResolver& res
 EventBinding readBinding(const json& v, const RefResolver& resolve) {
     if (!v.is_object()) {
         throw FieldError("expected an event binding {\"object\": ..., \"method\": ...}, got " +
-                         v.dump());
+                         excerptJson(v));
     }
     for (const auto& [key, value] : v.items()) {
         if (key != "object" && key != "component" && key != "method" && key != "argument") {
-            throw FieldError("event binding has an unknown entry \"" + key + "\"");
+            throw FieldError("event binding has an unknown entry \"" + excerpt(key) + "\"");
         }
     }
     if (!v.contains("object") || !v.contains("method")) {
@@ -187,7 +190,7 @@ EventBinding readBinding(const json& v, const RefResolver& resolve) {
     const std::string method = readString(v["method"]);
     GameObject* object = resolve.object(path);
     if (!object) {
-        throw FieldError("event binding: no object at path \"" + path + "\"");
+        throw FieldError("event binding: no object at path \"" + excerpt(path) + "\"");
     }
     const std::string kind = v.contains("component") ? readString(v["component"]) : std::string();
     EventBinding binding;
@@ -204,7 +207,7 @@ EventBinding readBinding(const json& v, const RefResolver& resolve) {
     }
     if (!info) {
         throw FieldError("event binding: no component" + (kind.empty() ? "" : " " + kind) +
-                         " on \"" + path + "\" has a method \"" + method + "\"");
+                         " on \"" + excerpt(path) + "\" has a method \"" + excerpt(method) + "\"");
     }
     binding.method = method;
     if (v.contains("argument")) {
@@ -219,7 +222,7 @@ void readScalarOrList(const FieldInfo& field, void* c, const json& v, Read read)
     void* address = field.address(c);
     if (field.list) {
         if (!v.is_array()) {
-            throw FieldError("expected a list, got " + v.dump());
+            throw FieldError("expected a list, got " + excerptJson(v));
         }
         auto& list = *static_cast<std::vector<T>*>(address);
         list.clear();
@@ -312,7 +315,7 @@ MethodArg readArgument(const MethodInfo& method, const json& value, const RefRes
             const std::string path = readString(value);
             GameObject* object = resolve.object(path);
             if (!object) {
-                throw FieldError("argument: no object at path \"" + path + "\"");
+                throw FieldError("argument: no object at path \"" + excerpt(path) + "\"");
             }
             if (method.accepts(object)) {
                 return Ref<Trackable>(object);
@@ -322,7 +325,8 @@ MethodArg readArgument(const MethodInfo& method, const json& value, const RefRes
                     return Ref<Trackable>(c.get());
                 }
             }
-            throw FieldError("argument: object \"" + path + "\" has no " + method.argKind());
+            throw FieldError("argument: object \"" + excerpt(path) + "\" has no " +
+                             method.argKind());
         }
     }
     return {};
@@ -352,7 +356,7 @@ void readField(const FieldInfo& field, void* c, const json& v, const RefResolver
             std::vector<Trackable*> targets;
             if (field.list) {
                 if (!v.is_array()) {
-                    throw FieldError("expected a list of paths, got " + v.dump());
+                    throw FieldError("expected a list of paths, got " + excerptJson(v));
                 }
                 for (std::size_t i = 0; i < v.size(); ++i) {
                     try {
@@ -369,7 +373,7 @@ void readField(const FieldInfo& field, void* c, const json& v, const RefResolver
         }
         case FieldType::Record: {
             if (!v.is_array()) {
-                throw FieldError("expected a list of records, got " + v.dump());
+                throw FieldError("expected a list of records, got " + excerptJson(v));
             }
             // Start from default records: entries leave out what they do not set.
             field.resizeRecords(c, 0);
@@ -378,7 +382,7 @@ void readField(const FieldInfo& field, void* c, const json& v, const RefResolver
                 const json& entry = v[i];
                 const std::string where = "entry " + std::to_string(i);
                 if (!entry.is_object()) {
-                    throw FieldError(where + ": expected a JSON object, got " + entry.dump());
+                    throw FieldError(where + ": expected a JSON object, got " + excerptJson(entry));
                 }
                 void* record = field.recordAt(c, i);
                 for (const auto& [key, value] : entry.items()) {
@@ -389,12 +393,12 @@ void readField(const FieldInfo& field, void* c, const json& v, const RefResolver
                         }
                     }
                     if (!sub) {
-                        throw FieldError(where + ": unknown entry \"" + key + "\"");
+                        throw FieldError(where + ": unknown entry \"" + excerpt(key) + "\"");
                     }
                     try {
                         readField(*sub, record, value, resolve);
                     } catch (const FieldError& e) {
-                        throw FieldError(where + ", \"" + key + "\": expected " +
+                        throw FieldError(where + ", \"" + excerpt(key) + "\": expected " +
                                          fieldTypeName(*sub) + ": " + e.what());
                     }
                 }
@@ -403,7 +407,7 @@ void readField(const FieldInfo& field, void* c, const json& v, const RefResolver
         }
         case FieldType::Event: {
             if (!v.is_array()) {
-                throw FieldError("expected a list of event bindings, got " + v.dump());
+                throw FieldError("expected a list of event bindings, got " + excerptJson(v));
             }
             auto& event = *static_cast<SceneEvent*>(field.address(c));
             event.bindings.clear();

@@ -12,7 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/asset_cache.h"
+#include "engine/core/excerpt.h"
 #include "engine/core/field_codec.h"
+#include "engine/core/file_io.h"
+#include "engine/core/json_text.h"
 #include "platform/kind.h"
 
 namespace ft::engine {
@@ -29,13 +32,13 @@ struct Where {
     [[noreturn]] void fail(const std::string& what) const {
         std::string line = "scene file " + file;
         if (!object.empty()) {
-            line += ": object \"" + object + "\"";
+            line += ": object \"" + excerpt(object) + "\"";
         }
         if (!component.empty()) {
-            line += ", component \"" + component + "\"";
+            line += ", component \"" + excerpt(component) + "\"";
         }
         if (!field.empty()) {
-            line += ", field \"" + field + "\"";
+            line += ", field \"" + excerpt(field) + "\"";
         }
         throw SceneFileError(line + ": " + what);
     }
@@ -55,14 +58,14 @@ bool isReference(FieldType t) {
 
 Vec3 readPoint(const json& v, const Where& where, const char* what) {
     if (!v.is_array() || v.size() != 3) {
-        where.fail(std::string(what) + " must be [x, y, z], got " + v.dump());
+        where.fail(std::string(what) + " must be [x, y, z], got " + excerptJson(v));
     }
     float xyz[3];
     for (std::size_t i = 0; i < 3; ++i) {
         const double d = v[i].is_number() ? v[i].get<double>() : std::nan("");
         if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
             where.fail(std::string(what) + " must be [x, y, z] of numbers that fit a float, got " +
-                       v.dump());
+                       excerptJson(v));
         }
         xyz[i] = static_cast<float>(d);
     }
@@ -91,10 +94,10 @@ private:
 // Step 1: the text as JSON.
 json parseJson(std::string_view text, const Where& top) {
     try {
-        return json::parse(text);
-    } catch (const json::exception& e) {
-        // Syntax errors, and numbers too large for any double.
-        top.fail(std::string("is not valid JSON: ") + e.what());
+        return parseJsonText(text);
+    } catch (const JsonTextError& e) {
+        // Syntax errors, numbers too large for any double, nesting too deep.
+        top.fail(e.what());
     }
 }
 
@@ -105,7 +108,7 @@ void checkTopLevel(const json& doc, const Where& top) {
     }
     for (const auto& [key, value] : doc.items()) {
         if (key != "objects" && key != "version") {
-            top.fail("unknown top-level entry \"" + key + "\"");
+            top.fail("unknown top-level entry \"" + excerpt(key) + "\"");
         }
     }
     if (doc.contains("version") && doc.at("version") != 1) {
@@ -198,7 +201,7 @@ private:
             auto it = byPath_.find(entry["parent"].get<std::string>());
             if (it == byPath_.end()) {
                 where.object = name;
-                where.fail("parent \"" + entry["parent"].get<std::string>() +
+                where.fail("parent \"" + excerpt(entry["parent"].get<std::string>()) +
                            "\" is not an earlier object of this file");
             }
             parent = it->second;
@@ -240,7 +243,7 @@ private:
             } else if (key == "scale") {
                 object.setLocalScale(readPoint(value, where, "\"scale\""));
             } else {
-                where.fail("unknown entry \"" + key + "\"");
+                where.fail("unknown entry \"" + excerpt(key) + "\"");
             }
         }
     }
@@ -274,7 +277,7 @@ private:
                 }
                 component.setEnabled(value.get<bool>());
             } else {
-                where.fail("unknown entry \"" + key + "\"");
+                where.fail("unknown entry \"" + excerpt(key) + "\"");
             }
         }
         if (!entry.contains("fields")) {
@@ -336,14 +339,14 @@ std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view sou
 
 std::unique_ptr<Scene> readSceneFile(const std::filesystem::path& file, std::string sceneName,
                                      AssetCache& assets, std::atomic<float>* progress) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw SceneFileError("scene file " + file.string() + ": cannot be read");
+    std::string text;
+    try {
+        text = readBoundedFile(file, kMaxJsonFileBytes);
+    } catch (const FileError& e) {
+        throw SceneFileError("scene file " + file.string() + ": cannot be read: " + e.what());
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     Progress(progress).reach(scene_load_progress::kRead);
-    return readSceneText(text.str(), file.string(), std::move(sceneName), assets, progress);
+    return readSceneText(text, file.string(), std::move(sceneName), assets, progress);
 }
 
 }  // namespace ft::engine

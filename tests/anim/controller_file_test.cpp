@@ -88,6 +88,34 @@ TEST_F(AnimControllerFile, FaultsRefuseTheFileNamingTheFault) {
     }
 }
 
+// Deep nesting and huge values in a controller file are refused in one short line.
+TEST_F(AnimControllerFile, DeepOrHugeValuesAreRefusedInOneShortLine) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"initial": "a", "states": [{"name": "a", "loop": )" + std::string(100000, '[') +
+             std::string(100000, ']') + "}]}",
+         "nests deeper than 100 levels"},
+        {R"({"initial": "a", "states": [{"name": ")" + std::string(1 << 20, 's') +
+             R"(", "loop": "yes"}]})",
+         "ssss..."},
+        {R"({"initial": "a", "states": [{"name": "a\n\u001b[2J", "loop": [1, 2, 3]}]})",
+         R"("a\n\x1b[2J")"},
+    };
+    int n = 0;
+    for (const auto& [text, named] : cases) {
+        const std::string path = "anim/deep" + std::to_string(n++) + ".anim.json";
+        write(path, text);
+        try {
+            assets::load<AnimatorController>(path);
+            ADD_FAILURE() << named << ": the file was accepted";
+        } catch (const AssetError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(named), std::string::npos) << what.substr(0, 400);
+            EXPECT_LT(what.size(), 400u) << what.substr(0, 400);
+            EXPECT_EQ(what.find('\n'), std::string::npos) << what.substr(0, 400);
+        }
+    }
+}
+
 TEST_F(AnimControllerFile, ACompleteFileReadsBack) {
     writeSprite("f/0.png");
     write("anim/c.anim.json", R"({

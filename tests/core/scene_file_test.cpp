@@ -355,6 +355,56 @@ TEST_F(SceneFiles, BadFilesAreRefusedWholeWithOneErrorSayingWhere) {
     }
 }
 
+// A value nested 100,000 deep crashed the reader: its refusal serialised the
+// whole value, recursing once per level. Values the file gets wrong are now
+// quoted as short excerpts, nesting has a limit, and outside text in a
+// refusal is escaped: every refusal is one short line.
+TEST_F(SceneFiles, DeepWideAndRawValuesAreRefusedInOneShortLine) {
+    const std::string deepList = std::string(100000, '[') + std::string(100000, ']');
+    std::string deepObject;
+    for (int i = 0; i < 50000; ++i) {
+        deepObject += R"({"a": )";
+    }
+    deepObject += "1" + std::string(50000, '}');
+    std::string wideList = "[0";
+    for (int i = 1; i < 100000; ++i) {
+        wideList += ", " + std::to_string(i);
+    }
+    wideList += "]";
+    const BadCase cases[] = {
+        {"a list nested 100,000 deep", withFields(R"("f": )" + deepList),
+         {"nests deeper than 100 levels at line 3, column"}},
+        {"an object nested 50,000 deep", withFields(R"("ints": )" + deepObject),
+         {"nests deeper than 100 levels"}},
+        {"nesting just inside the limit, in a refused field",
+         withFields(R"("f": )" + std::string(90, '[') + std::string(90, ']')),
+         inField("f", {"expected float", "got [[[["})},
+        {"a megabyte string for a float", withFields(R"("f": ")" + std::string(1 << 20, 'x') + "\""),
+         inField("f", {"expected float", "xxxx..."})},
+        {"a long list for a float", withFields(R"("f": )" + wideList), inField("f", {"[0, 1, 2"})},
+        {"escapes and a newline in an object name",
+         withObjects(R"({"name": "Root\n[error] forged\u001b[2J", "layer": 99})"),
+         {"object \"Root\\n[error] forged\\x1b[2J\"", "layer"}},
+        {"a megabyte object name", withObjects(R"({"name": ")" + std::string(1 << 20, 'n') +
+                                               R"(", "layer": 99})"),
+         {"nnnn...\"", "layer"}},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeScene("Bad", c.file);
+        log_.clear();
+        EXPECT_FALSE(engine().sceneManager().load("Bad", LoadMode::Single));
+        ASSERT_EQ(errors(), 1) << errorText().substr(0, 500);
+        const std::string line = log_.lines().back().text;
+        EXPECT_LT(line.size(), 400u) << line.substr(0, 500);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line.substr(0, 500);
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line.substr(0, 500);
+        for (const std::string& part : c.says) {
+            EXPECT_NE(line.find(part), std::string::npos) << "missing " << part << " in: " << line;
+        }
+    }
+}
+
 TEST_F(SceneFiles, GoodFileLoadsInTheBackgroundToo) {
     writeScene("Good", kGood);
     auto load = scenes::loadInBackground("Good", LoadMode::Additive);

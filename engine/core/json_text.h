@@ -1,0 +1,38 @@
+// JSON text from outside (scene files, animation controllers, data files)
+// read with limits, and JSON values quoted in messages without echoing them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace ft::engine {
+
+// Deeper than any file of ours by far: a scene nests about six levels. A
+// value nested tens of thousands of levels deep would overflow the stack of
+// whatever walks it recursively (serialising it into a message did).
+inline constexpr int kMaxJsonDepth = 100;
+// Content files of ours are well below a megabyte.
+inline constexpr std::uintmax_t kMaxJsonFileBytes = 16u << 20;
+
+class JsonTextError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses `text`, refusing (JsonTextError, "is not valid JSON: ..." or
+// "nests deeper than 100 levels at line L, column C") before anything is
+// built from a value nested deeper than kMaxJsonDepth.
+nlohmann::json parseJsonText(std::string_view text);
+
+// `value` as compact JSON cut after about `maxBytes` bytes, with strings
+// escaped as excerpt() does: for quoting a value a file got wrong. Never
+// serialises more of the value than it shows.
+std::string excerptJson(const nlohmann::json& value, std::size_t maxBytes = 64);
+
+}  // namespace ft::engine
