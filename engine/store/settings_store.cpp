@@ -7,14 +7,20 @@
 //                   float (-0.0, NaN payloads, infinities, denormals) comes back
 //                   bit for bit; SQLite would turn a REAL NaN into NULL
 //   type 3: string, value TEXT (UTF-8 bytes, stored and read by length)
-// The file uses a rollback journal with full syncs: a commit is one
-// transaction, and a journal left by a crash is rolled back by SQLite on the
-// next open, which then sees the last whole frame.
+// The file uses a rollback journal with extra syncs: a commit is one
+// transaction, a journal left by a crash is rolled back by SQLite on the
+// next open, which then sees the last whole frame, and a committed frame
+// survives a power cut (see useRollbackJournal). Opens and commits wait up
+// to kBusyTimeoutMs for another process's lock.
 #include "engine/store/settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSchemaVersion = 1;
+// How long an open or a commit waits for another process's lock on the file.
+constexpr int kBusyTimeoutMs = 5000;
 constexpr int kTypeInt = 1;
 constexpr int kTypeFloat = 2;
 constexpr int kTypeString = 3;
@@ -151,6 +159,35 @@ fs::path asideName(const fs::path& file) {
     }
 }
 
+// An advisory lock on FILE.lock, held while the store is open, so that a
+// second copy of the game on the same data folder can say so. Both copies
+// still use the store: SQLite's own locks (and the busy timeout) keep each
+// commit whole; a key both of them change keeps the last one saved.
+class InstanceLock {
+public:
+    InstanceLock() = default;
+    ~InstanceLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // False when another process holds the lock; a lock file that cannot
+    // be made (a read-only folder) is no reason to warn.
+    bool take(const fs::path& store) {
+        fd_ = ::open(withSuffix(store, ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            return true;
+        }
+        return ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    }
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -162,6 +199,7 @@ struct SettingsStore::Impl {
     std::set<std::string, std::less<>> changed;
     bool cleared = false;
     RepeatedFailures failures;
+    InstanceLock instance;
 
     void open(const fs::path& path);
     OpenResult tryOpen(const fs::path& path);
@@ -215,6 +253,10 @@ void SettingsStore::Impl::open(const fs::path& path) {
         return;
     }
     file = path;
+    if (!instance.take(path)) {
+        log::warning("settings: another copy of the game is using " + path.string() +
+                     "; both save to it, and a setting both change keeps the last one saved");
+    }
 }
 
 OpenResult SettingsStore::Impl::tryOpen(const fs::path& path) {
@@ -226,6 +268,9 @@ OpenResult SettingsStore::Impl::tryOpen(const fs::path& path) {
         return failure(db.get(), code, "open");
     }
     sqlite3_extended_result_codes(db.get(), 1);
+    // Another process (a second copy of the game on this data folder) holds
+    // the file's lock only while it commits: wait for it rather than fail.
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     OpenResult result = load();
     if (result.status == OpenStatus::Ok && sqlite3_db_readonly(db.get(), "main") == 1) {
         // Its values are still worth having; only saving is impossible.
@@ -270,10 +315,14 @@ OpenResult SettingsStore::Impl::checkIntegrity() {
     return {};
 }
 
-// The rollback journal (with full syncs) is what makes a commit atomic; this
-// also turns back a file somebody left in WAL mode.
+// The rollback journal is what makes a commit atomic; this also turns back a
+// file somebody left in WAL mode. A commit ends when SQLite deletes the
+// journal: with synchronous=FULL the data are synced but the deletion may
+// not be, so a power cut right after a commit can bring the journal back and
+// roll that frame back on the next start. EXTRA also syncs the folder after
+// the deletion, so a committed frame survives a power cut.
 OpenResult SettingsStore::Impl::useRollbackJournal() {
-    if (!exec("PRAGMA journal_mode=DELETE") || !exec("PRAGMA synchronous=FULL")) {
+    if (!exec("PRAGMA journal_mode=DELETE") || !exec("PRAGMA synchronous=EXTRA")) {
         return failure(db.get(), sqlite3_extended_errcode(db.get()), "journal mode");
     }
     return {};

@@ -7,12 +7,14 @@
 
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log_sink.h"
@@ -366,6 +368,47 @@ TEST_F(SettingsStoreTest, ACommitThatKeepsFailingIsLoggedOnceAndRetried) {
     SettingsStore reopened(file_);
     EXPECT_EQ(reopened.getInt("a", -1), frames);
     EXPECT_EQ(reopened.getInt("b", -1), 1);
+}
+
+// The game started twice on one data folder: the second copy found the file
+// locked, used only memory and lost its records. Now it waits for the lock,
+// says once that another copy runs, and both save to the one file.
+TEST_F(SettingsStoreTest, ASecondCopyWaitsForTheLockSaysSoAndSavesToTheSameFile) {
+    {
+        SettingsStore first(file_);
+        first.setInt("before", 1);
+        first.commit();
+    }
+    // Another process holds the write lock for a while as this one starts.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    LogCapture capture;
+    SettingsStore first(file_);
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(capture.count(Level::Error), 0) << "the store waited for the lock";
+    EXPECT_EQ(first.getInt("before", 0), 1);
+    EXPECT_EQ(first.file(), file_);
+    EXPECT_EQ(capture.count(Level::Warning), 0);
+
+    SettingsStore second(file_);
+    EXPECT_EQ(capture.count(Level::Warning, "another copy of the game is using " + file_.string()),
+              1);
+    EXPECT_EQ(second.file(), file_) << "the second copy saves to the file too";
+    first.setInt("first", 1);
+    second.setInt("second", 2);
+    first.commit();
+    second.commit();
+    EXPECT_EQ(capture.count(Level::Error), 0);
+    SettingsStore third(file_);
+    EXPECT_EQ(third.getInt("first", 0), 1);
+    EXPECT_EQ(third.getInt("second", 0), 2);
+    EXPECT_EQ(third.getInt("before", 0), 1);
 }
 
 // A crash in the middle of a commit leaves the file half written beside its
