@@ -29,7 +29,9 @@ public:
     Ref<GameObject> BackButton;
     // Shows the reward video; switched on at completion.
     Ref<GameObject> VideoPlay;
+    // The reward video; its end loads nextScene when there is no back button.
     Ref<VideoPlayer> video;
+    // The stage's timer, activated to record the time on completion.
     Ref<records::SaveData> saveData;
     // Starts the stage timer when this component starts.
     bool isTimeStamp = false;

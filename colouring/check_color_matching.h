@@ -13,7 +13,9 @@ namespace ft::colouring {
 
 class CheckColor_Matching : public Component {
 public:
+    // The pictures that must all be opaque, set in the scene.
     std::vector<Ref<SpriteRenderer>> sprites;
+    // The complete name of the scene loaded once they are.
     std::string nextScene;
 
     void onStart() override;

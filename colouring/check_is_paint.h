@@ -20,6 +20,7 @@ public:
     std::vector<Ref<GameObject>> AFColor;
     // Shows the closing video.
     Ref<GameObject> videoDisplay;
+    // The closing video; its end brings back kMenuScene.
     Ref<VideoPlayer> video;
     // The closing video has been started.
     bool isPlay = false;

@@ -16,7 +16,9 @@ class CheckMatching : public Component {
 public:
     // The places' sprite renderers.
     std::vector<Ref<SpriteRenderer>> sprites;
+    // The complete name of the scene loaded once the stage is done.
     std::string nextScene;
+    // The stage's timer, activated to record the time when it is done.
     Ref<records::SaveData> saveData;
 
     void onStart() override;

@@ -10,6 +10,7 @@ namespace ft::colouring {
 
 class SaveDrawing : public Component {
 public:
+    // The stage's timer, activated once to write the record.
     Ref<records::SaveData> saveData;
     // The record is still to be written.
     bool setSave = true;

@@ -19,7 +19,8 @@ std::string_view firstSceneBase(std::string_view nameGame);
 
 class ChangeScene : public Component {
 public:
-    // "Straight", "Diagonals", "Curves", "Drawing" or "Matching".
+    // The category this button starts, set in the scene: "Straight",
+    // "Diagonals", "Curves", "Drawing" or "Matching".
     std::string nameGame;
 
     // Starts the background load and returns at once. While a category start
@@ -34,6 +35,7 @@ public:
     static std::shared_ptr<SceneLoad> pendingStart();
 
 private:
+    // The category start in flight; weak, so a finished load is let go.
     static inline std::weak_ptr<SceneLoad> pending_;
 };
 

@@ -14,7 +14,7 @@ public:
     Ref<SpriteRenderer> Background;
     float count = 0.0f;  // seconds of fading so far
     float fade = 0.0f;   // the alpha given to the picture
-    bool isFade = true;
+    bool isFade = true;  // true until the fade has ended; it then stops the routine
 
     void onStart() override;
     Routine FadeBackgroundStart();

@@ -23,9 +23,12 @@ std::shared_ptr<SceneLoad> startHeldLoad(const std::string& sceneName);
 
 class LoadingScript : public Component {
 public:
+    // The complete name of the scene to load, set in the scene.
     std::string loadscene;
-    // May be empty: then the switch comes as soon as the scene is ready.
+    // The loading screen's video, set in the scene. May be empty: then the
+    // switch comes as soon as the scene is ready.
     Ref<VideoPlayer> video;
+    // The held background load, started by LoadScene; empty until then.
     std::shared_ptr<SceneLoad> pendingLoad;
 
     void onStart() override;
@@ -34,6 +37,7 @@ public:
     void videoManager(Ref<VideoPlayer> player);
 
 private:
+    // Whether videoManager is already listening for the video's end.
     bool hooked_ = false;
     // Whether the video has reached its end at least once: a video that
     // ended before the scene was ready, and does not play again, would
@@ -43,9 +47,12 @@ private:
 
 class LoadAsyncDrawingStage : public Component {
 public:
+    // The complete name of the scene to preload, set in the scene.
     std::string loadscene;
-    // Unloaded, in this order, just before the switch.
+    // Scene names, set in the scene, unloaded in this order just before the
+    // switch.
     std::vector<std::string> UnloadScene;
+    // The held background load, started by LoadScene; empty until then.
     std::shared_ptr<SceneLoad> pendingLoad;
 
     void onStart() override;

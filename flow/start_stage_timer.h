@@ -10,6 +10,7 @@ namespace ft::flow {
 
 class StartStageTimer : public Component {
 public:
+    // The category's timer, set in the scene; started when the scene starts.
     Ref<records::SaveData> saveData;
     void onStart() override;
 };

@@ -14,8 +14,9 @@ namespace ft::flow {
 
 class CountVideo : public Component {
 public:
+    // The count-in video, set in the scene.
     Ref<VideoPlayer> video;
-    // The complete name of the scene that follows the video.
+    // The complete name of the scene that follows the video, set in the scene.
     std::string NextScene;
 
     void onStart() override;
@@ -24,13 +25,16 @@ public:
     void CheckOver(Ref<VideoPlayer> player);
 
 private:
-    bool over_ = false;
+    bool over_ = false;  // whether the video has ended once and NextScene is loading
 };
 
 class VideoManager : public Component {
 public:
+    // The video player of its own object, found when it starts.
     Ref<VideoPlayer> video;
+    // Set in the scene: play the video as soon as it is prepared.
     bool PlayWhenReady = false;
+    // Whether it has started the video; it plays it only once.
     bool alreadyPlay = false;
 
     void onStart() override;
@@ -39,6 +43,7 @@ public:
 
 class TutorialMenu : public Component {
 public:
+    // The menu's tutorial video, set in the scene.
     Ref<VideoPlayer> TutorialVideo;
     // Stop, then play: the tutorial starts from its beginning on every press.
     void PlayTutorialVideo();
@@ -46,6 +51,7 @@ public:
 
 class RewardVideoManager : public Component {
 public:
+    // The reward video played when the scene starts, set in the scene.
     Ref<VideoPlayer> RewardVideo;
     void onStart() override;
 };
