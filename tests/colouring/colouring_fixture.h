@@ -23,6 +23,7 @@
 #include "platform/settings.h"
 #include "platform/sprite_renderer.h"
 #include "records/save_data.h"
+#include "tests/support/log_text.h"
 #include "tests/support/test_dir.h"
 
 namespace ft::colouring::test {
@@ -97,13 +98,7 @@ protected:
 
     int errors(const std::string& part = {}) const { return log_.count(log::Level::Error, part); }
     int infos(const std::string& part = {}) const { return log_.count(log::Level::Info, part); }
-    std::string logText() const {
-        std::string all;
-        for (const auto& line : log_.lines()) {
-            all += line.text + "\n";
-        }
-        return all;
-    }
+    std::string logText() const { return ft::test::logText(log_); }
 
     Scene& scene() { return *scene_; }
 

@@ -21,6 +21,7 @@
 #include "platform/scene.h"
 #include "platform/video.h"
 #include "tests/media/media_fixture.h"
+#include "tests/support/log_text.h"
 #include "tests/support/test_dir.h"
 
 namespace ft::flow::test {
@@ -90,13 +91,7 @@ protected:
     std::size_t loadedCount() { return scenes::loaded().size(); }
     int errors(const std::string& part = {}) const { return log_.count(log::Level::Error, part); }
     int infos(const std::string& part = {}) const { return log_.count(log::Level::Info, part); }
-    std::string logText() const {
-        std::string all;
-        for (const auto& line : log_.lines()) {
-            all += line.text + "\n";
-        }
-        return all;
-    }
+    std::string logText() const { return ft::test::logText(log_); }
 
     engine::LogCapture log_;
     fs::path dir_;
