@@ -16,22 +16,14 @@ Outputs (320x180, 25 fps, VP8 in WebM):
                          right, the line filling in behind it
 """
 
-import argparse
 import pathlib
-import shutil
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from make_media import CONTENT, HEIGHT, RATE, WIDTH, run  # noqa: E402
+from make_media import HEIGHT, RATE, WIDTH, encode, make_outputs  # noqa: E402
 
 FONT = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
 SKY = "0xFFF4DC"
-
-
-def encode(graph, seconds, output):
-    # One thread and no hidden reference frames, as for the win video.
-    run(["-f", "lavfi", "-i", graph, "-c:v", "libvpx", "-b:v", "300k", "-crf", "12",
-         "-auto-alt-ref", "0", "-g", str(RATE * seconds), "-threads", "1"], output)
 
 
 def make_count_video(output):
@@ -86,18 +78,7 @@ OUTPUTS = [
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true", help="list the outputs, write nothing")
-    options = parser.parse_args()
-    if shutil.which("ffmpeg") is None:
-        sys.exit("make_flow_media: the ffmpeg command is needed")
-    for relative, make in OUTPUTS:
-        output = CONTENT / relative
-        if not options.check:
-            output.parent.mkdir(parents=True, exist_ok=True)
-            make(output)
-        size = output.stat().st_size if output.exists() else 0
-        print(f"{relative}: {size} bytes")
+    make_outputs("make_flow_media", __doc__.splitlines()[0], OUTPUTS, show_total=False)
 
 
 if __name__ == "__main__":

@@ -81,14 +81,18 @@ def run(args, output):
     subprocess.run(command, check=True)
 
 
+def encode(graph, seconds, output):
+    # VP8 in WebM. One thread and no hidden reference frames: the same bytes
+    # on every run, and one packet per shown frame.
+    run(["-f", "lavfi", "-i", graph, "-c:v", "libvpx", "-b:v", "300k", "-crf", "12",
+         "-auto-alt-ref", "0", "-g", str(RATE * seconds), "-threads", "1"], output)
+
+
 def make_win_video(output):
     graph = (f"color=c=black:s={WIDTH}x{HEIGHT}:r={RATE}:d={SECONDS},format=gbrp,"
              f"geq=r='{sun_expression(0)}':g='{sun_expression(1)}':b='{sun_expression(2)}',"
              "format=yuv420p")
-    # One thread and no hidden reference frames: the same bytes on every run,
-    # and one packet per shown frame.
-    run(["-f", "lavfi", "-i", graph, "-c:v", "libvpx", "-b:v", "300k", "-crf", "12",
-         "-auto-alt-ref", "0", "-g", str(RATE * SECONDS), "-threads", "1"], output)
+    encode(graph, SECONDS, output)
 
 
 def make_wink_sound(output):
@@ -114,14 +118,16 @@ OUTPUTS = [
 ]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+def make_outputs(tool, description, outputs, show_total):
+    """The command line of a media tool: makes each (path, maker) of `outputs`
+    under content/, or with --check only lists them, with their sizes."""
+    parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--check", action="store_true", help="list the outputs, write nothing")
     options = parser.parse_args()
     if shutil.which("ffmpeg") is None:
-        sys.exit("make_media: the ffmpeg command is needed")
+        sys.exit(f"{tool}: the ffmpeg command is needed")
     total = 0
-    for relative, make in OUTPUTS:
+    for relative, make in outputs:
         output = CONTENT / relative
         if not options.check:
             output.parent.mkdir(parents=True, exist_ok=True)
@@ -129,7 +135,12 @@ def main():
         size = output.stat().st_size if output.exists() else 0
         total += size
         print(f"{relative}: {size} bytes")
-    print(f"total: {total} bytes")
+    if show_total:
+        print(f"total: {total} bytes")
+
+
+def main():
+    make_outputs("make_media", __doc__.splitlines()[0], OUTPUTS, show_total=True)
 
 
 if __name__ == "__main__":
