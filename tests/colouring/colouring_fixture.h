@@ -25,6 +25,7 @@
 #include "records/save_data.h"
 #include "tests/support/log_text.h"
 #include "tests/support/test_dir.h"
+#include "tests/support/touch_queue.h"
 
 namespace ft::colouring::test {
 
@@ -43,12 +44,7 @@ protected:
         records::SaveData::startTimestamp = 0.0f;
         scene_ = &scenes::create("Stage");
         object("Main Camera", {0.0f, 0.0f, -10.0f}).addComponent<Camera>();
-        engine_.setInputFeeder([this](long long, engine::InputState& in) {
-            for (const Event& e : pending_) {
-                in.touchEvent(e.id, e.phase, e.at);
-            }
-            pending_.clear();
-        });
+        touches_.feed(engine_);
     }
     ~ColouringFixture() override {
         records::SaveData::startTimestamp = 0.0f;
@@ -103,16 +99,11 @@ protected:
     Scene& scene() { return *scene_; }
 
 private:
-    struct Event {
-        int id;
-        TouchPhase phase;
-        Vec2 at;
-    };
     void step(int id, TouchPhase phase, Vec2 world) {
-        pending_.push_back({id, phase, px(world)});
+        touches_.push(id, phase, px(world));
         frame();
     }
-    std::vector<Event> pending_;
+    ft::test::TouchQueue touches_;
 
 protected:
     const fs::path dir_;

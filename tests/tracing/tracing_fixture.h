@@ -27,6 +27,7 @@
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
 #include "tests/support/log_text.h"
+#include "tests/support/touch_queue.h"
 #include "tracing/stroke_end.h"
 
 namespace ft::tracing::test {
@@ -71,12 +72,7 @@ protected:
         eye.addComponent<Camera>();
         stage_ = &scene_->createObject("Board");
         stage_->addComponent<BoxCollider>().size = {100.0f, 100.0f, 1.0f};
-        engine_.setInputFeeder([this](long long, engine::InputState& in) {
-            for (const Event& e : pending_) {
-                in.touchEvent(e.id, e.phase, e.at);
-            }
-            pending_.clear();
-        });
+        touches_.feed(engine_);
     }
     ~TracingFixture() override {
         std::error_code ec;
@@ -148,7 +144,7 @@ protected:
     }
 
     // Fingers: events are applied at the start of the next frame.
-    void touch(int id, TouchPhase phase, Vec2 at) { pending_.push_back({id, phase, at}); }
+    void touch(int id, TouchPhase phase, Vec2 at) { touches_.push(id, phase, at); }
     void frame() { engine_.runFrame(); }
     void frames(int count) { engine_.runFrames(count); }
     // A frame on which finger `id` goes down at `at`.
@@ -178,13 +174,8 @@ protected:
     std::string logText() const { return ft::test::logText(log_); }
 
 private:
-    struct Event {
-        int id;
-        TouchPhase phase;
-        Vec2 at;
-    };
     // Declared before the engine, so that they outlive it.
-    std::vector<Event> pending_;
+    ft::test::TouchQueue touches_;
     std::vector<std::unique_ptr<AudioClip>> clips_;
 
 protected:
