@@ -88,6 +88,13 @@ struct FieldInfo {
     std::function<void*(void* owner, std::size_t index)> recordAt;
 };
 
+// A read-only view of what a component is doing (a sound playing), shown in
+// scene dumps beside the fields; a scene file cannot set it.
+struct StateInfo {
+    std::string name;
+    std::function<bool(const Component&)> read;
+};
+
 // The owner pointer of a component's own fields.
 inline void* fieldOwner(Component& c) {
     return static_cast<void*>(&c);
@@ -107,9 +114,11 @@ public:
     const FieldInfo* field(std::string_view name) const;
     const std::vector<MethodInfo>& methods() const { return methods_; }
     const MethodInfo* method(std::string_view name) const;
+    const std::vector<StateInfo>& states() const { return states_; }
 
     void addField(FieldInfo info);
     void addMethod(MethodInfo info);
+    void addState(StateInfo info);
 
 private:
     std::string name_;
@@ -117,6 +126,7 @@ private:
     std::function<std::unique_ptr<Component>()> create_;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
+    std::vector<StateInfo> states_;
 };
 
 class KindRegistry {
@@ -246,6 +256,15 @@ public:
             };
         }
         kind_.addMethod(std::move(info));
+        return *this;
+    }
+
+    // A read-only state for the scene dump, read through a const member.
+    template <class C>
+    KindBuilder& state(std::string name, bool (C::*fn)() const) {
+        static_assert(std::is_base_of_v<C, T>);
+        kind_.addState({std::move(name),
+                        [fn](const Component& c) { return (static_cast<const T&>(c).*fn)(); }});
         return *this;
     }
 

@@ -13,6 +13,9 @@ Outputs:
     sound/wink.ogg    a short rising "bling" to go with the wink
     sound/moving.wav  a soft purr of exactly one second that loops seamlessly,
                       for while the child's finger is moving
+    sound/music.ogg   a gentle music-box tune of eight seconds over soft low
+                      notes, looping seamlessly: the menu's and the stages' music
+    sound/cheer.ogg   a quick, bright rising arpeggio for a reward
 """
 
 import argparse
@@ -111,10 +114,63 @@ def make_moving_sound(output):
         output)
 
 
+def note_frequency(midi):
+    return 440.0 * 2 ** ((midi - 69) / 12)
+
+
+def note_term(start, length, midi, level, decay, attack=80.0, release=20.0, overtone=0.3):
+    """One note as an aevalsrc term: a sine and a softer octave above, a quick
+    fade-in, an exponential decay, and a fade to silence by its end."""
+    f = round(note_frequency(midi), 3)
+    end = round(start + length, 4)
+    u = f"(t-{start})"
+    shape = f"min(1,{u}*{attack})*min(1,({end}-t)*{release})*exp(-{decay}*{u})"
+    return (f"between(t,{start},{end})*{level}*{shape}"
+            f"*(sin(2*PI*{f}*{u})+{overtone}*sin(4*PI*{f}*{u}))")
+
+
+# The tune: (beat, MIDI note, beats) over sixteen beats of half a second,
+# in the pentatonic scale of C so no two notes clash.
+MUSIC_BEAT = 0.5
+MUSIC_TUNE = [
+    (0, 76, 1), (1, 79, 1), (2, 81, 1), (3, 79, 1),
+    (4, 76, 1), (5, 74, 1), (6, 72, 2),
+    (8, 74, 1), (9, 76, 1), (10, 79, 1), (11, 81, 1),
+    (12, 79, 1), (13, 76, 1), (14, 74, 2),
+]
+# Soft low notes under it, one a bar: C, A, F, G.
+MUSIC_BASS = [(0, 48, 4), (4, 45, 4), (8, 41, 4), (12, 43, 4)]
+
+
+def make_music(output):
+    # Every note has faded to silence by its own end and the last ends on
+    # the loop's last sample, so the clip loops without a seam.
+    beats = 16
+    terms = [note_term(b * MUSIC_BEAT, n * MUSIC_BEAT, midi, 0.16, 2.2)
+             for b, midi, n in MUSIC_TUNE]
+    terms += [note_term(b * MUSIC_BEAT, n * MUSIC_BEAT, midi, 0.12, 0.5, attack=6.0,
+                        release=4.0, overtone=0.15)
+              for b, midi, n in MUSIC_BASS]
+    run(["-f", "lavfi", "-i",
+         f"aevalsrc=exprs='{'+'.join(terms)}':s=22050:d={beats * MUSIC_BEAT}",
+         "-c:a", "libvorbis", "-q:a", "3"], output)
+
+
+def make_cheer_sound(output):
+    # C, E, G and the high C, one after another, then a last sparkle.
+    notes = [(0.0, 72), (0.08, 76), (0.16, 79), (0.24, 84), (0.40, 88)]
+    terms = [note_term(start, 0.9 - start, midi, 0.2, 4.5, attack=300.0, release=30.0)
+             for start, midi in notes]
+    run(["-f", "lavfi", "-i", f"aevalsrc=exprs='{'+'.join(terms)}':s=22050:d=0.9",
+         "-c:a", "libvorbis", "-q:a", "3"], output)
+
+
 OUTPUTS = [
     ("video/win.webm", make_win_video),
     ("sound/wink.ogg", make_wink_sound),
     ("sound/moving.wav", make_moving_sound),
+    ("sound/music.ogg", make_music),
+    ("sound/cheer.ogg", make_cheer_sound),
 ]
 
 

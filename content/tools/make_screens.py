@@ -347,7 +347,7 @@ def taketurn_board():
 def settings_screen():
     objects = base_scene("Settings", "settings-title")
     objects.append({"name": "Music", "components": [
-        {"kind": "AudioSource", "fields": {"clip": "sound/moving.wav", "loop": True}}]})
+        {"kind": "AudioSource", "fields": {"clip": MUSIC, "loop": True}}]})
     objects.append({"name": "Effects", "components": [
         {"kind": "AudioSource", "fields": {"clip": "sound/wink.ogg"}}]})
     objects.append({"name": "Sound", "components": [
@@ -464,6 +464,10 @@ CATEGORY_GRID = [("Straight", -220, 95), ("Diagonals", 0, 95), ("Curves", 220, 9
 BAR = [("Records", "records"), ("TaketurnBoard", "taketurn"), ("Settings", "settings"),
        ("Language", "language"), ("Tutorial", "tutorial")]
 BAR_Y, BAR_STEP = 70, 120
+# The music of the menu and the settings screen (the stages have the same).
+MUSIC = "sound/music.ogg"
+# What every menu button's press plays first.
+TAP = {"object": "Tap", "method": "Play"}
 
 
 def menu_button_centre(name, screen):
@@ -490,6 +494,15 @@ def main_menu():
                                                   "color": [1, 1, 1, 0], "sortingOrder": 0}},
             {"kind": "Scaler"}, {"kind": "FadeBG"}]},
         {"name": "Menu", "components": [{"kind": "ResetGame"}]},
+        # The music, and the soft "bling" of a press, both following the
+        # switches of the settings screen.
+        {"name": "Music", "components": [
+            {"kind": "AudioSource", "fields": {"clip": MUSIC, "loop": True}}]},
+        {"name": "Tap", "components": [
+            {"kind": "AudioSource", "fields": {"clip": "sound/wink.ogg"}}]},
+        {"name": "Sound", "components": [
+            {"kind": "SoundSetting", "fields": {"SFXkey": "SFX", "MusicKey": "Music",
+                                                "SFX": "Tap", "Music": "Music"}}]},
         {"name": "Interface", "components": [{"kind": "Canvas", "fields": {"sortingOrder": 0}}]},
         label("Title", "Interface", "Choose a game", (0, -60), (700, 64), 44,
               [change_language("lang/menu-title.language.json")], anchor=(0.5, 1),
@@ -509,7 +522,7 @@ def main_menu():
             rect((0.5, 0.5), (x, y), CATEGORY_SIZE),
             image("art/menu/" + name.lower() + ".png"),
             launcher,
-            {"kind": "Button", "fields": {"onClick": [click]}}]})
+            {"kind": "Button", "fields": {"onClick": [TAP, click]}}]})
     for i, (target, picture) in enumerate(BAR):
         path = "Interface/" + target + "Button"
         if target == "Tutorial":
@@ -523,7 +536,7 @@ def main_menu():
         objects.append({"name": target + "Button", "parent": "Interface", "components": [
             rect((0.5, 0), ((i - 2) * BAR_STEP, BAR_Y), (96, 96)),
             image("art/menu/" + picture + ".png"), *extra,
-            {"kind": "Button", "fields": {"onClick": clicks}}]})
+            {"kind": "Button", "fields": {"onClick": [TAP, *clicks]}}]})
     # The take-turn picture, in the top-right corner while take-turn mode is on.
     objects.append({"name": "TaketurnPicture", "parent": "Interface", "components": [
         rect((1, 1), (-30, -30), (120, 72), (1, 1)),

@@ -29,6 +29,7 @@ from dataclasses import dataclass
 
 CONTENT = pathlib.Path(__file__).resolve().parent.parent
 
+MUSIC = "sound/music.ogg"  # the gentle loop the menu plays too
 CAMERA_SIZE = 5.0  # half the screen height, in world units
 # Frames from one stroke's end to the finger going down on the next: the
 # hand-over waits one wink (0.35 s, 21 frames at 60 fps), and the next
@@ -369,6 +370,17 @@ def interface(extra=()):
     ]
 
 
+def music(effects):
+    """The stage's music, and a `SoundSetting` for each effects source (name,
+    source path): when the stage starts, the music plays or stays off, and
+    each effect is muted or not, as the settings screen's switches say."""
+    return [
+        obj("Music", [comp("AudioSource", clip=MUSIC, loop=True)]),
+        *[obj(name, [comp("SoundSetting", SFXkey="SFX", MusicKey="Music", SFX=source,
+                          Music="Music")]) for name, source in effects],
+    ]
+
+
 def stroke_fields(stroke, line, follower, next_line, last):
     fields = {
         "playEndVideo": "Finale",
@@ -425,6 +437,10 @@ def stroke_objects(stage, index, stroke, path):
         comp("Animator", controller=controller),
         comp("AudioSource", clip="sound/moving.wav", loop=True),
     ], parent=line, position=local(path[0])))
+    # The goal star at the stroke's own end: a child of the stroke, it shows
+    # only while that stroke is the one to trace.
+    objects.append(obj("Goal", [sprite("art/stage/goal.png", 3)], parent=line,
+                       position=local(path[-1])))
     if isinstance(stroke, Straight):
         for i, p in enumerate(stroke.waypoints):
             objects.append(obj(f"Point{i + 1}", parent=line, position=local(p)))
@@ -452,7 +468,8 @@ def stage_scene(stage, shape):
     paths = [path_of(s) for s in stage.strokes]
     first = stage.strokes[0]
     start = first.waypoints[0] if isinstance(first, Straight) else paths[0][0]
-    last_follower = f"Line{len(stage.strokes)}/Follower"
+    last_line = f"Line{len(stage.strokes)}"
+    last_follower = f"{last_line}/Follower"
     end_kind = stage.strokes[-1].end_kind
     objects = [
         camera(stage.background),
@@ -463,16 +480,17 @@ def stage_scene(stage, shape):
         *[track(f"Stroke{i + 1}", ([s.waypoints[0]] if isinstance(s, Straight) else []) + p)
           for i, (s, p) in enumerate(zip(stage.strokes, paths))],
         obj("Start", [sprite("art/stage/start.png", 3)], position=start),
-        obj("Goal", [sprite("art/stage/goal.png", 3)], position=paths[-1][-1]),
     ]
     for i, (stroke, path) in enumerate(zip(stage.strokes, paths)):
         objects += stroke_objects(stage, i, stroke, path)
     objects += [
         # The last stroke hides these when its follower reaches the end, and
         # stops the follower's moving sound.
-        obj("Decorations", [comp(end_kind, item=["Start", "Goal", "Track", "Cloud",
-                                                 last_follower])]),
+        obj("Decorations", [comp(end_kind, item=["Start", f"{last_line}/Goal", "Track",
+                                                 "Cloud", last_follower])]),
         obj("Wink", [comp("AudioSource", clip="sound/wink.ogg")]),
+        *music([("Sound", "Wink")] + [(f"Sound{i + 1}", f"Line{i + 1}/Follower")
+                                      for i in range(len(stage.strokes))]),
         obj("Timer", [comp("SaveData", nameStage=stage.record)]
             + ([comp("StartStageTimer", saveData="Timer")] if stage.starts_timer else [])),
         *interface(),

@@ -27,8 +27,15 @@ std::string dumpScenes(Engine& engine) {
                 for (const FieldInfo& f : c->kind().fields()) {
                     fields[f.name] = writeField(f, fieldOwner(*c));
                 }
-                components.push_back(
-                    {{"kind", c->kindName()}, {"enabled", c->enabled()}, {"fields", fields}});
+                json entry{{"kind", c->kindName()}, {"enabled", c->enabled()}, {"fields", fields}};
+                if (!c->kind().states().empty()) {
+                    json state = json::object();
+                    for (const StateInfo& s : c->kind().states()) {
+                        state[s.name] = s.read(*c);
+                    }
+                    entry["state"] = std::move(state);
+                }
+                components.push_back(std::move(entry));
             }
             json entry{{"name", o->name()},
                        {"path", o->path()},

@@ -39,6 +39,15 @@ void ComponentKind::addMethod(MethodInfo info) {
     methods_.push_back(std::move(info));
 }
 
+void ComponentKind::addState(StateInfo info) {
+    for (const auto& s : states_) {
+        if (s.name == info.name) {
+            throw std::logic_error("state " + info.name + " of " + name_ + " is registered twice");
+        }
+    }
+    states_.push_back(std::move(info));
+}
+
 KindRegistry& KindRegistry::instance() {
     static KindRegistry registry;
     return registry;

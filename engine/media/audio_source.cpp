@@ -64,6 +64,7 @@ FT_COMPONENT(AudioSource, "AudioSource") {
     k.field("volume", &AudioSource::volume);
     k.method("Play", &AudioSource::play);
     k.method("Stop", &AudioSource::stop);
+    k.state("playing", &AudioSource::isPlaying);
 }
 
 void AudioSource::play() {

@@ -2,6 +2,7 @@
 // load and have the shapes the scenes count on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -33,6 +34,27 @@ TEST(MediaContent, SoundsHaveTheirLengths) {
     EXPECT_EQ(moving->frames(), 22050);
     EXPECT_EQ(moving->length(), 1.0f);
     EXPECT_EQ(moving->channels(), 1);
+}
+
+TEST(MediaContent, MusicLoopsWithoutASeamAndTheCheerIsShort) {
+    // Eight seconds exactly, quiet at both ends, so the loop does not click
+    // where its end meets its start.
+    const auto music = AudioClip::loadFile(kContent / "sound/music.ogg");
+    EXPECT_EQ(music->frames(), 8 * 22050);
+    ASSERT_FALSE(music->samples().empty());
+    const auto quiet = [](std::int16_t s) { return s > -400 && s < 400; };
+    EXPECT_TRUE(quiet(music->samples().front()));
+    EXPECT_TRUE(quiet(music->samples().back()));
+    // Gentle: it never comes near full scale.
+    std::int16_t peak = 0;
+    for (std::int16_t s : music->samples()) {
+        peak = std::max<std::int16_t>(peak, static_cast<std::int16_t>(s < 0 ? -s : s));
+    }
+    EXPECT_LT(peak, 16000);
+    EXPECT_GT(peak, 2000) << "but it is heard";
+
+    const auto cheer = AudioClip::loadFile(kContent / "sound/cheer.ogg");
+    EXPECT_NEAR(cheer->length(), 0.9f, 1.0f / 22050.0f);
 }
 
 }  // namespace
