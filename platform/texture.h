@@ -2,11 +2,14 @@
 //
 // A texture holds RGBA8 texels twice: the CPU copy that getPixels/setPixels
 // read and write, and the uploaded copy that drawing and kernels see; apply()
-// copies the first into the second. Texel (x, y) is element y * width + x of a
-// colour array, x from the left edge and y from the bottom edge (row 0 is the
-// lowest row on screen).
+// copies the first into the second. Both are kept as the bytes that go to the
+// GPU; colours are converted on the way in and out. Only the rows that
+// changed since the last apply() are copied and uploaded again. Texel (x, y)
+// is element y * width + x of a colour array, x from the left edge and y from
+// the bottom edge (row 0 is the lowest row on screen).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -43,8 +46,12 @@ public:
 
     // The CPU copy as colours (channels are 8-bit: c / 255).
     std::vector<Color> getPixels() const;
+    // The same into `out`, which keeps its storage from call to call.
+    void getPixels(std::vector<Color>& out) const;
     // Replaces the CPU copy; throws std::invalid_argument unless the array
-    // holds exactly width * height colours. Channels are clamped to 0..1.
+    // holds exactly width * height colours. Channels are clamped to 0..1
+    // and rounded to the nearest byte. Rows that come out as they were are
+    // not uploaded again.
     void setPixels(const std::vector<Color>& pixels);
     // Throws std::out_of_range outside the texture.
     Color getPixel(int x, int y) const;
@@ -55,16 +62,38 @@ public:
     // RGBA8 bytes, row 0 first (bottom row). The CPU copy, and the uploaded one.
     const std::vector<std::uint8_t>& cpuBytes() const { return cpu_; }
     const std::vector<std::uint8_t>& uploadedBytes() const { return uploaded_; }
-    std::vector<std::uint8_t>& cpuBytes() { return cpu_; }
+    // Writable bytes of the CPU copy: the next apply() copies every row.
+    std::vector<std::uint8_t>& cpuBytes() {
+        markRowsChanged(0, height_);
+        return cpu_;
+    }
+    // Says that rows [low, high) of the CPU copy were written through
+    // cpuBytes() (clipped to the texture), for callers that know.
+    void markRowsChanged(int low, int high);
     // Grows on every apply(), so drawing can tell when to refresh its copy.
     std::uint64_t version() const { return version_; }
+    // The rows [low, high) of the uploaded copy that changed after version
+    // `since` (empty when none did); false when that is no longer known and
+    // everything must be taken as changed.
+    bool changedRowsSince(std::uint64_t since, int& low, int& high) const;
 
 private:
+    struct Change {
+        std::uint64_t version = 0;  // the version the apply() made
+        int low = 0;
+        int high = 0;
+    };
+
     int width_;
     int height_;
     std::vector<std::uint8_t> cpu_;
     std::vector<std::uint8_t> uploaded_;
     std::uint64_t version_ = 1;
+    // Rows of the CPU copy written since the last apply().
+    int dirtyLow_ = 0;
+    int dirtyHigh_ = 0;
+    // The rows each of the latest applies changed, newest at version_ % size.
+    std::array<Change, 8> changes_{};
 };
 
 // A rectangle of a texture with a pivot and a scale in texels per world unit.

@@ -96,6 +96,7 @@ public:
     // Draws the frame into the frame target; false after a logged error.
     bool drawFrame(Engine& engine);
     bool save(Engine& engine, const fs::path& png);
+    bool read(Engine& engine, std::vector<std::uint8_t>& rgba);
     void endOfFrame(Engine& engine);
     void release();
 
@@ -208,6 +209,9 @@ bool Drawing::ensureDevice(int width, int height) {
                        " frame: " + SDL_GetError());
             return false;
         }
+        // The frame is shown opaque, in a window as in a screenshot: its alpha
+        // channel is scratch for masked drawing.
+        SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
         width_ = width;
         height_ = height;
         // A hidden window only carries the renderer: keep it the frame's
@@ -236,29 +240,34 @@ bool Drawing::drawFrame(Engine& engine) {
     return drawn;
 }
 
-bool Drawing::save(Engine& engine, const fs::path& png) {
+bool Drawing::read(Engine& engine, std::vector<std::uint8_t>& rgba) {
     if (!drawFrame(engine)) {
         return false;
     }
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
-        SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) {
-        log::error(std::string("cannot make a screenshot surface: ") + SDL_GetError());
-        return false;
-    }
+    rgba.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
     // The frame target is still current: read it, top row first.
-    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
-                             surface->pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                             width_ * 4) != 0) {
         log::error(std::string("cannot read the frame back: ") + SDL_GetError());
         return false;
     }
+    return true;
+}
+
+bool Drawing::save(Engine& engine, const fs::path& png) {
+    std::vector<std::uint8_t> rgba;
+    if (!read(engine, rgba)) {
+        return false;
+    }
     // The player sees an opaque screen, whatever alpha the frame holds.
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < height_; ++y) {
-        std::uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch;
-        for (int x = 0; x < width_; ++x) {
-            row[x * 4 + 3] = 255;
-        }
+    for (std::size_t i = 3; i < rgba.size(); i += 4) {
+        rgba[i] = 255;
+    }
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        rgba.data(), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32));
+    if (!surface) {
+        log::error(std::string("cannot make a screenshot surface: ") + SDL_GetError());
+        return false;
     }
     std::error_code ec;
     if (png.has_parent_path()) {
@@ -357,6 +366,10 @@ bool isCurrent(Engine& engine) {
 
 bool saveScreenshot(Engine& engine, const fs::path& png) {
     return isCurrent(engine) && engine.service<Drawing>().save(engine, png);
+}
+
+bool readFrame(Engine& engine, std::vector<std::uint8_t>& rgba) {
+    return isCurrent(engine) && engine.service<Drawing>().read(engine, rgba);
 }
 
 void requestScreenshotAt(Engine& engine, long long frame, const fs::path& png) {

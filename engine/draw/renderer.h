@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/texture.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace ft {
@@ -58,6 +60,11 @@ public:
     // draws the world; false (with one logged error) when SDL fails.
     bool draw(int screenW, int screenH);
 
+    // The renderer's copy of `texture`, brought up to date: only the rows
+    // that changed since the last upload go up. Throws std::runtime_error
+    // when SDL fails.
+    SDL_Texture* upload(Texture& texture);
+
     struct State;
 
 private:
@@ -68,6 +75,11 @@ private:
 // exactly the screen size. Logs an error and returns false when drawing or
 // writing fails.
 bool saveScreenshot(Engine& engine, const std::filesystem::path& png);
+
+// Draws the current frame as a screenshot would and reads it into `rgba`
+// (RGBA8, top row first, the screen's size; alpha as drawn), without
+// writing a file. Logs an error and returns false when drawing fails.
+bool readFrame(Engine& engine, std::vector<std::uint8_t>& rgba);
 
 // Screenshots the runner asks for, kept per engine: one of frame N (drawn
 // at the end of that frame), one at exit (drawn by finishScreenshots).

@@ -3,12 +3,14 @@
 // be) and polylines (quads along each segment, dashed along the whole line),
 // in draw order.
 //
-// Masked sprites are drawn alone onto a transparent layer, which then holds
-// their colour multiplied by their alpha; the layer is multiplied by the
-// mask's coverage (a screen-sized texture built on the CPU from the masks'
-// opaque texels, one test per pixel centre) and laid over the frame with
-// premultiplied blending. On a renderer without composed blend modes the
-// multiplication happens on the CPU instead.
+// Masked sprites are drawn straight into the frame on the GPU, with the
+// frame's alpha channel as scratch (nothing else reads it: the frame is shown
+// opaque): over the sprite's pixels alpha is set to the masks' coverage (the
+// masks' sprites drawn with their alpha cut at the cutoff, sampled by nearest
+// texel), then multiplied by the sprite's own alpha, and the sprite is blended
+// by that. On a renderer without composed blend modes the coverage is built
+// on the CPU instead, and the sprite, drawn alone onto a layer, is read back
+// and cut there.
 #include <SDL.h>
 
 #include <algorithm>
@@ -83,6 +85,7 @@ struct Uploaded {
     Ref<Texture> source;
     std::uint64_t version = 0;
     SdlTexture texture;
+    float cutoff = 0.0f;  // masks: the alpha cutoff the upload was cut at
 };
 
 // One renderer to draw, with what orders it.
@@ -107,30 +110,43 @@ float lineDepth(const PolylineRenderer& line) {
 struct WorldPainter::State {
     SDL_Renderer* renderer = nullptr;
     bool customBlend = false;
-    SDL_BlendMode multiplyAlpha = SDL_BLENDMODE_INVALID;
-    SDL_BlendMode premultiplied = SDL_BLENDMODE_INVALID;
+    // Blend modes of masked drawing, each keeping what it does not name.
+    SDL_BlendMode setAlpha = SDL_BLENDMODE_INVALID;         // alpha := the source's
+    SDL_BlendMode addAlpha = SDL_BLENDMODE_INVALID;         // alpha += the source's
+    SDL_BlendMode eraseAlpha = SDL_BLENDMODE_INVALID;       // alpha *= 1 - the source's
+    SDL_BlendMode multiplyAlpha = SDL_BLENDMODE_INVALID;    // alpha *= the source's
+    SDL_BlendMode blendByDstAlpha = SDL_BLENDMODE_INVALID;  // colour over, by the frame's alpha
 
+    // Textures as drawn, and as masks see them (alpha cut to 0 or 255 at
+    // the mask's cutoff, sampled by nearest texel).
     std::unordered_map<const Texture*, Uploaded> uploads;
-    // Masked drawing: the layer a masked sprite is drawn on, the coverage of
-    // the masks (one byte per SDL pixel) and its two textures.
+    std::unordered_map<const Texture*, Uploaded> maskUploads;
+    // The enabled masks of this frame as they land on the screen.
+    struct MaskQuad {
+        SDL_Texture* cut = nullptr;
+        SDL_Rect source;
+        SDL_FRect dest;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+    };
+    std::vector<MaskQuad> maskQuads;
+    // Without composed blend modes: the layer a masked sprite is drawn on
+    // alone, and the masks' coverage, one byte per SDL pixel.
     int layerWidth = 0;
     int layerHeight = 0;
     SdlTexture layer;
-    SdlTexture inside;
-    SdlTexture outside;
     SdlTexture cpuLayer;
-    std::vector<std::uint8_t> coverage;
-    bool insideReady = false;
-    bool outsideReady = false;
+    std::vector<std::uint8_t> cpuCoverage;
     std::vector<std::uint8_t> scratch;
     // Renderers whose failure was logged already: one line each, not one a frame.
     std::set<std::string> reported;
 
     SDL_Texture* upload(Texture& texture);
+    SDL_Texture* uploadMask(Texture& texture, float cutoff);
     void ensureLayers(int width, int height);
-    void buildCoverage(const View& view, const std::vector<SpriteMask*>& masks);
-    SDL_Texture* maskTexture(bool insideMasks);
-    SDL_Rect drawSprite(const SpriteRenderer& r, const View& view);
+    void placeMasks(const View& view, const std::vector<SpriteMask*>& masks);
+    void buildCpuCoverage(const View& view, const std::vector<SpriteMask*>& masks);
+    SDL_Rect drawSprite(const SpriteRenderer& r, const View& view,
+                        SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     void drawMasked(const SpriteRenderer& r, const View& view, SDL_Texture* frame);
     void drawLine(const PolylineRenderer& line, const View& view);
     void report(const Component& c, const std::string& why);
@@ -140,41 +156,106 @@ WorldPainter::WorldPainter(SDL_Renderer* renderer, bool customBlend)
     : state_(std::make_unique<State>()) {
     state_->renderer = renderer;
     state_->customBlend = customBlend;
-    // Keeps the destination scaled by the source's alpha: the mask's coverage.
-    state_->multiplyAlpha = SDL_ComposeCustomBlendMode(
-        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    // "Over" for colour that is already multiplied by its alpha.
-    state_->premultiplied = SDL_ComposeCustomBlendMode(
-        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    auto compose = [](SDL_BlendFactor colourSrc, SDL_BlendFactor colourDst,
+                      SDL_BlendFactor alphaSrc, SDL_BlendFactor alphaDst) {
+        return SDL_ComposeCustomBlendMode(colourSrc, colourDst, SDL_BLENDOPERATION_ADD, alphaSrc,
+                                          alphaDst, SDL_BLENDOPERATION_ADD);
+    };
+    constexpr SDL_BlendFactor kZero = SDL_BLENDFACTOR_ZERO;
+    constexpr SDL_BlendFactor kOne = SDL_BLENDFACTOR_ONE;
+    state_->setAlpha = compose(kZero, kOne, kOne, kZero);
+    state_->addAlpha = compose(kZero, kOne, kOne, kOne);
+    state_->eraseAlpha = compose(kZero, kOne, kZero, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA);
+    state_->multiplyAlpha = compose(kZero, kOne, SDL_BLENDFACTOR_DST_ALPHA, kZero);
+    state_->blendByDstAlpha =
+        compose(SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA, kZero, kOne);
 }
 
 WorldPainter::~WorldPainter() = default;
 
-SDL_Texture* WorldPainter::State::upload(Texture& texture) {
-    Uploaded& u = uploads[&texture];
+SDL_Texture* WorldPainter::upload(Texture& texture) {
+    return state_->upload(texture);
+}
+
+namespace {
+
+// The SDL texture of `u` for `texture`, made when missing; true when it is
+// new (nothing of it is uploaded yet).
+bool ensureUploaded(SDL_Renderer* renderer, Uploaded& u, Texture& texture, SDL_ScaleMode scale) {
     if (u.source.get() != &texture) {
         // A new texture, or another one made where a gone one lived.
         u = Uploaded{};
         u.source.reset(&texture);
     }
-    if (!u.texture) {
-        u.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                          SDL_TEXTUREACCESS_STATIC, texture.width(),
-                                          texture.height()));
-        if (!u.texture) {
-            sdlFailed("cannot make a " + std::to_string(texture.width()) + "x" +
-                      std::to_string(texture.height()) + " texture");
-        }
-        SDL_SetTextureScaleMode(u.texture.get(), SDL_ScaleModeLinear);
-        u.version = 0;
+    if (u.texture) {
+        return false;
     }
+    u.texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      texture.width(), texture.height()));
+    if (!u.texture) {
+        sdlFailed("cannot make a " + std::to_string(texture.width()) + "x" +
+                  std::to_string(texture.height()) + " texture");
+    }
+    SDL_SetTextureScaleMode(u.texture.get(), scale);
+    u.version = 0;
+    return true;
+}
+
+// The rows of `texture` that `u` has not seen yet: [low, high), all of them
+// when that is not known.
+void rowsToUpload(const Uploaded& u, const Texture& texture, int& low, int& high) {
+    if (!texture.changedRowsSince(u.version, low, high)) {
+        low = 0;
+        high = texture.height();
+    }
+}
+
+}  // namespace
+
+SDL_Texture* WorldPainter::State::upload(Texture& texture) {
+    Uploaded& u = uploads[&texture];
+    ensureUploaded(renderer, u, texture, SDL_ScaleModeLinear);
     if (u.version != texture.version()) {
+        int low = 0;
+        int high = 0;
+        rowsToUpload(u, texture, low, high);
         // Rows go up as they are (row 0 at the bottom); drawing flips them.
-        if (SDL_UpdateTexture(u.texture.get(), nullptr, texture.uploadedBytes().data(),
+        const SDL_Rect rows{0, low, texture.width(), high - low};
+        const std::size_t at = static_cast<std::size_t>(low) * texture.width() * 4;
+        if (high > low &&
+            SDL_UpdateTexture(u.texture.get(), &rows, texture.uploadedBytes().data() + at,
                               texture.width() * 4) != 0) {
             sdlFailed("cannot upload a texture");
+        }
+        u.version = texture.version();
+    }
+    return u.texture.get();
+}
+
+SDL_Texture* WorldPainter::State::uploadMask(Texture& texture, float cutoff) {
+    Uploaded& u = maskUploads[&texture];
+    if (ensureUploaded(renderer, u, texture, SDL_ScaleModeNearest) || u.cutoff != cutoff) {
+        u.version = 0;
+        u.cutoff = cutoff;
+    }
+    if (u.version != texture.version()) {
+        int low = 0;
+        int high = 0;
+        rowsToUpload(u, texture, low, high);
+        // Only the changed rows are cut, then uploaded.
+        const std::size_t rowBytes = static_cast<std::size_t>(texture.width()) * 4;
+        const std::uint8_t* in =
+            texture.uploadedBytes().data() + static_cast<std::size_t>(low) * rowBytes;
+        scratch.resize(static_cast<std::size_t>(high - low) * rowBytes);
+        for (std::size_t i = 0; i < scratch.size(); i += 4) {
+            const bool opaque = static_cast<float>(in[i + 3]) / 255.0f > cutoff;
+            scratch[i] = scratch[i + 1] = scratch[i + 2] = 255;
+            scratch[i + 3] = opaque ? 255 : 0;
+        }
+        const SDL_Rect rows{0, low, texture.width(), high - low};
+        if (high > low &&
+            SDL_UpdateTexture(u.texture.get(), &rows, scratch.data(), texture.width() * 4) != 0) {
+            sdlFailed("cannot upload a sprite mask");
         }
         u.version = texture.version();
     }
@@ -187,13 +268,9 @@ void WorldPainter::State::ensureLayers(int width, int height) {
     }
     layer.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width,
                                   height));
-    inside.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                   width, height));
-    outside.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                    width, height));
     cpuLayer.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                      width, height));
-    if (!layer || !inside || !outside || !cpuLayer) {
+    if (!layer || !cpuLayer) {
         layer.reset();
         sdlFailed("cannot make the textures masked sprites are drawn with");
     }
@@ -201,11 +278,52 @@ void WorldPainter::State::ensureLayers(int width, int height) {
     layerHeight = height;
 }
 
-void WorldPainter::State::buildCoverage(const View& view, const std::vector<SpriteMask*>& masks) {
-    coverage.assign(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height),
-                    0);
-    insideReady = false;
-    outsideReady = false;
+namespace {
+
+// Where a sprite of `o` lands on the screen: the texels it takes, the SDL
+// rectangle it covers and how it is mirrored. False when it covers nothing.
+bool placeOnScreen(const Sprite& sprite, const GameObject& o, const View& view, SDL_Rect& source,
+                   SDL_FRect& dest, SDL_RendererFlip& flip) {
+    const Rect rect = sprite.rect();
+    source = {static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
+              static_cast<int>(std::lround(rect.width)),
+              static_cast<int>(std::lround(rect.height))};
+    const SpritePlacement placement = placeSprite(sprite, o.position(), o.worldScale());
+    const Rect& b = placement.world;
+    if (source.w <= 0 || source.h <= 0 || !(b.width > 0.0f) || !(b.height > 0.0f)) {
+        return false;
+    }
+    const SDL_FPoint topLeft = view.toSdl({b.x, b.y + b.height});
+    const SDL_FPoint bottomRight = view.toSdl({b.x + b.width, b.y});
+    dest = {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    // The SDL texture holds row 0 (our bottom row) first, so an unmirrored
+    // sprite is flipped vertically on the way to SDL's y-down screen.
+    int f = placement.flipY ? SDL_FLIP_NONE : SDL_FLIP_VERTICAL;
+    if (placement.flipX) {
+        f |= SDL_FLIP_HORIZONTAL;
+    }
+    flip = static_cast<SDL_RendererFlip>(f);
+    return true;
+}
+
+}  // namespace
+
+void WorldPainter::State::placeMasks(const View& view, const std::vector<SpriteMask*>& masks) {
+    maskQuads.clear();
+    for (SpriteMask* mask : masks) {
+        const Sprite& sprite = *mask->sprite;
+        MaskQuad q;
+        if (placeOnScreen(sprite, mask->gameObject(), view, q.source, q.dest, q.flip)) {
+            q.cut = uploadMask(sprite.texture(), mask->alphaCutoff);
+            maskQuads.push_back(q);
+        }
+    }
+}
+
+void WorldPainter::State::buildCpuCoverage(const View& view,
+                                           const std::vector<SpriteMask*>& masks) {
+    cpuCoverage.assign(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height),
+                       0);
     for (SpriteMask* mask : masks) {
         const Sprite& sprite = *mask->sprite;
         const Texture& texture = sprite.texture();
@@ -218,7 +336,7 @@ void WorldPainter::State::buildCoverage(const View& view, const std::vector<Spri
         const auto& bytes = texture.uploadedBytes();
         const float cutoff = mask->alphaCutoff;
         for (int row = area.y; row < area.y + area.h; ++row) {
-            std::uint8_t* out = coverage.data() + static_cast<std::size_t>(row) * view.width;
+            std::uint8_t* out = cpuCoverage.data() + static_cast<std::size_t>(row) * view.width;
             for (int x = area.x; x < area.x + area.w; ++x) {
                 int tx = 0;
                 int ty = 0;
@@ -238,56 +356,21 @@ void WorldPainter::State::buildCoverage(const View& view, const std::vector<Spri
     }
 }
 
-SDL_Texture* WorldPainter::State::maskTexture(bool insideMasks) {
-    bool& ready = insideMasks ? insideReady : outsideReady;
-    SDL_Texture* texture = insideMasks ? inside.get() : outside.get();
-    if (!ready) {
-        scratch.resize(coverage.size() * 4);
-        for (std::size_t i = 0; i < coverage.size(); ++i) {
-            const bool shown = (coverage[i] != 0) == insideMasks;
-            scratch[i * 4] = 255;
-            scratch[i * 4 + 1] = 255;
-            scratch[i * 4 + 2] = 255;
-            scratch[i * 4 + 3] = shown ? 255 : 0;
-        }
-        if (SDL_UpdateTexture(texture, nullptr, scratch.data(), layerWidth * 4) != 0) {
-            sdlFailed("cannot upload the sprite masks");
-        }
-        ready = true;
-    }
-    return texture;
-}
-
-SDL_Rect WorldPainter::State::drawSprite(const SpriteRenderer& r, const View& view) {
+SDL_Rect WorldPainter::State::drawSprite(const SpriteRenderer& r, const View& view,
+                                         SDL_BlendMode blend) {
     const Sprite& sprite = *r.sprite;
-    Texture& texture = sprite.texture();
-    const Rect rect = sprite.rect();
-    const SDL_Rect source{
-        static_cast<int>(std::lround(rect.x)), static_cast<int>(std::lround(rect.y)),
-        static_cast<int>(std::lround(rect.width)), static_cast<int>(std::lround(rect.height))};
-    const GameObject& o = r.gameObject();
-    const SpritePlacement placement = placeSprite(sprite, o.position(), o.worldScale());
-    const Rect& b = placement.world;
-    if (source.w <= 0 || source.h <= 0 || !(b.width > 0.0f) || !(b.height > 0.0f)) {
+    SDL_Rect source;
+    SDL_FRect dest;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    if (!placeOnScreen(sprite, r.gameObject(), view, source, dest, flip)) {
         return {0, 0, 0, 0};
     }
-    SDL_Texture* uploaded = upload(texture);
-    const SDL_FPoint topLeft = view.toSdl({b.x, b.y + b.height});
-    const SDL_FPoint bottomRight = view.toSdl({b.x + b.width, b.y});
-    const SDL_FRect dest{topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
-                         bottomRight.y - topLeft.y};
-    // The SDL texture holds row 0 (our bottom row) first, so an unmirrored
-    // sprite is flipped vertically on the way to SDL's y-down screen.
-    int flip = placement.flipY ? SDL_FLIP_NONE : SDL_FLIP_VERTICAL;
-    if (placement.flipX) {
-        flip |= SDL_FLIP_HORIZONTAL;
-    }
-    SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+    SDL_Texture* uploaded = upload(sprite.texture());
+    SDL_SetTextureBlendMode(uploaded, blend);
     SDL_SetTextureColorMod(uploaded, channelToByte(r.color.r), channelToByte(r.color.g),
                            channelToByte(r.color.b));
     SDL_SetTextureAlphaMod(uploaded, channelToByte(r.color.a));
-    if (SDL_RenderCopyExF(renderer, uploaded, &source, &dest, 0.0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip)) != 0) {
+    if (SDL_RenderCopyExF(renderer, uploaded, &source, &dest, 0.0, nullptr, flip) != 0) {
         sdlFailed("cannot draw a sprite");
     }
     return view.pixelsOf(dest.x, dest.y, dest.x + dest.w, dest.y + dest.h);
@@ -296,31 +379,45 @@ SDL_Rect WorldPainter::State::drawSprite(const SpriteRenderer& r, const View& vi
 void WorldPainter::State::drawMasked(const SpriteRenderer& r, const View& view,
                                      SDL_Texture* frame) {
     const bool insideMasks = r.interaction() == MaskInteraction::VisibleInside;
+    SDL_Rect source;
+    SDL_FRect dest;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    if (!placeOnScreen(*r.sprite, r.gameObject(), view, source, dest, flip)) {
+        return;
+    }
+    const SDL_Rect area = view.pixelsOf(dest.x, dest.y, dest.x + dest.w, dest.y + dest.h);
+    if (area.w == 0 || area.h == 0) {
+        return;
+    }
+    if (customBlend) {
+        // Over the sprite's pixels the frame's alpha becomes the coverage:
+        // 0 then the masks added for inside, 1 then the masks erased for
+        // outside (their alpha is 0 or 1, so overlaps stay exact).
+        SDL_SetRenderDrawBlendMode(renderer, setAlpha);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, insideMasks ? 0 : 255);
+        SDL_RenderFillRect(renderer, &area);
+        SDL_RenderSetClipRect(renderer, &area);
+        for (const MaskQuad& q : maskQuads) {
+            SDL_SetTextureBlendMode(q.cut, insideMasks ? addAlpha : eraseAlpha);
+            SDL_RenderCopyExF(renderer, q.cut, &q.source, &q.dest, 0.0, nullptr, q.flip);
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+        // Then the sprite's alpha times the coverage, and the sprite blended by it.
+        drawSprite(r, view, multiplyAlpha);
+        drawSprite(r, view, blendByDstAlpha);
+        return;
+    }
     if (SDL_SetRenderTarget(renderer, layer.get()) != 0) {
         sdlFailed("cannot draw onto the mask layer");
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderClear(renderer);
-    SDL_Rect area{0, 0, 0, 0};
+    SDL_RenderFillRect(renderer, &area);
     try {
-        area = drawSprite(r, view);
+        drawSprite(r, view);
     } catch (...) {
         SDL_SetRenderTarget(renderer, frame);
         throw;
-    }
-    if (area.w == 0 || area.h == 0) {
-        SDL_SetRenderTarget(renderer, frame);
-        return;
-    }
-    if (customBlend) {
-        SDL_Texture* mask = maskTexture(insideMasks);
-        SDL_SetTextureBlendMode(mask, multiplyAlpha);
-        SDL_RenderCopy(renderer, mask, &area, &area);
-        SDL_SetRenderTarget(renderer, frame);
-        SDL_SetTextureBlendMode(layer.get(), premultiplied);
-        SDL_RenderCopy(renderer, layer.get(), &area, &area);
-        return;
     }
     // No composed blend modes: read the layer back, keep the covered pixels
     // and undo the alpha multiplication, then lay it over with plain blending.
@@ -331,10 +428,9 @@ void WorldPainter::State::drawMasked(const SpriteRenderer& r, const View& view,
     if (read != 0) {
         sdlFailed("cannot read the mask layer back");
     }
-    insideReady = outsideReady = false;  // scratch held their bytes
     for (int row = 0; row < area.h; ++row) {
         const std::uint8_t* cover =
-            coverage.data() + static_cast<std::size_t>(area.y + row) * view.width + area.x;
+            cpuCoverage.data() + static_cast<std::size_t>(area.y + row) * view.width + area.x;
         std::uint8_t* p = scratch.data() + static_cast<std::size_t>(row) * area.w * 4;
         for (int x = 0; x < area.w; ++x, p += 4) {
             const bool shown = (cover[x] != 0) == insideMasks;
@@ -473,6 +569,7 @@ bool WorldPainter::draw(int screenW, int screenH) {
     }
     // Forget the uploads of textures that are gone.
     std::erase_if(s.uploads, [](const auto& entry) { return !entry.second.source.alive(); });
+    std::erase_if(s.maskUploads, [](const auto& entry) { return !entry.second.source.alive(); });
     if (!camera || screenW <= 0 || screenH <= 0) {
         return true;
     }
@@ -534,8 +631,12 @@ bool WorldPainter::draw(int screenW, int screenH) {
             }
         }
         try {
-            s.ensureLayers(screenW, screenH);
-            s.buildCoverage(view, masks);
+            if (s.customBlend) {
+                s.placeMasks(view, masks);
+            } else {
+                s.ensureLayers(screenW, screenH);
+                s.buildCpuCoverage(view, masks);
+            }
         } catch (const std::exception& e) {
             log::error(std::string("masked sprites are not drawn: ") + e.what());
             anyMasked = false;

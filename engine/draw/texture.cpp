@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/core/asset_cache.h"
 #include "engine/core/engine.h"
 #include "engine/core/names.h"
+#include "engine/core/worker_pool.h"
 #include "engine/draw/color_bytes.h"
 #include "platform/scene.h"
 
@@ -117,13 +120,49 @@ Ref<Texture> Texture::create(Scene& owner, int width, int height) {
 }
 
 std::vector<Color> Texture::getPixels() const {
-    std::vector<Color> out(cpu_.size() / 4);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = {engine::byteToChannel(cpu_[i * 4]), engine::byteToChannel(cpu_[i * 4 + 1]),
-                  engine::byteToChannel(cpu_[i * 4 + 2]), engine::byteToChannel(cpu_[i * 4 + 3])};
-    }
+    std::vector<Color> out;
+    getPixels(out);
     return out;
 }
+
+void Texture::getPixels(std::vector<Color>& out) const {
+    out.resize(cpu_.size() / 4);
+    const std::uint8_t* in = cpu_.data();
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = {engine::byteToChannel(in[i * 4]), engine::byteToChannel(in[i * 4 + 1]),
+                  engine::byteToChannel(in[i * 4 + 2]), engine::byteToChannel(in[i * 4 + 3])};
+    }
+}
+
+namespace {
+
+// Converts `count` colours into RGBA8 bytes over the old ones; true when any
+// byte changed. The conversion goes through a row of this thread's own, so
+// the loop stays simple enough to become vector code.
+bool convertRow(const Color* from, std::uint8_t* to, std::size_t count) {
+    thread_local std::vector<std::uint8_t> row;
+    if (row.size() < count * 4) {
+        row.resize(count * 4);
+    }
+    std::uint8_t* out = row.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i * 4] = engine::channelToByte(from[i].r);
+        out[i * 4 + 1] = engine::channelToByte(from[i].g);
+        out[i * 4 + 2] = engine::channelToByte(from[i].b);
+        out[i * 4 + 3] = engine::channelToByte(from[i].a);
+    }
+    if (std::memcmp(out, to, count * 4) == 0) {
+        return false;
+    }
+    std::memcpy(to, out, count * 4);
+    return true;
+}
+
+// Pictures smaller than this are converted on the calling thread alone.
+constexpr std::size_t kParallelTexels = 64 * 1024;
+constexpr int kRowsPerItem = 16;
+
+}  // namespace
 
 void Texture::setPixels(const std::vector<Color>& pixels) {
     const std::size_t count = cpu_.size() / 4;
@@ -133,11 +172,34 @@ void Texture::setPixels(const std::vector<Color>& pixels) {
                                     std::to_string(count) + " colours, got " +
                                     std::to_string(pixels.size()));
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        cpu_[i * 4] = engine::channelToByte(pixels[i].r);
-        cpu_[i * 4 + 1] = engine::channelToByte(pixels[i].g);
-        cpu_[i * 4 + 2] = engine::channelToByte(pixels[i].b);
-        cpu_[i * 4 + 3] = engine::channelToByte(pixels[i].a);
+    const std::size_t w = static_cast<std::size_t>(width_);
+    std::mutex merge;
+    int low = height_;
+    int high = 0;
+    const long long items = (height_ + kRowsPerItem - 1) / kRowsPerItem;
+    engine::WorkerPool::instance().run(
+        items,
+        [&](long long item) {
+            const int first = static_cast<int>(item) * kRowsPerItem;
+            const int last = std::min(height_, first + kRowsPerItem);
+            int changedLow = last;
+            int changedHigh = first;
+            for (int y = first; y < last; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * w;
+                if (convertRow(pixels.data() + at, cpu_.data() + at * 4, w)) {
+                    changedLow = std::min(changedLow, y);
+                    changedHigh = y + 1;
+                }
+            }
+            if (changedLow < changedHigh) {
+                std::lock_guard lock(merge);
+                low = std::min(low, changedLow);
+                high = std::max(high, changedHigh);
+            }
+        },
+        count < kParallelTexels ? 1 : 0);
+    if (low < high) {
+        markRowsChanged(low, high);
     }
 }
 
@@ -169,11 +231,63 @@ void Texture::setPixel(int x, int y, Color c) {
     cpu_[i + 1] = engine::channelToByte(c.g);
     cpu_[i + 2] = engine::channelToByte(c.b);
     cpu_[i + 3] = engine::channelToByte(c.a);
+    markRowsChanged(y, y + 1);
+}
+
+void Texture::markRowsChanged(int low, int high) {
+    low = std::max(low, 0);
+    high = std::min(high, height_);
+    if (low >= high) {
+        return;
+    }
+    if (dirtyLow_ >= dirtyHigh_) {
+        dirtyLow_ = low;
+        dirtyHigh_ = high;
+    } else {
+        dirtyLow_ = std::min(dirtyLow_, low);
+        dirtyHigh_ = std::max(dirtyHigh_, high);
+    }
 }
 
 void Texture::apply() {
-    uploaded_ = cpu_;
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+    if (dirtyLow_ < dirtyHigh_) {
+        const auto from =
+            static_cast<std::ptrdiff_t>(static_cast<std::size_t>(dirtyLow_) * rowBytes);
+        const auto to =
+            static_cast<std::ptrdiff_t>(static_cast<std::size_t>(dirtyHigh_) * rowBytes);
+        std::copy(cpu_.begin() + from, cpu_.begin() + to, uploaded_.begin() + from);
+    }
     ++version_;
+    changes_[version_ % changes_.size()] = {version_, dirtyLow_, std::max(dirtyLow_, dirtyHigh_)};
+    dirtyLow_ = dirtyHigh_ = 0;
+}
+
+bool Texture::changedRowsSince(std::uint64_t since, int& low, int& high) const {
+    low = high = 0;
+    if (since >= version_) {
+        return true;
+    }
+    if (version_ - since > changes_.size()) {
+        return false;
+    }
+    for (std::uint64_t v = since + 1; v <= version_; ++v) {
+        const Change& c = changes_[v % changes_.size()];
+        if (c.version != v) {
+            return false;
+        }
+        if (c.low >= c.high) {
+            continue;
+        }
+        if (low >= high) {
+            low = c.low;
+            high = c.high;
+        } else {
+            low = std::min(low, c.low);
+            high = std::max(high, c.high);
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- Sprite

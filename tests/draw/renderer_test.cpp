@@ -280,6 +280,53 @@ TEST_P(DrawRenderer, MasksRevealInsideRenderersWhereOpaqueAndOutsideOnesElsewher
     }
 }
 
+TEST_P(DrawRenderer, RowsChangedBetweenFramesShowAndEarlierChangesStay) {
+    // A blank mask over a red picture, stamped the way a rubbing stage does:
+    // the whole colour array set, only a band of rows changed each time.
+    auto maskSprite = sprite(60, 40, [](int, int) { return Color{0, 0, 0, 0}; });
+    Texture& maskTexture = maskSprite->texture();
+    auto& mask = scene_->createObject("mask").addComponent<SpriteMask>();
+    mask.sprite = maskSprite;
+    auto picture = white(60, 40);
+    auto& inside = place("inside", picture, {0, 0, 0}, {1, 0, 0, 1});
+    inside.maskInteraction = static_cast<int>(MaskInteraction::VisibleInside);
+    // The centre of texel (x, y) of both, in world units.
+    auto world = [](int x, int y) {
+        return Vec2{-3.0f + (static_cast<float>(x) + 0.5f) / 10.0f,
+                    -2.0f + (static_cast<float>(y) + 0.5f) / 10.0f};
+    };
+    EXPECT_TRUE(near(shoot().at(world(5, 5).x, world(5, 5).y), kBackground));
+
+    std::vector<Color> working(60 * 40, Color{0, 0, 0, 0});
+    auto stamp = [&](int x0, int y0) {
+        for (int y = y0; y < y0 + 6; ++y) {
+            for (int x = x0; x < x0 + 6; ++x) {
+                working[y * 60 + x] = {0, 1, 0, 1};
+            }
+        }
+        maskTexture.setPixels(working);
+        maskTexture.apply();
+    };
+    stamp(3, 3);
+    // The picture changes too: one row turns blue.
+    picture->texture().setPixels(std::vector<Color>(60 * 40, Color{1, 1, 1, 1}));
+    for (int x = 0; x < 60; ++x) {
+        picture->texture().setPixel(x, 30, {0, 0, 1, 1});
+    }
+    picture->texture().apply();
+    const Shot first = shoot();
+    EXPECT_TRUE(near(first.at(world(5, 5).x, world(5, 5).y), kRed)) << "stamped";
+    EXPECT_TRUE(near(first.at(world(20, 5).x, world(20, 5).y), kBackground)) << "not stamped";
+
+    stamp(40, 28);
+    const Shot second = shoot();
+    EXPECT_TRUE(near(second.at(world(5, 5).x, world(5, 5).y), kRed)) << "the first stamp stays";
+    EXPECT_TRUE(near(second.at(world(42, 30).x, world(42, 30).y), Rgb{0, 0, 0}))
+        << "the second stamp shows the blue row, tinted red";
+    EXPECT_TRUE(near(second.at(world(42, 32).x, world(42, 32).y), kRed));
+    EXPECT_TRUE(near(second.at(world(30, 20).x, world(30, 20).y), kBackground));
+}
+
 TEST_P(DrawRenderer, DottedLinesLeaveGapsMeasuredAlongTheWholeLine) {
     // Dashes of 1 and gaps of 1; the line turns down at x = -5 half way
     // through its second dash, which carries on round the corner.

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include "draw_fixture.h"
+#include "engine/draw/color_bytes.h"
 #include "engine/draw/renderer.h"
 #include "platform/asset.h"
 #include "platform/kind.h"
@@ -39,6 +41,94 @@ TEST(DrawTexture, EveryEightBitValueRoundTripsInEachChannel) {
     // setPixel agrees with setPixels, and clamps like it.
     t.setPixel(3, 2, {2.0f, -1.0f, 0.5f, NAN});
     EXPECT_EQ(t.getPixel(3, 2), (Color{1.0f, 0.0f, 128.0f / 255.0f, 0.0f}));
+}
+
+TEST(DrawTexture, ChannelsRoundLikeLroundAtEveryHalfAndAroundIt) {
+    // Each byte's value and the halves between bytes, and the floats a few
+    // steps either side of them, where a rounding shortcut would slip.
+    for (int k = 0; k <= 510; ++k) {
+        float c = static_cast<float>(k) / 510.0f;
+        for (int step = 0; step < 8; ++step) {
+            c = std::nextafter(c, 0.0f);
+        }
+        for (int step = 0; step < 16; ++step, c = std::nextafter(c, 2.0f)) {
+            const long want = c <= 0.0f ? 0 : c >= 1.0f ? 255 : std::lround(c * 255.0f);
+            ASSERT_EQ(engine::channelToByte(c), want) << c;
+        }
+    }
+}
+
+TEST(DrawTexture, ApplyTellsWhichRowsChanged) {
+    Texture t(4, 10);
+    std::uint64_t seen = t.version();
+    int low = -1;
+    int high = -1;
+    auto changed = [&] {
+        const bool known = t.changedRowsSince(seen, low, high);
+        seen = t.version();
+        return known;
+    };
+    t.setPixel(1, 6, {1, 0, 0, 1});
+    t.setPixel(2, 3, {1, 0, 0, 1});
+    t.apply();
+    ASSERT_TRUE(changed());
+    EXPECT_EQ(low, 3);
+    EXPECT_EQ(high, 7);
+    // The same colours again: nothing to upload.
+    std::vector<Color> same = t.getPixels();
+    t.setPixels(same);
+    t.apply();
+    ASSERT_TRUE(changed());
+    EXPECT_EQ(low, high);
+    same[9 * 4] = {0, 0, 1, 1};
+    t.setPixels(same);
+    t.apply();
+    ASSERT_TRUE(changed());
+    EXPECT_EQ(low, 9);
+    EXPECT_EQ(high, 10);
+    EXPECT_EQ(t.uploadedBytes()[9 * 16 + 2], 255);
+    // Writable bytes may change anywhere.
+    t.cpuBytes()[0] = 7;
+    t.apply();
+    ASSERT_TRUE(changed());
+    EXPECT_EQ(low, 0);
+    EXPECT_EQ(high, 10);
+    EXPECT_EQ(t.uploadedBytes(), std::as_const(t).cpuBytes());
+    // Two applies are one union; a consumer too far behind uploads it all.
+    t.setPixel(0, 1, {});
+    t.apply();
+    t.setPixel(0, 5, {1, 1, 1, 1});
+    t.apply();
+    ASSERT_TRUE(changed());
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(high, 6);
+    for (int i = 0; i < 20; ++i) {
+        t.apply();
+    }
+    EXPECT_FALSE(changed());
+    EXPECT_TRUE(changed()) << "up to date again";
+    EXPECT_EQ(low, high);
+}
+
+TEST(DrawTexture, LargePicturesConvertTheSameOnManyThreads) {
+    // Large enough to be shared out to the worker pool.
+    const int w = 300;
+    const int h = 301;
+    Texture t(w, h);
+    std::vector<Color> pixels(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const float v = static_cast<float>(i % 1021) / 1020.0f;
+        pixels[i] = {v, 1.0f - v, v * 0.5f, 1.0f};
+    }
+    t.setPixels(pixels);
+    t.apply();
+    std::vector<Color> back;
+    t.getPixels(back);
+    ASSERT_EQ(back.size(), pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); i += 997) {
+        ASSERT_EQ(t.cpuBytes()[i * 4], engine::channelToByte(pixels[i].r)) << i;
+        ASSERT_EQ(back[i].g, engine::byteToChannel(engine::channelToByte(pixels[i].g))) << i;
+    }
 }
 
 TEST(DrawTexture, TexelIsRowMajorFromTheBottomLeft) {
