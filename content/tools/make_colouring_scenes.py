@@ -24,18 +24,16 @@ every picture exists; drawing the pictures takes a while, so it does not
 redraw them. See docs/colouring-and-matching.md.
 """
 
-import argparse
 import json
 import math
 import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from make_drawing_art import cloud, flower, hex_colour, render, sun, write_png  # noqa: E402
+from make_drawing_art import cloud, flower, hex_colour, sun  # noqa: E402
 from make_screens import image, rect, text  # noqa: E402
 from make_stages import comp, float_text, obj, scene_text, sprite  # noqa: E402
-
-CONTENT = pathlib.Path(__file__).resolve().parent.parent
+from tool_files import write_or_check  # noqa: E402
 ART = "art/colouring"
 PIXELS_PER_UNIT = 100  # how the engine reads a picture file as a sprite
 CAMERA_SIZE = 5.0  # half the visible height, in world units
@@ -677,32 +675,7 @@ def outputs():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true",
-                        help="write nothing; exit 1 if a file differs from what would be written")
-    options = parser.parse_args()
-    stale = []
-    for relative, content in outputs().items():
-        target = CONTENT / relative
-        if options.check:
-            if not target.exists() or target.read_text() != content:
-                stale.append(relative)
-            continue
-        target.parent.mkdir(parents=True, exist_ok=True)
-        target.write_text(content)
-        print("wrote", relative)
-    for relative, width, height, shade in art_files():
-        target = CONTENT / relative
-        if options.check:
-            if not target.exists():
-                stale.append(relative)
-            continue
-        target.parent.mkdir(parents=True, exist_ok=True)
-        write_png(str(target), width, height, render(width, height, shade))
-        print("wrote", relative)
-    if stale:
-        print("out of date:", ", ".join(stale))
-        sys.exit(1)
+    write_or_check(__doc__.splitlines()[0], outputs, art_files)
 
 
 if __name__ == "__main__":

@@ -20,14 +20,11 @@ follower one point on.
 See docs/adding-a-stage.md.
 """
 
-import argparse
 import json
 import math
-import pathlib
-import sys
 from dataclasses import dataclass
 
-CONTENT = pathlib.Path(__file__).resolve().parent.parent
+from tool_files import write_or_check
 
 MUSIC = "sound/music.ogg"  # the gentle loop the menu plays too
 CAMERA_SIZE = 5.0  # half the screen height, in world units
@@ -736,23 +733,7 @@ def outputs():
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true",
-                        help="write nothing; exit 1 if a file differs from what would be written")
-    options = parser.parse_args()
-    stale = []
-    for relative, text in outputs().items():
-        target = CONTENT / relative
-        if options.check:
-            if not target.exists() or target.read_text() != text:
-                stale.append(relative)
-            continue
-        target.parent.mkdir(parents=True, exist_ok=True)
-        target.write_text(text)
-        print("wrote", relative)
-    if stale:
-        print("out of date:", ", ".join(stale))
-        sys.exit(1)
+    write_or_check(__doc__.splitlines()[0], outputs)
 
 
 if __name__ == "__main__":
