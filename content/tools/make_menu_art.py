@@ -25,17 +25,25 @@ def over(*layers):
     return shade
 
 
+def rounded_band(x, y, width, height, radius, edge):
+    """None outside a rounded rectangle; inside it, whether (x, y) lies within
+    `edge` of its outline."""
+    dx = max(radius - x, 0, x - (width - radius))
+    dy = max(radius - y, 0, y - (height - radius))
+    d = math.hypot(dx, dy)
+    if d > radius:
+        return None
+    return d > radius - edge or min(x, y, width - x, height - y) < edge
+
+
 def card(width, height, radius, colour, border=None, edge=5):
     """A rounded rectangle, optionally with a darker border."""
 
     def shade(x, y):
-        dx = max(radius - x, 0, x - (width - radius))
-        dy = max(radius - y, 0, y - (height - radius))
-        d = math.hypot(dx, dy)
-        if d > radius:
+        band = rounded_band(x, y, width, height, radius, edge)
+        if band is None:
             return None
-        inner = d > radius - edge or min(x, y, width - x, height - y) < edge
-        return hex_colour(border if border and inner else colour)
+        return hex_colour(border if border and band else colour)
 
     return shade
 

@@ -49,13 +49,8 @@ def ring(width, height, radius, colour, thickness=8):
     """The outline of a rounded rectangle, clear inside: marks what is chosen."""
 
     def shade(x, y):
-        dx = max(radius - x, 0, x - (width - radius))
-        dy = max(radius - y, 0, y - (height - radius))
-        d = math.hypot(dx, dy)
-        if d > radius:
-            return None
-        edge = d > radius - thickness or min(x, y, width - x, height - y) < thickness
-        return hex_colour(colour) if edge else None
+        band = make_menu_art.rounded_band(x, y, width, height, radius, thickness)
+        return hex_colour(colour) if band else None
 
     return shade
 
