@@ -28,7 +28,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/core/repeated_failure.h"
+#include "engine/store/settings_writer.h"
 #include "platform/log.h"
 
 namespace ft::engine {
@@ -39,21 +39,12 @@ namespace fs = std::filesystem;
 constexpr int kSchemaVersion = 1;
 // How long an open or a commit waits for another process's lock on the file.
 constexpr int kBusyTimeoutMs = 5000;
-constexpr int kTypeInt = 1;
-constexpr int kTypeFloat = 2;
-constexpr int kTypeString = 3;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL)";
 
-struct DbCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StmtFinalizer {
-    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
-};
-using Db = std::unique_ptr<sqlite3, DbCloser>;
-using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+using Db = SqliteDb;
+using Stmt = SqliteStmt;
 
 // Why opening a file failed. Damaged means the file is not a store we can
 // read and is moved aside; Unavailable means the file may be fine but cannot
@@ -84,26 +75,8 @@ OpenResult damaged(std::string reason) {
     return {OpenStatus::Damaged, std::move(reason)};
 }
 
-// Log lines stay one line even when SQLite's report or a key has line breaks.
-std::string oneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
 Stmt prepare(sqlite3* db, const char* sql, int& code) {
-    sqlite3_stmt* raw = nullptr;
-    code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
-    return Stmt(raw);
-}
-
-void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
-    // An empty view may have a null data pointer, which SQLite would store as NULL.
-    const char* data = text.data() != nullptr ? text.data() : "";
-    sqlite3_bind_text(stmt, index, data, static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    return prepareSql(db, sql, code);
 }
 
 std::string columnText(sqlite3_stmt* stmt, int column) {
@@ -198,8 +171,9 @@ struct SettingsStore::Impl {
     // in `values` (absent means delete). `cleared` means every row goes first.
     std::set<std::string, std::less<>> changed;
     bool cleared = false;
-    RepeatedFailures failures;
     InstanceLock instance;
+    // Writes committed frames to the file; none while the store is in memory.
+    std::unique_ptr<SettingsWriter> writer;
 
     void open(const fs::path& path);
     OpenResult tryOpen(const fs::path& path);
@@ -209,7 +183,7 @@ struct SettingsStore::Impl {
     OpenResult checkSchema(bool& created);
     OpenResult readRows();
     bool moveAside(const fs::path& path, fs::path& aside);
-    bool writeChanges();
+    SettingsBatch takeChanges();
     bool exec(const char* sql);
     void markChanged(std::string_view key);
     void set(std::string_view key, Value value);
@@ -253,6 +227,7 @@ void SettingsStore::Impl::open(const fs::path& path) {
         return;
     }
     file = path;
+    writer = std::make_unique<SettingsWriter>(std::move(db), path);
     if (!instance.take(path)) {
         log::warning("settings: another copy of the game is using " + path.string() +
                      "; both save to it, and a setting both change keeps the last one saved");
@@ -403,13 +378,13 @@ OpenResult SettingsStore::Impl::readRows() {
         std::string key = columnText(row, 0);
         const sqlite3_int64 type = sqlite3_column_int64(row, 1);
         const sqlite3_int64 number = storage == SQLITE_INTEGER ? sqlite3_column_int64(row, 2) : 0;
-        if (type == kTypeInt && storage == SQLITE_INTEGER && number >= INT32_MIN &&
+        if (type == kSettingsTypeInt && storage == SQLITE_INTEGER && number >= INT32_MIN &&
             number <= INT32_MAX) {
             values[std::move(key)] = static_cast<int>(number);
-        } else if (type == kTypeFloat && storage == SQLITE_INTEGER && number >= 0 &&
+        } else if (type == kSettingsTypeFloat && storage == SQLITE_INTEGER && number >= 0 &&
                    number <= UINT32_MAX) {
             values[std::move(key)] = std::bit_cast<float>(static_cast<std::uint32_t>(number));
-        } else if (type == kTypeString && storage == SQLITE_TEXT) {
+        } else if (type == kSettingsTypeString && storage == SQLITE_TEXT) {
             values[std::move(key)] = columnText(row, 2);
         } else {
             return damaged("the row for key \"" + key + "\" has type " + std::to_string(type) +
@@ -446,56 +421,6 @@ bool SettingsStore::Impl::exec(const char* sql) {
     return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Writes the changes of this frame in one transaction; on any failure the
-// transaction is rolled back so the file keeps the last whole frame.
-bool SettingsStore::Impl::writeChanges() {
-    sqlite3* d = db.get();
-    int code = SQLITE_OK;
-    Stmt upsert =
-        prepare(d, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)", code);
-    Stmt erase =
-        code == SQLITE_OK ? prepare(d, "DELETE FROM settings WHERE key = ?1", code) : Stmt();
-    bool ok = code == SQLITE_OK && exec("BEGIN IMMEDIATE");
-    if (ok && cleared) {
-        ok = exec("DELETE FROM settings");
-    }
-    for (auto it = changed.begin(); ok && it != changed.end(); ++it) {
-        const auto found = values.find(*it);
-        sqlite3_stmt* stmt = found != values.end() ? upsert.get() : erase.get();
-        sqlite3_reset(stmt);
-        sqlite3_clear_bindings(stmt);
-        bindText(stmt, 1, *it);
-        if (found != values.end()) {
-            if (const int* i = std::get_if<int>(&found->second)) {
-                sqlite3_bind_int(stmt, 2, kTypeInt);
-                sqlite3_bind_int64(stmt, 3, *i);
-            } else if (const float* f = std::get_if<float>(&found->second)) {
-                sqlite3_bind_int(stmt, 2, kTypeFloat);
-                sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(*f));
-            } else {
-                sqlite3_bind_int(stmt, 2, kTypeString);
-                bindText(stmt, 3, std::get<std::string>(found->second));
-            }
-        }
-        ok = sqlite3_step(stmt) == SQLITE_DONE;
-    }
-    ok = ok && exec("COMMIT");
-    // A full disk or a read-only folder fails every frame: the first failure
-    // is logged, then only a count now and then, and the save that works again.
-    const std::string who = "settings: saving to " + file.string();
-    if (!ok) {
-        failures.failed(this, "save", log::Level::Error, who,
-                        "settings: cannot save changes to " + file.string() + " (" +
-                            oneLine(sqlite3_errmsg(d)) + "); will retry at the next commit");
-        if (sqlite3_get_autocommit(d) == 0) {
-            exec("ROLLBACK");
-        }
-    } else {
-        failures.worked(this, "save");
-    }
-    return ok;
-}
-
 void SettingsStore::Impl::markChanged(std::string_view key) {
     if (changed.find(key) == changed.end()) {
         changed.emplace(key);
@@ -525,6 +450,7 @@ SettingsStore::SettingsStore(const fs::path& file) : impl_(std::make_unique<Impl
 
 SettingsStore::~SettingsStore() {
     commit();
+    impl_->writer.reset();  // writes what is still waiting before the thread stops
 }
 
 int SettingsStore::getInt(std::string_view key, int fallback) const {
@@ -579,18 +505,41 @@ const std::map<std::string, SettingsStore::Value, std::less<>>& SettingsStore::v
     return impl_->values;
 }
 
-void SettingsStore::commit() {
-    if (!hasPendingChanges()) {
-        return;
+// This frame's changes with their values as they stand now.
+SettingsBatch SettingsStore::Impl::takeChanges() {
+    SettingsBatch batch;
+    batch.cleared = cleared;
+    for (auto& key : changed) {
+        const auto found = values.find(key);
+        batch.changes.emplace(
+            key, found != values.end() ? std::optional<Value>(found->second) : std::nullopt);
     }
-    if (impl_->db == nullptr || impl_->writeChanges()) {
+    changed.clear();
+    cleared = false;
+    return batch;
+}
+
+void SettingsStore::commit() {
+    const bool changes = impl_->cleared || !impl_->changed.empty();
+    if (impl_->writer == nullptr) {
         impl_->changed.clear();
         impl_->cleared = false;
+    } else if (changes) {
+        impl_->writer->submit(impl_->takeChanges());
+    } else if (impl_->writer->unsaved()) {
+        impl_->writer->submit({});  // try a failed save again
+    }
+}
+
+void SettingsStore::flush() {
+    if (impl_->writer != nullptr) {
+        impl_->writer->flush();
     }
 }
 
 bool SettingsStore::hasPendingChanges() const {
-    return impl_->cleared || !impl_->changed.empty();
+    return impl_->cleared || !impl_->changed.empty() ||
+           (impl_->writer != nullptr && impl_->writer->unsaved());
 }
 
 const fs::path& SettingsStore::file() const {

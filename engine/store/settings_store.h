@@ -2,8 +2,9 @@
 //
 // Every value lives in memory; reads never touch the disk. Writes and deletes
 // are seen at once and collected until commit(), which the engine calls at the
-// end of each frame: the changes of a frame reach the file together in one
-// transaction, so a crash loses at most that frame and never corrupts the file.
+// end of each frame. commit() hands the frame's changes to a writer thread and
+// returns: frames reach the file in order, each whole in a transaction, so a
+// crash loses at most the frames not yet written and never corrupts the file.
 // A file that cannot be read as a store (truncated, garbage, wrong schema) is
 // moved aside under a new name with a warning, and the store starts empty.
 #pragma once
@@ -26,7 +27,7 @@ public:
     SettingsStore();
     // Opens or creates the store file, creating its folder if needed.
     explicit SettingsStore(const std::filesystem::path& file);
-    ~SettingsStore();  // commits what is pending
+    ~SettingsStore();  // commits what is pending and waits for it to be saved
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -43,9 +44,15 @@ public:
     // Every key with its value, sorted by key.
     const std::map<std::string, Value, std::less<>>& values() const;
 
-    // Writes the pending changes in one transaction. A write failure is
-    // logged as an error and the changes stay pending for the next commit.
+    // Hands this frame's changes to the writer, which saves them in one
+    // transaction (with frames still waiting) without holding up the caller.
+    // A save that fails is logged as an error (once while it keeps failing)
+    // and its changes stay pending: the next commit tries them again.
     void commit();
+    // Waits until everything committed so far is saved or has failed.
+    void flush();
+    // Changes not known to be on disk: not committed yet, waiting for the
+    // writer, or kept after a failed save.
     bool hasPendingChanges() const;
 
     // The file the store lives in; empty for a store in memory.

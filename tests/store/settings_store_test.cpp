@@ -134,6 +134,7 @@ TEST_F(SettingsStoreTest, ReadingAsAnotherTypeGivesTheDefault) {
     store.setString("i", "now text");
     EXPECT_EQ(store.getInt("i", -1), -1);
     store.commit();
+    store.flush();
     SettingsStore reopened(file_);
     EXPECT_EQ(reopened.getString("i", ""), "now text");
 }
@@ -146,6 +147,7 @@ TEST_F(SettingsStoreTest, ValuesSurviveARestart) {
         store.setFloat("volume", 0.75f);
         store.setString("player", "Mo");
         store.commit();
+        store.flush();
         store.setInt("stars", 9);  // left pending: the destructor commits it
     }
     SettingsStore store(file_);
@@ -268,6 +270,7 @@ TEST_F(SettingsStoreTest, ClearThenSetInOneFrame) {
         store.remove("e");
         EXPECT_EQ(store.getInt("a", -1), -1);
         store.commit();
+        store.flush();
         EXPECT_FALSE(store.hasPendingChanges());
     }
     SettingsStore store(file_);
@@ -285,6 +288,7 @@ TEST_F(SettingsStoreTest, CommitWritesOnlyChangedKeys) {
     store.setInt("untouched", 1);
     store.setFloat("zero", 0.0f);
     store.commit();
+    store.flush();
 
     runSql(file_, "UPDATE settings SET value = 42 WHERE key = 'untouched'");
     store.setInt("untouched", 1);  // same value: no change
@@ -294,6 +298,7 @@ TEST_F(SettingsStoreTest, CommitWritesOnlyChangedKeys) {
     EXPECT_TRUE(store.hasPendingChanges());
     store.setInt("touched", 2);
     store.commit();
+    store.flush();
 
     SettingsStore reopened(file_);
     EXPECT_EQ(reopened.getInt("touched", 0), 2);
@@ -308,6 +313,7 @@ TEST_F(SettingsStoreTest, FailedCommitKeepsTheFileWholeAndTheChangesPending) {
     store.setInt("a", 1);
     store.setInt("b", 1);
     store.commit();
+    store.flush();
 
     // A folder where SQLite wants its journal makes the write fail, even for root.
     const fs::path journal = folder_ / "settings.db-journal";
@@ -318,6 +324,7 @@ TEST_F(SettingsStoreTest, FailedCommitKeepsTheFileWholeAndTheChangesPending) {
     {
         LogCapture capture;
         store.commit();
+        store.flush();
         EXPECT_EQ(capture.count(Level::Error), 1);
         EXPECT_TRUE(capture.contains(file_.string()));
     }
@@ -332,6 +339,7 @@ TEST_F(SettingsStoreTest, FailedCommitKeepsTheFileWholeAndTheChangesPending) {
         EXPECT_EQ(other.values(), before);
     }
     store.commit();
+    store.flush();
     EXPECT_FALSE(store.hasPendingChanges());
     SettingsStore reopened(file_);
     const std::map<std::string, SettingsStore::Value, std::less<>> after = {{"b", 2}};
@@ -345,6 +353,7 @@ TEST_F(SettingsStoreTest, ACommitThatKeepsFailingIsLoggedOnceAndRetried) {
     SettingsStore store(file_);
     store.setInt("a", 0);
     store.commit();
+    store.flush();
     const fs::path journal = folder_ / "settings.db-journal";
     fs::create_directory(journal);
     const int frames = static_cast<int>(RepeatedFailures::kCountEvery) + 10;
@@ -353,6 +362,7 @@ TEST_F(SettingsStoreTest, ACommitThatKeepsFailingIsLoggedOnceAndRetried) {
         for (int i = 1; i <= frames; ++i) {
             store.setInt("a", i);
             store.commit();
+            store.flush();
         }
         EXPECT_EQ(capture.count(Level::Error), 2);
         EXPECT_EQ(capture.count(Level::Error, "cannot save changes to " + file_.string()), 1);
@@ -360,6 +370,7 @@ TEST_F(SettingsStoreTest, ACommitThatKeepsFailingIsLoggedOnceAndRetried) {
         fs::remove(journal);
         store.setInt("b", 1);
         store.commit();
+        store.flush();
         EXPECT_EQ(capture.count(Level::Info, "works again after failing " + std::to_string(frames) +
                                                  " times in a row"),
                   1);
@@ -370,6 +381,54 @@ TEST_F(SettingsStoreTest, ACommitThatKeepsFailingIsLoggedOnceAndRetried) {
     EXPECT_EQ(reopened.getInt("b", -1), 1);
 }
 
+// A commit hands its frame to the writer and returns, even while another
+// process holds the file's lock (a commit that waited on the main thread
+// would still hold it when the lock is given back here, after it returns).
+// Frames that wait together reach the file merged, in the order they came:
+// the last frame's clear wins over what came before it.
+TEST_F(SettingsStoreTest, CommitsDoNotWaitForTheFileAndKeepTheirOrder) {
+    SettingsStore store(file_);
+    store.setInt("kept", 1);
+    store.commit();
+    store.flush();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture capture;
+    store.setInt("a", 1);
+    store.setInt("b", 1);
+    store.commit();
+    store.setInt("a", 2);
+    store.remove("b");
+    store.commit();
+    EXPECT_TRUE(store.hasPendingChanges()) << "the file is locked: nothing can be saved yet";
+    EXPECT_EQ(store.getInt("a", 0), 2);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.flush();
+    EXPECT_FALSE(store.hasPendingChanges());
+    EXPECT_EQ(capture.count(Level::Error), 0);
+    {
+        const std::map<std::string, SettingsStore::Value, std::less<>> expected = {{"a", 2},
+                                                                                   {"kept", 1}};
+        EXPECT_EQ(SettingsStore(file_).values(), expected);
+    }
+
+    ASSERT_EQ(sqlite3_open(file_.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.setInt("c", 3);
+    store.commit();
+    store.clear();
+    store.setInt("d", 4);
+    store.commit();
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.flush();
+    const std::map<std::string, SettingsStore::Value, std::less<>> cleared = {{"d", 4}};
+    EXPECT_EQ(SettingsStore(file_).values(), cleared);
+}
+
 // The game started twice on one data folder: the second copy found the file
 // locked, used only memory and lost its records. Now it waits for the lock,
 // says once that another copy runs, and both save to the one file.
@@ -378,6 +437,7 @@ TEST_F(SettingsStoreTest, ASecondCopyWaitsForTheLockSaysSoAndSavesToTheSameFile)
         SettingsStore first(file_);
         first.setInt("before", 1);
         first.commit();
+        first.flush();
     }
     // Another process holds the write lock for a while as this one starts.
     sqlite3* other = nullptr;
@@ -403,7 +463,9 @@ TEST_F(SettingsStoreTest, ASecondCopyWaitsForTheLockSaysSoAndSavesToTheSameFile)
     first.setInt("first", 1);
     second.setInt("second", 2);
     first.commit();
+    first.flush();
     second.commit();
+    second.flush();
     EXPECT_EQ(capture.count(Level::Error), 0);
     SettingsStore third(file_);
     EXPECT_EQ(third.getInt("first", 0), 1);
@@ -630,6 +692,7 @@ TEST_F(SettingsStoreTest, UnusableLocationFallsBackToMemory) {
         store.setInt("still works", 4);
         EXPECT_EQ(store.getInt("still works", 0), 4);
         store.commit();
+        store.flush();
         EXPECT_FALSE(store.hasPendingChanges());
         EXPECT_EQ(capture.lines().size(), 1u);
     }
