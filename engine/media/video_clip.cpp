@@ -1,16 +1,16 @@
 // Video clips: probed when loaded, their frames decoded when first asked for.
 //
-// While a frame is shown the next one is decoded on a worker thread, so the
-// main thread finds it ready. The worker only ever decodes the frame after
-// the one last asked for, through the same decoder, and the main thread
-// waits for it before using the decoder again: every frame comes out exactly
-// as it would without the worker, headless runs stay frame for frame the
-// same, and a failure is met (and reported) by the main thread's own call.
+// While a frame is shown the next one is decoded on the clip's own thread
+// (engine/media/decode_ahead.h), so the main thread finds it ready. The
+// thread only ever decodes the frame after the one last asked for, through
+// the same decoder, and the main thread waits for it before using the
+// decoder again: every frame comes out exactly as it would without the
+// thread, headless runs stay frame for frame the same, and a failure is met
+// (and reported) by the main thread's own call.
 #include <algorithm>
-#include <exception>
-#include <future>
 #include <stdexcept>
 
+#include "engine/media/decode_ahead.h"
 #include "engine/media/ffmpeg_media.h"
 #include "platform/video.h"
 
@@ -19,25 +19,16 @@ namespace ft {
 struct VideoClip::Decoder {
     Decoder(std::filesystem::path file, engine::ffmpeg::VideoInfo probed)
         : info(probed), frames(std::move(file), probed) {}
-    ~Decoder() { waitForAhead(); }
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
-
-    void waitForAhead() {
-        if (ahead.valid()) {
-            try {
-                ahead.get();
-            } catch (const std::exception&) {
-                // Decoded again on the main thread, whose error is the one that counts.
-            }
-        }
-    }
 
     engine::ffmpeg::VideoInfo info;
     engine::ffmpeg::VideoDecoder frames;
     std::vector<std::uint8_t> shown;  // the texels frame() returned last
     std::int64_t shownIndex = -1;
-    std::future<void> ahead;  // the worker decoding the frame after `shownIndex`
+    // Decodes the frame after `shownIndex`; declared last, so it stops
+    // before the decoder it uses goes.
+    engine::DecodeAhead ahead{frames};
 };
 
 VideoClip::VideoClip() = default;
@@ -78,14 +69,15 @@ const std::vector<std::uint8_t>& VideoClip::frame(std::int64_t index) {
     if (index == d.shownIndex) {
         return d.shown;
     }
-    d.waitForAhead();
+    d.ahead.wait();
     d.shownIndex = -1;
-    d.frames.frame(index);  // at once when the worker decoded it
+    d.frames.frame(index);  // at once when the thread decoded it
     d.frames.swapPixels(d.shown);
     d.shownIndex = index;
     if (index + 1 < d.info.frameCount) {
-        d.ahead = std::async(std::launch::async,
-                             [&frames = d.frames, next = index + 1] { frames.frame(next); });
+        d.ahead.decode(index + 1);
+    } else {
+        d.ahead.stop();  // the clip has ended; a replay starts the thread again
     }
     return d.shown;
 }

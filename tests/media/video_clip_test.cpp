@@ -2,6 +2,7 @@
 // again, clamped), the picture the right way up, and files that are refused.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -107,6 +108,46 @@ TEST(MediaVideoClip, UnusableFilesThrowAssetErrorNamingTheFile) {
                       std::string::npos)
                 << e.what();
         }
+    }
+}
+
+// The process's thread count, from the kernel's own record.
+int threadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) {
+            return std::stoi(line.substr(8));
+        }
+    }
+    return -1;
+}
+
+// A clip decodes ahead on one thread of its own: one more thread while it
+// plays, however many frames it shows, none once its last frame was asked
+// for or the clip is gone mid-play (its thread is joined, not left decoding
+// into a freed decoder). A replay starts the thread again.
+TEST(MediaVideoClip, OneDecodingThreadPerClipGoesWithTheEndOrTheClip) {
+    const std::string rel = files().testsrc(10, 10);
+    const int before = threadCount();
+    ASSERT_GT(before, 0);
+    {
+        const auto clip = open(rel);
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass);
+            for (int i = 0; i < 9; ++i) {
+                clip->frame(i);
+                EXPECT_EQ(threadCount(), before + 1) << "frame " << i;
+            }
+            clip->frame(9);
+            EXPECT_EQ(threadCount(), before) << "the last frame ends the thread";
+        }
+    }
+    for (int shown : {0, 4}) {
+        {
+            const auto clip = open(rel);
+            clip->frame(shown);  // the frame after it is being decoded as the clip goes
+        }
+        EXPECT_EQ(threadCount(), before);
     }
 }
 
