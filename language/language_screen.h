@@ -1,7 +1,8 @@
 // The language selection screen: applies the stored language and sound
 // switches when the screen starts, and stores a new language number when a
-// control bound to SelectLanguageNumber is pressed. The class is
-// Langugemanager, as the scenes spell it.
+// control bound to SelectLanguageNumber is pressed. The stored number is the
+// one choice: starting a screen and choosing both select it in the language
+// registry too. The class is Langugemanager, as the scenes spell it.
 #pragma once
 
 #include <vector>

@@ -114,10 +114,10 @@ def write_art():
         "badge-th.png": (160, 96, badge(160, 96, ["#e94b5f", "#ffffff", "#3a4fa8", "#ffffff", "#e94b5f"])),
         "badge-en.png": (160, 96, badge(160, 96, ["#3a4fa8", "#ffffff", "#e94b5f"])),
         "badge-ch.png": (160, 96, spot(badge(160, 96, ["#e94b5f"]), 42, 62, 16, "#ffd23c")),
-        "badge-pressed.png": (160, 96, rounded(160, 96, 18, "#ffe9a8", "#3a3f6b")),
         # Drawn at the size it has on a 1280x720 screen, so its corners stay sharp.
         "panel.png": (1220, 660, rounded(1220, 660, 40, "#fff6e0", "#d9c7a0")),
         "ring.png": (160, 96, ring(160, 96, 18, "#f2a900")),
+        "clear.png": (4, 4, lambda x, y: None),
         "button.png": (200, 72, rounded(200, 72, 22, "#8fd19e", "#3f8f55")),
         "switch-on.png": (160, 80, switch_picture(160, 80, True)),
         "switch-off.png": (160, 80, switch_picture(160, 80, False)),
@@ -376,6 +376,10 @@ def settings_screen():
 
 
 def language_screen():
+    """Three language badges, one choice: a press stores the language number
+    and selects it in the running game, so the labels (which follow the
+    stored number) and the rings (which follow the game's selection) always
+    agree."""
     objects = base_scene("", "language-title", width=900)
     badges = ["art/ui/badge-th.png", "art/ui/badge-en.png", "art/ui/badge-ch.png"]
     names = ["ภาษาไทย", "English", "中文"]
@@ -388,37 +392,17 @@ def language_screen():
                                        {"kind": "Button", "fields": {"onClick": [
                                            {"object": path, "method": "SelectLanguageNumber"}]}},
                                        language_manager(number)]})
-        objects.append({"name": "Name", "parent": path,
-                        "components": [rect((0.5, 0), (0, -30), (240, 44)), text(names[number], 30)]})
-    # A badge that shows the chosen language, with its pressed picture.
-    objects.append({"name": "Chosen", "parent": "Interface",
-                    "components": [rect((0.5, 0.5), (-300, -120), (160, 96)), image(badges[0]),
-                                   {"kind": "Button", "fields": {"interactable": True}},
-                                   change_language("lang/badges.language.json")]})
-    # Pictures that follow the language chosen for this run (not stored):
-    # three toggles in a group, and a picture that shows the chosen badge.
-    objects.append({"name": "PictureToggles", "parent": "Interface",
-                    "components": [rect((0.5, 0), (300, 90), (400, 80)),
-                                   {"kind": "ToggleGroup", "fields": {"allowSwitchOff": False}}]})
-    for number, name in enumerate(["Thai", "English", "Chinese"]):
-        path = "Interface/PictureToggles/" + name
-        objects.append({"name": name, "parent": "Interface/PictureToggles",
-                        "components": [rect((0.5, 0.5), (-130 + number * 130, 0), (110, 66)),
-                                       image(badges[number]),
-                                       {"kind": "Toggle", "fields": {
-                                           "isOn": number == 0, "group": "Interface/PictureToggles",
-                                           "graphic": path + "/Ring"}},
-                                       {"kind": "SetLanguageButton", "fields": {
-                                           "toggle": path, "LGNum": number}}]})
+        # The ring round the chosen badge; the other badges show a clear picture.
         objects.append({"name": "Ring", "parent": path,
                         "components": [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
-                                       image("art/ui/ring.png", raycast=False)]})
-    objects.append({"name": "Picture", "parent": "Interface",
-                    "components": [rect((0.5, 0.5), (300, -120), (160, 96)),
-                                   {"kind": "LocalizableImage", "fields": {
-                                       "sprite": badges[0], "raycastTarget": False,
-                                       "languageToSpriteTupleArray": [
-                                           {"language": n, "sprite": badges[n]} for n in range(3)]}}]})
+                                       {"kind": "LocalizableImage", "fields": {
+                                           "sprite": "art/ui/clear.png", "raycastTarget": False,
+                                           "languageToSpriteTupleArray": [
+                                               {"language": n, "sprite": "art/ui/ring.png"
+                                                if n == number else "art/ui/clear.png"}
+                                               for n in range(3)]}}]})
+        objects.append({"name": "Name", "parent": path,
+                        "components": [rect((0.5, 0), (0, -30), (240, 44)), text(names[number], 30)]})
     objects.append(label("LastGames", "Interface", "", (80, 120), (500, 44), 28,
                          [change_language("lang/games.language.json", "Taketurngames1")],
                          anchor=(0, 0)))
@@ -440,8 +424,6 @@ def write_tables():
     write_table("effects", ["เสียงประกอบ", "Sound effects", "音效"])
     write_table("taketurn-mode", ["ผลัดกันเล่น", "Take turns", "轮流玩"])
     write_table("games", ["3 เกม", "3 games", "3 游戏"])
-    badges = ["art/ui/badge-th.png", "art/ui/badge-en.png", "art/ui/badge-ch.png"]
-    write_table("badges", ["ไทย", "English", "中文"], badges, ["art/ui/badge-pressed.png"] * 3)
     write_table("menu-title", ["เลือกเกม", "Choose a game", "选择游戏"])
     taketurn = ["art/menu/taketurn-th.png", "art/menu/taketurn-en.png", "art/menu/taketurn-ch.png"]
     write_table("taketurn-picture", ["", "", ""], taketurn, taketurn)

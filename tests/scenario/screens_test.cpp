@@ -15,7 +15,6 @@ using records::kNoTime;
 
 // Screen pixels (origin bottom-left) of the shipped controls at 1280x720.
 constexpr int kChineseButton[2] = {940, 420};  // centre + (300, 60)
-constexpr int kEnglishToggle[2] = {940, 90};   // bottom centre + (300, 90)
 constexpr int kClearButton[2] = {1100, 86};    // 240x72 from (970, 50); Keep lies over it
 constexpr int kConfirmButton[2] = {640, 306};  // 240x72 from (520, 270), in the question
 
@@ -60,10 +59,8 @@ TEST_F(MenuScreens, ChineseButtonStoresTheLanguageAndTheLabelsFollowIt) {
     EXPECT_EQ(first.field("Interface/Title", "Text", "text"), "选择语言");
     EXPECT_EQ(first.field("Interface/LastGames", "Text", "text"), " ")
         << "blank while no take-turn game is logged";
-    EXPECT_EQ(first.field("Interface/Chosen", "Image", "sprite"), "art/ui/badge-ch.png");
-    // The pictures follow the run's own selection, which the button leaves alone.
-    EXPECT_EQ(first.field("Interface/Picture", "LocalizableImage", "sprite"),
-              "art/ui/badge-th.png");
+    EXPECT_EQ(first.field("Interface/Chinese/Ring", "LocalizableImage", "sprite"),
+              "art/ui/ring.png");
 
     // A later session starts in the stored language; the other screens follow it.
     const GameRun board = play("Records", "", 3);
@@ -71,15 +68,6 @@ TEST_F(MenuScreens, ChineseButtonStoresTheLanguageAndTheLabelsFollowIt) {
     EXPECT_EQ(board.field("Interface/Title", "Text", "text"), "记录");
     EXPECT_EQ(board.field("Interface/Clear/Label", "Text", "text"), "清除");
     EXPECT_EQ(board.field("Interface/HeaderBestTime", "Text", "text"), "最佳用时");
-}
-
-TEST_F(MenuScreens, PictureTogglesChangeThePicturesAndStoreNothing) {
-    const GameRun run = play("Language", tap(5, kEnglishToggle[0], kEnglishToggle[1]), 12);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.field("Interface/Picture", "LocalizableImage", "sprite"), "art/ui/badge-en.png");
-    EXPECT_EQ(run.field("Interface/Title", "Text", "text"), "เลือกภาษา");
-    EXPECT_FALSE(run.settings.contains("CurrentLanguage")) << run.settings.dump();
-    EXPECT_NE(run.err.find("EN"), std::string::npos) << "the chosen language is logged";
 }
 
 TEST_F(MenuScreens, ClearButtonLeavesExactlyThePlaceholders) {
@@ -166,9 +154,9 @@ TEST_F(MenuScreens, RecordsBoardNamesItsRowsInTheChosenLanguage) {
         const char* first;
         const char* last;
     };
-    for (const Case& c :
-         {Case{0, 0, "เส้นตรง", "ระบายสีและจับคู่"}, Case{640, 420, "Straight lines", "Colouring and matching"},
-          Case{kChineseButton[0], kChineseButton[1], "直线", "涂色和配对"}}) {
+    for (const Case& c : {Case{0, 0, "เส้นตรง", "ระบายสีและจับคู่"},
+                          Case{640, 420, "Straight lines", "Colouring and matching"},
+                          Case{kChineseButton[0], kChineseButton[1], "直线", "涂色和配对"}}) {
         SCOPED_TRACE(c.first);
         std::filesystem::remove_all(data());
         if (c.x != 0) {
