@@ -3,7 +3,7 @@
 //    plus the plain texture upload of them (goal 1.2x);
 //  - the coverage check on the CPU executor (kernel, copy, read-back, error
 //    sum) against one streaming read of the bytes it reads (goal 2x);
-//  - the coverage check on the GPU path, with the read-back's share;
+//  - the coverage check on the GPU path, with the error sum's share;
 //  - the frames of a shipped rubbing stage with the finger down while a
 //    check runs: the check's frame against the longest and the typical one.
 #include <SDL.h>
@@ -146,23 +146,23 @@ void BM_CoverageCheckCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_CoverageCheckCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// The GPU path: the whole check, and how much of it is the read-back and sum.
+// The GPU path: the whole check, and how much of it is the error sum over
+// the result (the read-back of the result into the target's bytes is part
+// of the dispatch).
 void BM_CoverageCheckGpu(benchmark::State& state) {
     CanvasSetup setup(ft::engine::KernelMode::Gpu);
     ft::scratch::ScrubbableSprite& c = *setup.canvas;
-    std::vector<double> readBacks;
+    std::vector<double> sums;
     ft::bench::measurePaired(
         state, 0.0,
         [&] {
-            readBacks.push_back(ft::bench::secondsOf([&] {
-                benchmark::DoNotOptimize(ft::scratch::errorSum(c.GetPixelsFromRenderTarget()));
-            }));
+            sums.push_back(ft::bench::secondsOf(
+                [&] { benchmark::DoNotOptimize(ft::scratch::errorSum(c.errorColorArray)); }));
         },
         [&] { benchmark::DoNotOptimize(c.IsAllPainted()); });
-    const double readBack = ft::bench::median(readBacks);
-    state.counters["readback_ms"] = readBack * 1e3;
-    state.counters["readback_share"] =
-        state.counters["ms"] > 0 ? readBack * 1e3 / state.counters["ms"] : 0.0;
+    const double sum = ft::bench::median(sums);
+    state.counters["sum_ms"] = sum * 1e3;
+    state.counters["sum_share"] = state.counters["ms"] > 0 ? sum * 1e3 / state.counters["ms"] : 0.0;
 }
 BENCHMARK(BM_CoverageCheckGpu)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 

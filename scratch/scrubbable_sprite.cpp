@@ -111,15 +111,6 @@ FT_COMPONENT(ScrubbableSpriteForMatching, "ScrubbableSpriteForMatching") {
     k.field("nextScene", &ScrubbableSpriteForMatching::nextScene);
 }
 
-double errorSum(const std::vector<Color>& texels) {
-    double sum = 0.0;
-    for (const Color& c : texels) {
-        const float squares = (c.r * c.r + c.g * c.g) + c.b * c.b;
-        sum += static_cast<double>(std::sqrt(squares));
-    }
-    return sum;
-}
-
 Ref<Sprite> ScrubbableCanvas::GetEmptySprite(const Sprite& srcSprite) {
     const int w = srcSprite.texture().width();
     const int h = srcSprite.texture().height();
@@ -164,7 +155,7 @@ void ScrubbableCanvas::onStart() {
     kernels.dispatch(OutMaskAbsDiffKernelId, w / kGroupSide, h / kGroupSide, 1);
 
     tmpTexture = Texture::create(scene, w, h);
-    errorColorArray = GetPixelsFromRenderTarget();
+    errorColorArray = ReadBack(resTexture);
     acceptableError =
         errorSum(errorColorArray) * (static_cast<double>(acceptableErrorPercentage) / 100.0);
 
@@ -290,7 +281,7 @@ bool ScrubbableCanvas::IsAllPainted() {
     const RenderTarget& result = resTexture.require("resTexture");
     kernels.dispatch(OutMaskAbsDiffKernelId, result.width() / kGroupSide,
                      result.height() / kGroupSide, 1);
-    errorColorArray = GetPixelsFromRenderTarget();
+    errorColorArray = ReadBack(resTexture);
     return errorSum(errorColorArray) <= acceptableError;
 }
 

@@ -21,15 +21,12 @@
 #include "platform/sprite_renderer.h"
 #include "platform/texture.h"
 #include "platform/video.h"
+#include "scratch/error_sum.h"
 
 namespace ft::scratch {
 
 // One RGBA8 texel, the form textures upload, so a stamp's upload is a copy.
 using MaskTexel = std::array<std::uint8_t, 4>;
-
-// The error sum of a read-back: single-precision lengths of the red, green
-// and blue channels, added up in double in array order; alpha is not read.
-double errorSum(const std::vector<Color>& texels);
 
 class ScrubbableCanvas : public Component {
 public:
@@ -69,9 +66,10 @@ public:
     // either (0, 0, 0, 0) or the stamp colour.
     std::vector<MaskTexel> maskColorArray;
     Ref<RenderTarget> resTexture;
-    // The latest read-back of `resTexture`.
-    std::vector<Color> errorColorArray;
-    // Target of every read-back.
+    // The latest read-back of `resTexture`: its texels where the kernel left
+    // them (both kernel paths leave the result in the target's bytes).
+    ReadBack errorColorArray;
+    // Target of a read-back into a texture (GetPixelsFromRenderTarget).
     Ref<Texture> tmpTexture;
 
     // ---- state
@@ -94,6 +92,8 @@ public:
 
     // Runs the kernel, reads back and compares the error sum.
     bool IsAllPainted();
+    // `resTexture` read back through a temporary target into `tmpTexture`,
+    // as colours; what the error sum of `errorColorArray` adds up.
     std::vector<Color> GetPixelsFromRenderTarget();
     // One timed check (3 s, or 13 s once finished; the matching kind 20 s).
     Routine CheckPainted();

@@ -69,6 +69,8 @@ TEST_F(Coverage, TheErrorSumFallsAsTheMaskFills) {
         c.IsAllPainted();
         const double now = errorSum(c.errorColorArray);
         EXPECT_EQ(now, uncoveredSum(16LL * (15 - x)));
+        // The texels where they lie add up as a read-back through a texture does.
+        EXPECT_EQ(now, errorSum(c.GetPixelsFromRenderTarget()));
         EXPECT_LT(now, last);
         last = now;
     }

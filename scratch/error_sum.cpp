@@ -1,0 +1,112 @@
+// The error sum over colours and over bytes.
+//
+// Why the byte form may add in any order: channels are bytes read as
+// c / 255, so the smallest square that is not 0 is (1/255)^2 and each root
+// sqrtf((r*r + g*g) + b*b) is 0 or at least 1/255 > 2^-8, and below 2. As a
+// float (24 significant bits) such a root is a whole multiple of 2^-31.
+// Every partial sum of at most 2^21 roots is then a multiple of 2^-31 below
+// 2^22, which a double (53 significant bits) holds exactly: no addition
+// rounds, and a sum in lanes equals the sum in array order. Longer arrays
+// are added in array order. This file is built without errno from sqrt so
+// that the roots become vector code; they are the same correctly rounded
+// single-precision roots.
+#include "scratch/error_sum.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace ft::scratch {
+namespace {
+
+constexpr std::size_t kBlock = 512;
+constexpr std::size_t kLanes = 8;
+// The longest array whose partial sums are all exact (see above).
+constexpr std::size_t kExactTexels = std::size_t{1} << 21;
+
+// The roots of `count` (at most kBlock) texels, channels read as the game
+// reads them (c / 255); a loop the compiler turns into vector code.
+void roots(const std::uint8_t* rgba, std::size_t count, float* out) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* t = rgba + i * 4;
+        const float r = static_cast<float>(t[0]) / 255.0f;
+        const float g = static_cast<float>(t[1]) / 255.0f;
+        const float b = static_cast<float>(t[2]) / 255.0f;
+        out[i] = std::sqrt((r * r + g * g) + b * b);
+    }
+}
+
+}  // namespace
+
+double errorSum(const std::vector<Color>& texels) {
+    double sum = 0.0;
+    for (const Color& c : texels) {
+        const float squares = (c.r * c.r + c.g * c.g) + c.b * c.b;
+        sum += static_cast<double>(std::sqrt(squares));
+    }
+    return sum;
+}
+
+double errorSumOfBytes(const std::uint8_t* rgba, std::size_t texels) {
+    alignas(32) std::array<float, kBlock> block{};
+    const bool exact = texels <= kExactTexels;
+    std::array<double, kLanes> lanes{};
+    double ordered = 0.0;
+    for (std::size_t first = 0; first < texels; first += kBlock) {
+        const std::size_t count = std::min(kBlock, texels - first);
+        roots(rgba + first * 4, count, block.data());
+        if (!exact) {
+            for (std::size_t i = 0; i < count; ++i) {
+                ordered += static_cast<double>(block[i]);
+            }
+            continue;
+        }
+        std::size_t i = 0;
+        for (; i + kLanes <= count; i += kLanes) {
+            for (std::size_t l = 0; l < kLanes; ++l) {
+                lanes[l] += static_cast<double>(block[i + l]);
+            }
+        }
+        for (; i < count; ++i) {
+            lanes[0] += static_cast<double>(block[i]);
+        }
+    }
+    if (!exact) {
+        return ordered;
+    }
+    double sum = 0.0;
+    for (const double lane : lanes) {
+        sum += lane;
+    }
+    return sum;
+}
+
+std::size_t ReadBack::size() const {
+    const RenderTarget* target = target_.get();
+    return target == nullptr ? 0
+                             : static_cast<std::size_t>(target->width()) *
+                                   static_cast<std::size_t>(target->height());
+}
+
+Color ReadBack::operator[](std::size_t i) const {
+    if (i >= size()) {
+        throw std::out_of_range("read-back texel " + std::to_string(i) + " of " +
+                                std::to_string(size()));
+    }
+    const std::uint8_t* t = bytes() + i * 4;
+    return {static_cast<float>(t[0]) / 255.0f, static_cast<float>(t[1]) / 255.0f,
+            static_cast<float>(t[2]) / 255.0f, static_cast<float>(t[3]) / 255.0f};
+}
+
+const std::uint8_t* ReadBack::bytes() const {
+    const RenderTarget* target = target_.get();
+    return size() == 0 ? nullptr : target->texels().data();
+}
+
+double errorSum(const ReadBack& texels) {
+    return errorSumOfBytes(texels.bytes(), texels.size());
+}
+
+}  // namespace ft::scratch
