@@ -378,6 +378,17 @@ def music(effects):
     ]
 
 
+HAND = "art/hint/hand.sprite.json"  # drawn by make_hint_art.py
+HINT_IDLE = 5  # seconds without a touch before the hand shows again
+
+
+def hint_hand(gesture, **fields):
+    """The hand that shows what to do (flow/hint.h): over everything in the
+    world, with no collider, so it never takes a touch."""
+    return obj("Hand", [sprite(HAND, 30), comp("Hint", gesture=gesture, idleSeconds=HINT_IDLE,
+                                                 **fields)])
+
+
 def stroke_fields(stroke, line, follower, next_line, last):
     fields = {
         "playEndVideo": "Finale",
@@ -499,11 +510,13 @@ def stage_scene(stage, shape):
                             MainObject=last_follower,
                             Background="Interface/Background",
                             WinkSound="Wink",
-                            DeactiveObj=["Board"],
+                            DeactiveObj=["Board", "Hand"],
                             **({"saveData": "Timer"} if stage.records else {}),
                             NextScene=stage.next_scene,
                             Stage3=stage.stage3,
                             TaketurnScene=stage.taketurn_scene)]),
+        hint_hand("trace", strokes=[f"Line{i + 1}" for i in range(len(stage.strokes))],
+                  reach=3.5),
     ]
     return {"version": 1, "objects": objects}
 

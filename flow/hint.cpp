@@ -1,0 +1,250 @@
+// The hand that shows what to do: when it shows, where it moves, when it goes.
+#include "flow/hint.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input.h"
+#include "platform/kind.h"
+#include "platform/time.h"
+
+namespace ft::flow {
+
+FT_COMPONENT(Hint, "Hint") {
+    k.field("gesture", &Hint::gesture);
+    k.field("strokes", &Hint::strokes);
+    k.field("from", &Hint::from);
+    k.field("to", &Hint::to);
+    k.field("reach", &Hint::reach);
+    k.field("seconds", &Hint::seconds);
+    k.field("passes", &Hint::passes);
+    k.field("idleSeconds", &Hint::idleSeconds);
+    k.field("until", &Hint::until);
+    k.method("Show", &Hint::Show);
+    k.method("Hide", &Hint::Hide);
+}
+
+namespace {
+
+constexpr float kStill = 0.2f;  // the share of a pass spent still on the first waypoint
+constexpr float kRest = 0.1f;   // and on the last one
+constexpr float kFade = 0.1f;   // the share of a pass over which the hand fades in, and out
+
+bool known(const std::string& gesture) {
+    return gesture == "trace" || gesture == "rub" || gesture == "pick" || gesture == "drag";
+}
+
+bool active(const Ref<GameObject>& o) {
+    return o.alive() && o->activeInHierarchy();
+}
+
+// Whether a place is done: it shows its piece, or its region is fully coloured.
+bool filled(const GameObject& place) {
+    const SpriteRenderer* shown = place.getComponent<SpriteRenderer>();
+    return shown && shown->enabled() && shown->color.a >= 1.0f;
+}
+
+template <class T>
+void needAll(const std::vector<Ref<T>>& refs, const char* name) {
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        refs[i].require(std::string(name) + "[" + std::to_string(i) + "]");
+    }
+}
+
+}  // namespace
+
+SpriteRenderer& Hint::hand() const {
+    return gameObject().requireComponent<SpriteRenderer>("sprite renderer (the hand's picture)");
+}
+
+void Hint::onStart() {
+    SpriteRenderer& picture = hand();
+    baseAlpha_ = picture.color.a;
+    picture.setEnabled(false);
+    // The first frame shows it: the strokes lay their paths when they start.
+    idle_ = idleSeconds;
+    if (!known(gesture)) {
+        throw MissingReferenceError("gesture \"" + gesture +
+                                    "\" is none of trace, rub, pick, drag; the hand never shows");
+    }
+    needAll(strokes, "strokes");
+    needAll(from, "from");
+    needAll(to, "to");
+    needAll(until, "until");
+    if (gesture == "trace" && strokes.empty()) {
+        throw MissingReferenceError("a trace hint needs its strokes");
+    }
+    if (gesture != "trace" && from.empty()) {
+        throw MissingReferenceError("a " + gesture + " hint needs from");
+    }
+    if ((gesture == "pick" || gesture == "drag") && to.size() < from.size()) {
+        throw MissingReferenceError("a " + gesture + " hint needs a to for each from");
+    }
+}
+
+bool Hint::over() const {
+    return std::any_of(until.begin(), until.end(), active);
+}
+
+void Hint::onFrame() {
+    if (over()) {
+        if (showing_) {
+            Hide();
+        }
+        return;
+    }
+    if (input::touchCount() > 0 || input::pointer().held) {
+        if (showing_) {
+            Hide();
+        }
+        idle_ = 0.0f;
+        return;
+    }
+    if (!showing_) {
+        idle_ += time::deltaTime();
+        if (idle_ >= idleSeconds) {
+            Show();
+        }
+        return;
+    }
+    shown_ += time::deltaTime();
+    const float pass = seconds > 0.0f ? seconds : 1.0f;
+    if (!(shown_ < pass * static_cast<float>(std::max(passes, 1)))) {
+        Hide();
+        return;
+    }
+    const float t = std::fmod(shown_, pass) / pass;
+    gameObject().setPosition(along(route_, t));
+    SpriteRenderer* picture = gameObject().getComponent<SpriteRenderer>();
+    if (picture) {
+        const float fade = std::clamp(std::min(t, 1.0f - t) / kFade, 0.0f, 1.0f);
+        picture->color.a = baseAlpha_ * fade;
+    }
+}
+
+void Hint::Show() {
+    if (!known(gesture) || over()) {
+        return;
+    }
+    route_ = route();
+    SpriteRenderer* picture = gameObject().getComponent<SpriteRenderer>();
+    if (route_.empty() || !picture) {
+        idle_ = 0.0f;
+        return;
+    }
+    showing_ = true;
+    shown_ = 0.0f;
+    gameObject().setPosition(route_.front());
+    picture->color.a = 0.0f;
+    picture->setEnabled(true);
+}
+
+void Hint::Hide() {
+    showing_ = false;
+    idle_ = 0.0f;
+    if (SpriteRenderer* picture = gameObject().getComponent<SpriteRenderer>()) {
+        picture->setEnabled(false);
+        picture->color.a = baseAlpha_;
+    }
+}
+
+std::vector<Vec3> Hint::traceRoute() const {
+    const PolylineRenderer* line = nullptr;
+    for (const auto& stroke : strokes) {
+        if (stroke.alive() && stroke->isActiveAndEnabled() && stroke->pointCount() >= 2) {
+            line = stroke.get();
+            break;
+        }
+    }
+    if (!line) {
+        return {};
+    }
+    // The traced part of a path lies collapsed on its follower: the route
+    // starts where the child goes on.
+    std::vector<Vec3> out{line->point(0)};
+    float left = reach;
+    for (int i = 1; i < line->pointCount() && left > 0.0f; ++i) {
+        const Vec3 p = line->point(i);
+        const float step = distance(out.back(), p);
+        if (step == 0.0f) {
+            continue;
+        }
+        if (step > left) {
+            out.push_back(out.back() + (p - out.back()) * (left / step));
+            break;
+        }
+        out.push_back(p);
+        left -= step;
+    }
+    return out;
+}
+
+std::vector<Vec3> Hint::rubRoute(Vec3 middle) const {
+    // Back and forth in rows from the top down, as a child rubs.
+    const float r = reach;
+    std::vector<Vec3> out;
+    for (int row = 0; row < 5; ++row) {
+        const float side = row % 2 == 0 ? -1.0f : 1.0f;
+        out.push_back(middle + Vec3{side * r, r * (0.3f - 0.15f * static_cast<float>(row)), 0.0f});
+    }
+    return out;
+}
+
+std::vector<Vec3> Hint::route() const {
+    if (gesture == "trace") {
+        return traceRoute();
+    }
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (!active(from[i])) {
+            continue;
+        }
+        const Vec3 start = from[i]->position();
+        if (gesture == "rub") {
+            return rubRoute(start);
+        }
+        if (i >= to.size() || !to[i].alive()) {
+            return {};
+        }
+        const GameObject& goal = *to[i];
+        if (filled(goal)) {
+            continue;
+        }
+        if (gesture == "drag") {
+            return {start, goal.position()};
+        }
+        // pick: a tap on the swatch, then rubbing where the colour goes.
+        std::vector<Vec3> out{start};
+        for (const Vec3& p : rubRoute(goal.position())) {
+            out.push_back(p);
+        }
+        return out;
+    }
+    return {};
+}
+
+Vec3 Hint::along(const std::vector<Vec3>& route, float t) {
+    if (route.empty()) {
+        return {0.0f, 0.0f, 0.0f};
+    }
+    if (!(t > kStill) || route.size() == 1) {  // also NaN
+        return route.front();
+    }
+    if (t >= 1.0f - kRest) {
+        return route.back();
+    }
+    float total = 0.0f;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        total += distance(route[i - 1], route[i]);
+    }
+    float want = total * (t - kStill) / (1.0f - kStill - kRest);
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        const float step = distance(route[i - 1], route[i]);
+        if (step > 0.0f && want <= step) {
+            return route[i - 1] + (route[i] - route[i - 1]) * (want / step);
+        }
+        want -= step;
+    }
+    return route.back();
+}
+
+}  // namespace ft::flow

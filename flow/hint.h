@@ -1,0 +1,80 @@
+// A hand that shows what to do in a stage: it traces the first part of the
+// path, rubs, picks a colour and carries it to the picture, or drags a piece
+// to its place. It shows when the stage starts, goes away at the first touch
+// and comes back after `idleSeconds` without one. It is only a picture: it
+// has no collider and no interface element, so it never takes a press.
+//
+// The component sits on the hand's own object, next to the sprite renderer
+// it shows and hides; its position is the fingertip (the sprite's pivot).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/polyline.h"
+#include "platform/ref.h"
+#include "platform/sprite_renderer.h"
+
+namespace ft::flow {
+
+class Hint : public Component {
+public:
+    // What the hand does: "trace", "rub", "pick" or "drag".
+    std::string gesture = "trace";
+    // trace: the stage's strokes in order; the hand follows the first one
+    // whose object is active, from its first point (where its follower
+    // stands once part of it is traced) for `reach` world units.
+    std::vector<Ref<PolylineRenderer>> strokes;
+    // rub: the middle of the rubbing; pick: a swatch; drag: the pieces.
+    std::vector<Ref<GameObject>> from;
+    // pick: where each swatch's colour goes; drag: each piece's place, in
+    // the order of `from`. A place whose sprite renderer is on and opaque is
+    // done (its piece shows there, or it is fully coloured), and the hand
+    // shows the next pair.
+    std::vector<Ref<GameObject>> to;
+    // trace: world units of path shown; rub and pick: half the width of the
+    // rubbing movement.
+    float reach = 3.0f;
+    // Seconds of one pass of the movement.
+    float seconds = 2.0f;
+    // Passes each time it shows.
+    int passes = 2;
+    // Seconds without a touch before it shows again.
+    float idleSeconds = 5.0f;
+    // Once any of these is active (a stage's reward), the hand never shows again.
+    std::vector<Ref<GameObject>> until;
+
+    // Whether the hand is on screen now.
+    bool showing() const { return showing_; }
+    // Shows the hand from the start of its movement (nothing when there is
+    // nothing to show, or its stage is over).
+    void Show();
+    void Hide();
+
+    void onStart() override;
+    void onFrame() override;
+
+    // The movement as world waypoints; empty when there is nothing to show.
+    std::vector<Vec3> route() const;
+    // Where the fingertip is `t` of the way through one pass (0..1): still on
+    // the first waypoint for the first fifth, then along the route at an even
+    // speed, resting on the last one for the final tenth.
+    static Vec3 along(const std::vector<Vec3>& route, float t);
+
+private:
+    SpriteRenderer& hand() const;
+    bool over() const;
+    std::vector<Vec3> traceRoute() const;
+    std::vector<Vec3> rubRoute(Vec3 middle) const;
+
+    bool showing_ = false;
+    float shown_ = 0.0f;  // seconds since it last showed
+    float idle_ = 0.0f;   // seconds since the last touch, or since it went away
+    float baseAlpha_ = 1.0f;
+    std::vector<Vec3> route_;
+};
+
+}  // namespace ft::flow

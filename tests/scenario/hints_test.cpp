@@ -1,0 +1,86 @@
+// The hint hand in the shipped stages, played through the program: it shows
+// what to do when a stage starts, goes at the first touch without taking it,
+// and comes back after five idle seconds.
+#include <cmath>
+#include <string>
+
+#include "tests/scenario/game_run.h"
+
+namespace ft::scenario {
+namespace {
+
+constexpr int kIdleFrames = 300;  // five seconds at 60 frames a second
+
+class Hints : public GameSession {
+protected:
+    static bool handShown(const GameRun& run) {
+        const json* hand = run.object("Hand");
+        if (!hand) {
+            ADD_FAILURE() << "no hand in scene " << run.activeScene() << "\n" << run.err;
+            return false;
+        }
+        for (const json& c : hand->at("components")) {
+            if (c.value("kind", "") == "SpriteRenderer") {
+                return hand->value("activeInHierarchy", false) && c.value("enabled", false);
+            }
+        }
+        ADD_FAILURE() << "the hand has no picture";
+        return false;
+    }
+    static json position(const GameRun& run, const std::string& path) {
+        const json* o = run.object(path);
+        return o ? o->at("position") : json();
+    }
+    // Screen pixels at 1920x1080 of a world point in a stage (camera size 5).
+    static std::string pixel(const json& world) {
+        const double x = 960.0 + world[0].get<double>() * 108.0;
+        const double y = 540.0 + world[1].get<double>() * 108.0;
+        return std::to_string(x) + " " + std::to_string(y);
+    }
+    GameRun stage(const std::string& script, int frames) {
+        return play("StageStraight1.16_9", script, frames, {"--size", "1920x1080"});
+    }
+};
+
+TEST_F(Hints, TheTracingHandStartsOnTheFollowerGoesAtATouchAndReturnsWhenIdle) {
+    const GameRun start = stage("", 10);
+    ASSERT_EQ(start.status, 0) << start.err;
+    ASSERT_TRUE(handShown(start)) << "shown from the stage's start";
+    const json follower = position(start, "Line1/Follower");
+    const json hand = position(start, "Hand");
+    ASSERT_TRUE(hand.is_array());
+    EXPECT_NEAR(hand[0].get<double>(), follower[0].get<double>(), 1e-4);
+    EXPECT_NEAR(hand[1].get<double>(), follower[1].get<double>(), 1e-4)
+        << "the fingertip on the follower, where the child begins";
+
+    // A finger down right under the fingertip, moving along the line: the
+    // hand goes, and the touch moves the follower as if the hand were not there.
+    const std::string at = pixel(hand);
+    std::string script = "at 10 touch 0 began " + at + "\n";
+    for (int f = 11; f <= 30; ++f) {
+        script += "at " + std::to_string(f) + " touch 0 moved " +
+                  std::to_string(333.6 + 21.6 * (f - 10)) + " 756\n";
+    }
+    script += "at 31 touch 0 ended 765.6 756\n";
+    const GameRun touched = stage(script, 12);
+    ASSERT_EQ(touched.status, 0) << touched.err;
+    EXPECT_FALSE(handShown(touched)) << "gone at the first touch";
+    EXPECT_EQ(touched.field("Line1", "Linear", "currentPosition"), 1)
+        << "the press and the first move reached the stage";
+
+    // Twenty moves trace a third of the line. Held still the finger keeps
+    // the hand away; five seconds after it lifts, the hand is back, now
+    // starting where the follower stands.
+    const GameRun idle = stage(script, 32 + kIdleFrames - 3);
+    ASSERT_EQ(idle.status, 0) << idle.err;
+    EXPECT_FALSE(handShown(idle));
+    const GameRun back = stage(script, 32 + kIdleFrames + 3);
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_TRUE(handShown(back)) << "back after five idle seconds";
+    EXPECT_EQ(back.field("Line1", "Linear", "currentPosition"), 20);
+    EXPECT_EQ(position(back, "Hand"), position(back, "Line1/Follower"));
+    EXPECT_EQ(back.err.find("[error]"), std::string::npos) << back.err;
+}
+
+}  // namespace
+}  // namespace ft::scenario
