@@ -9,6 +9,7 @@
 #include "engine/core/excerpt.h"
 #include "engine/core/names.h"
 #include "engine/core/scene_file.h"
+#include "engine/core/scene_prefetch.h"
 #include "engine/core/world.h"
 #include "platform/log.h"
 
@@ -33,8 +34,9 @@ public:
     void setAllowActivation(bool allow) override { allow_.store(allow); }
 
     LoadMode mode;
+    std::filesystem::path file;
     std::atomic<float> progress_{0.0f};  // written by the worker
-    float published = 0.0f;               // progress_ taken at a frame's end
+    float published = 0.0f;              // progress_ taken at a frame's end
     std::atomic<bool> allow_{true};
     std::future<std::unique_ptr<Scene>> result;
     std::unique_ptr<Scene> built;
@@ -42,7 +44,17 @@ public:
     bool refused = false;
 };
 
-SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+SceneManager::SceneManager(Engine& engine)
+    : engine_(engine),
+      prefetch_(std::make_unique<ScenePrefetch>(engine.config().contentDir, engine.assets())) {}
 
 SceneManager::~SceneManager() {
     for (auto& b : background_) {
@@ -52,26 +64,47 @@ SceneManager::~SceneManager() {
     }
 }
 
-std::unique_ptr<Scene> SceneManager::build(std::string_view name) {
+std::optional<std::filesystem::path> SceneManager::fileOf(std::string_view name) {
     std::string why;
     auto file = sceneFile(engine_.config().contentDir, name, &why);
     if (!file) {
         log::error("scene name \"" + excerpt(name) + "\" is refused: it " + why);
-        return nullptr;
+        return std::nullopt;
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(*file, ec)) {
         log::error("no scene named \"" + excerpt(name) + "\" (" + file->string() + ")");
-        return nullptr;
+        return std::nullopt;
     }
-    try {
-        return readSceneFile(*file, std::string(name), engine_.assets());
-    } catch (const SceneFileError& e) {
-        log::error(e.what());
-    } catch (const std::exception& e) {
-        log::error("scene file " + file->string() + ": " + e.what());
+    return file;
+}
+
+std::unique_ptr<Scene> SceneManager::build(std::string_view name,
+                                           const std::filesystem::path& file) {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<Scene> scene = prefetch_->take(name, file);
+    if (scene) {
+        ++costs_.builtAhead;
+    } else {
+        ++costs_.builtHere;
+        try {
+            scene = readSceneFile(file, std::string(name), engine_.assets());
+        } catch (const SceneFileError& e) {
+            log::error(e.what());
+        } catch (const std::exception& e) {
+            log::error("scene file " + file.string() + ": " + e.what());
+        }
     }
-    return nullptr;
+    costs_.buildSeconds += secondsSince(start);
+    return scene;
+}
+
+void SceneManager::join(std::unique_ptr<Scene> scene, LoadMode mode,
+                        const std::filesystem::path& file) {
+    const auto start = std::chrono::steady_clock::now();
+    engine_.world().addScene(std::move(scene), mode);
+    prefetch_->follow(file, mode == LoadMode::Single);
+    costs_.joinSeconds += secondsSince(start);
 }
 
 bool SceneManager::load(std::string_view name, LoadMode mode) {
@@ -83,52 +116,53 @@ bool SceneManager::load(std::string_view name, LoadMode mode) {
             return true;
         }
     }
-    auto scene = build(name);
+    const auto file = fileOf(name);
+    auto scene = file ? build(name, *file) : nullptr;
     if (!scene) {
         return false;
     }
-    immediate_.push_back({std::move(scene), mode});
+    immediate_.push_back({std::move(scene), mode, *file});
     return true;
 }
 
 bool SceneManager::loadNow(std::string_view name) {
-    auto scene = build(name);
+    const auto file = fileOf(name);
+    auto scene = file ? build(name, *file) : nullptr;
     if (!scene) {
         return false;
     }
-    engine_.world().addScene(std::move(scene), LoadMode::Single);
+    join(std::move(scene), LoadMode::Single, *file);
     return true;
 }
 
 std::shared_ptr<SceneLoad> SceneManager::loadInBackground(std::string_view name, LoadMode mode) {
     auto load = std::make_shared<Background>(std::string(name), mode);
-    std::string why;
-    auto file = sceneFile(engine_.config().contentDir, name, &why);
-    std::error_code ec;
+    const auto file = fileOf(name);
     if (!file) {
-        log::error("scene name \"" + excerpt(name) + "\" is refused: it " + why);
         load->refused = true;
         return load;
     }
-    if (!std::filesystem::is_regular_file(*file, ec)) {
-        log::error("no scene named \"" + excerpt(name) + "\" (" + file->string() + ")");
-        load->refused = true;
-        return load;
-    }
+    load->file = *file;
     AssetCache* assets = &engine_.assets();
+    ScenePrefetch* prefetch = prefetch_.get();
     Background* raw = load.get();
-    // The worker only reads the file, builds the scene and uses the locked
-    // asset cache; the scene joins the game on the main thread.
-    load->result =
-        std::async(std::launch::async,
-                   [path = *file, n = std::string(name), assets, raw]() -> std::unique_ptr<Scene> {
-                       try {
-                           return readSceneFile(path, n, *assets, &raw->progress_);
-                       } catch (const std::exception& e) {
-                           log::error(e.what());
-                       }
-                       return nullptr;
-                   });
+    // The worker only reads the file, builds the scene (or takes it from the
+    // scenes built ahead) and uses the locked asset cache; the scene joins
+    // the game on the main thread.
+    load->result = std::async(
+        std::launch::async,
+        [path = *file, n = std::string(name), assets, prefetch, raw]() -> std::unique_ptr<Scene> {
+            if (auto ready = prefetch->take(n, path)) {
+                raw->progress_.store(scene_load_progress::kReferencesResolved);
+                return ready;
+            }
+            try {
+                return readSceneFile(path, n, *assets, &raw->progress_);
+            } catch (const std::exception& e) {
+                log::error(e.what());
+            }
+            return nullptr;
+        });
     background_.push_back(load);
     return load;
 }
@@ -162,7 +196,7 @@ void SceneManager::applyPending() {
     auto immediate = std::move(immediate_);
     immediate_.clear();
     for (auto& item : immediate) {
-        world.addScene(std::move(item.scene), item.mode);
+        join(std::move(item.scene), item.mode, item.file);
     }
 
     // A scene joining now may start more background loads from its callbacks;
@@ -181,7 +215,7 @@ void SceneManager::applyPending() {
             }
         }
         if (b->built && b->allowActivation()) {
-            world.addScene(std::move(b->built), b->mode);
+            join(std::move(b->built), b->mode, b->file);
             b->done = true;
         }
     }

@@ -1,9 +1,13 @@
 // Scene loading: at once (applied at the end of the frame) or in the
 // background (read and built on a worker thread, handed over on the main
-// thread at the end of a frame once activation is allowed).
+// thread at the end of a frame once activation is allowed). A load at once
+// takes the scene ready-built when the scene that joined last names it
+// (engine/core/scene_prefetch.h), and reads and builds it itself otherwise.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +17,7 @@
 namespace ft::engine {
 
 class Engine;
+class ScenePrefetch;
 
 class SceneManager {
 public:
@@ -37,16 +42,34 @@ public:
     // Whether a background load is still in progress.
     bool busy() const;
 
+    // Main-thread time spent so far, for the benchmarks: building scenes for
+    // loads at once (or waiting for a ready-built one), and scenes joining
+    // the game at the end of frames.
+    struct Costs {
+        double buildSeconds = 0.0;
+        double joinSeconds = 0.0;
+        long long builtHere = 0;   // loads at once built on the main thread
+        long long builtAhead = 0;  // loads at once that found their scene ready-built
+    };
+    const Costs& costs() const { return costs_; }
+    ScenePrefetch& prefetch() { return *prefetch_; }
+
 private:
     struct Immediate {
         std::unique_ptr<Scene> scene;
         LoadMode mode;
+        std::filesystem::path file;
     };
     class Background;
 
-    std::unique_ptr<Scene> build(std::string_view name);
+    // The scene's file, or nothing with one error line.
+    std::optional<std::filesystem::path> fileOf(std::string_view name);
+    std::unique_ptr<Scene> build(std::string_view name, const std::filesystem::path& file);
+    void join(std::unique_ptr<Scene> scene, LoadMode mode, const std::filesystem::path& file);
 
     Engine& engine_;
+    Costs costs_;
+    std::unique_ptr<ScenePrefetch> prefetch_;
     std::vector<Immediate> immediate_;
     std::vector<std::string> unloads_;
     std::vector<std::shared_ptr<Background>> background_;

@@ -1,0 +1,201 @@
+// Building the scenes a scene names, on a thread of their own.
+#include "engine/core/scene_prefetch.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
+#include "engine/core/file_io.h"
+#include "engine/core/json_text.h"
+#include "engine/core/names.h"
+#include "engine/core/scene_file.h"
+
+namespace ft::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Scene names are short words of these characters (see names.h).
+bool couldBeSceneName(std::string_view s) {
+    if (s.empty() || s.size() > 128) {
+        return false;
+    }
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_' || c == '-' || c == '.';
+    });
+}
+
+}  // namespace
+
+ScenePrefetch::ScenePrefetch(fs::path contentDir, AssetCache& assets)
+    : contentDir_(std::move(contentDir)), assets_(assets), thread_([this] { run(); }) {}
+
+ScenePrefetch::~ScenePrefetch() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+std::vector<std::string> ScenePrefetch::namedScenes(std::string_view text,
+                                                    const fs::path& contentDir) {
+    std::vector<std::string> names;
+    // Every string literal of the file; a name has no escapes, so a string
+    // with one is skipped whole.
+    for (std::size_t at = text.find('"'); at != std::string_view::npos;) {
+        std::size_t end = at + 1;
+        bool escaped = false;
+        while (end < text.size() && text[end] != '"') {
+            if (text[end] == '\\') {
+                escaped = true;
+                ++end;
+            }
+            ++end;
+        }
+        if (end >= text.size()) {
+            break;
+        }
+        const std::string_view word = text.substr(at + 1, end - at - 1);
+        if (!escaped && couldBeSceneName(word) &&
+            std::find(names.begin(), names.end(), word) == names.end()) {
+            std::error_code ec;
+            const auto file = sceneFile(contentDir, word);
+            if (file && fs::is_regular_file(*file, ec)) {
+                names.emplace_back(word);
+            }
+        }
+        at = text.find('"', end + 1);
+    }
+    return names;
+}
+
+std::optional<ScenePrefetch::Stamp> ScenePrefetch::stampOf(const fs::path& file) {
+    std::error_code ec;
+    Stamp stamp;
+    stamp.size = fs::file_size(file, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    stamp.time = fs::last_write_time(file, ec);
+    if (ec) {
+        return std::nullopt;
+    }
+    return stamp;
+}
+
+void ScenePrefetch::follow(const fs::path& sceneFile, bool replacing) {
+    std::vector<std::unique_ptr<Scene>> unused;
+    {
+        std::lock_guard lock(mutex_);
+        if (replacing) {
+            following_.clear();
+        }
+        following_.push_back({sceneFile, replacing});
+        unused.swap(unused_);
+    }
+    changed_.notify_all();
+}
+
+std::unique_ptr<Scene> ScenePrefetch::take(std::string_view name, const fs::path& file) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return building_ != name; });
+    std::erase(queue_, name);  // built here now; the thread need not do it too
+    const auto it = built_.find(name);
+    if (it == built_.end()) {
+        return nullptr;
+    }
+    Built built = std::move(it->second);
+    built_.erase(it);
+    lock.unlock();
+    if (built.file != file || stampOf(file) != built.stamp) {
+        return nullptr;  // built from another file, or the file changed since
+    }
+    return std::move(built.scene);
+}
+
+void ScenePrefetch::settle() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] {
+        return following_.empty() && !scanning_ && queue_.empty() && building_.empty();
+    });
+}
+
+void ScenePrefetch::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stopping_ || !following_.empty() || !queue_.empty(); });
+        if (stopping_) {
+            return;
+        }
+        if (!following_.empty()) {
+            const Follow next = std::move(following_.front());
+            following_.erase(following_.begin());
+            const fs::path& file = next.file;
+            scanning_ = true;
+            lock.unlock();
+            std::vector<std::string> names;
+            try {
+                names = namedScenes(readBoundedFile(file, kMaxJsonFileBytes), contentDir_);
+            } catch (const std::exception&) {
+                // The scene's own load has met the same file; nothing to follow.
+            }
+            lock.lock();
+            scanning_ = false;
+            // What a replacing scene does not name is let go; what it names
+            // and is built already is kept.
+            if (next.replacing) {
+                for (auto it = built_.begin(); it != built_.end();) {
+                    if (std::find(names.begin(), names.end(), it->first) == names.end()) {
+                        unused_.push_back(std::move(it->second.scene));
+                        it = built_.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                queue_.clear();
+            }
+            for (std::string& n : names) {
+                if (!built_.contains(n) &&
+                    std::find(queue_.begin(), queue_.end(), n) == queue_.end()) {
+                    queue_.push_back(std::move(n));
+                }
+            }
+            changed_.notify_all();
+            continue;
+        }
+        building_ = queue_.front();
+        queue_.erase(queue_.begin());
+        lock.unlock();
+        build(building_);
+        lock.lock();
+        building_.clear();
+        changed_.notify_all();
+    }
+}
+
+// On the thread; `building_` is only written by it, so it is read unlocked here.
+void ScenePrefetch::build(const std::string& name) {
+    Built built;
+    const auto file = sceneFile(contentDir_, name);
+    if (!file) {
+        return;
+    }
+    built.file = *file;
+    const auto stamp = stampOf(*file);
+    if (!stamp) {
+        return;
+    }
+    built.stamp = *stamp;
+    try {
+        built.scene = readSceneFile(*file, name, assets_);
+    } catch (const std::exception&) {
+        // The load on the main thread builds it again and reports what is wrong.
+    }
+    std::lock_guard lock(mutex_);
+    built_[name] = std::move(built);
+}
+
+}  // namespace ft::engine

@@ -1,0 +1,87 @@
+// Scenes built ahead of time, off the main thread, so a load "at once" finds
+// its scene ready instead of reading and building it inside a frame.
+//
+// When a scene joins the game, the scenes its file names (a stage's next
+// stage, the menu a slide goes back to) are read and built on this thread,
+// one after another, their assets loaded into the cache as they go. A load
+// takes a scene built from the file as it is now: the file's size and time
+// are checked again when it is taken. A build that fails is not reported
+// here: the load builds the scene again on the main thread, which reports.
+// Scenes no longer named by the scene that joined last are let go.
+#pragma once
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace ft::engine {
+
+class AssetCache;
+
+class ScenePrefetch {
+public:
+    ScenePrefetch(std::filesystem::path contentDir, AssetCache& assets);
+    ~ScenePrefetch();
+    ScenePrefetch(const ScenePrefetch&) = delete;
+    ScenePrefetch& operator=(const ScenePrefetch&) = delete;
+
+    // The scene in `sceneFile` joined the game: build the scenes it names.
+    // A scene that replaced the others (`replacing`) lets go of what the
+    // scenes before it named; one that joined them adds its own.
+    void follow(const std::filesystem::path& sceneFile, bool replacing);
+    // The scene `name` built from `file`, when it is ready or being built
+    // (then this waits for it); nothing when it was not asked for, is still
+    // waiting its turn, failed, or its file changed since.
+    std::unique_ptr<Scene> take(std::string_view name, const std::filesystem::path& file);
+
+    // Waits until every scene asked for so far is built or has failed.
+    void settle();
+
+    // The names in `text` (a scene file) that are scenes of `contentDir`.
+    static std::vector<std::string> namedScenes(std::string_view text,
+                                                const std::filesystem::path& contentDir);
+
+private:
+    struct Stamp {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time;
+        bool operator==(const Stamp&) const = default;
+    };
+    struct Built {
+        std::filesystem::path file;
+        Stamp stamp;
+        std::unique_ptr<Scene> scene;  // null when the build failed
+    };
+    static std::optional<Stamp> stampOf(const std::filesystem::path& file);
+    void run();
+    void build(const std::string& name);
+
+    std::filesystem::path contentDir_;
+    AssetCache& assets_;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    struct Follow {
+        std::filesystem::path file;
+        bool replacing = true;
+    };
+    std::vector<Follow> following_;   // joined scenes' files not yet scanned, in order
+    std::vector<std::string> queue_;  // names still to build, in order
+    std::string building_;            // the name being built now, or ""
+    bool scanning_ = false;           // a joined scene's file is being read
+    std::map<std::string, Built, std::less<>> built_;
+    std::vector<std::unique_ptr<Scene>> unused_;  // let go; destroyed on the main thread
+    bool stopping_ = false;
+    std::thread thread_;  // last: starts once everything above is ready
+};
+
+}  // namespace ft::engine

@@ -1,0 +1,131 @@
+// Scenes built ahead: the names a scene file gives, a load at once that
+// takes its scene ready-built and behaves as one built on the spot, and the
+// cases where the ready-built scene must not be used (its file changed, its
+// build failed).
+#include "engine/core/scene_prefetch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_manager.h"
+#include "platform/kind.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "tests/core/engine_fixture.h"
+
+namespace ft::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::vector<std::string>& created() {
+    static std::vector<std::string> list;
+    return list;
+}
+
+// Notes when its object joins the game, and with which label.
+struct JoinProbe : Component {
+    std::string label;
+    void onCreate() override {
+        created().push_back(label + " at " + std::to_string(time::frameCount()));
+    }
+};
+FT_COMPONENT(JoinProbe, "CoreJoinProbe") {
+    k.field("label", &JoinProbe::label);
+}
+
+std::string probeScene(const std::string& label, const std::string& names = "") {
+    return R"({"objects": [{"name": "Root", "components": [
+        {"kind": "CoreJoinProbe", "fields": {"label": ")" +
+           label + R"("}}]})" + names + "]}";
+}
+
+// A scene whose file names others (here as its objects' names), the way a
+// stage names its next one.
+std::string namingScene(const Names& next) {
+    std::string objects;
+    for (const std::string& n : next) {
+        objects += R"(, {"name": ")" + n + R"("})";
+    }
+    return probeScene("Menu", objects);
+}
+
+class ScenePrefetchTest : public EngineFixture {
+protected:
+    ScenePrefetchTest() { created().clear(); }
+    ~ScenePrefetchTest() override { created().clear(); }
+
+    engine::SceneManager& manager() { return engine().sceneManager(); }
+    void settle() { manager().prefetch().settle(); }
+};
+
+TEST_F(ScenePrefetchTest, NamesAreTheStringsThatAreScenesOfTheContentFolder) {
+    writeScene("One", probeScene("One"));
+    writeScene("Two.16_9", probeScene("Two"));
+    writeFile("escape.json", probeScene("Escape"));
+    struct Case {
+        const char* text;
+        Names expected;
+    };
+    const Case cases[] = {
+        {R"({"NextScene": "One", "TaketurnScene": ""})", {"One"}},
+        {R"({"a": "Two.16_9", "b": "One", "c": "One"})", {"Two.16_9", "One"}},
+        {R"({"a": "Two", "b": "Nope", "c": "../escape", "d": "On\"e", "One": 1})", {"One"}},
+        {R"(["One)", {}},  // a string that never ends
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(engine::ScenePrefetch::namedScenes(c.text, content_), c.expected);
+    }
+}
+
+// The load takes the scene built ahead; it joins on the same frame, and its
+// objects are created on the same frame, as a scene built on the spot.
+TEST_F(ScenePrefetchTest, LoadAtOnceTakesTheSceneTheJoinedSceneNames) {
+    writeScene("One", probeScene("One"));
+    writeScene("Two", probeScene("Two"));
+    writeScene("Menu", namingScene({"One"}));
+    ASSERT_TRUE(manager().loadNow("Menu"));
+    settle();
+    frames(2);
+    const auto before = manager().costs();
+    ASSERT_TRUE(manager().load("One", LoadMode::Single));
+    EXPECT_EQ(manager().costs().builtAhead, before.builtAhead + 1);
+    frame();
+    // Two was not named: built on the spot.
+    ASSERT_TRUE(manager().load("Two", LoadMode::Single));
+    EXPECT_EQ(manager().costs().builtHere, before.builtHere + 1);
+    frame();
+    EXPECT_EQ(created(), (Names{"Menu at -1", "One at 2", "Two at 3"}));
+    EXPECT_EQ(scenes::activeName(), "Two");
+    EXPECT_EQ(errors(), 0) << errorText();
+}
+
+// A scene file that changed after it was built ahead is read again, and a
+// scene whose build ahead failed is reported by the load, once.
+TEST_F(ScenePrefetchTest, ChangedOrBrokenScenesAreBuiltOnTheSpot) {
+    writeScene("One", probeScene("One"));
+    writeScene("Broken", R"({"objects": [{"name": "A", "components": [{"kind": "NoSuchKind"}]}]})");
+    writeScene("Menu", namingScene({"One", "Broken"}));
+    ASSERT_TRUE(manager().loadNow("Menu"));
+    settle();
+    EXPECT_EQ(errors(), 0) << "a build ahead reports nothing: " << errorText();
+
+    writeScene("One", probeScene("One, edited"));
+    const auto before = manager().costs();
+    EXPECT_FALSE(manager().load("Broken", LoadMode::Single));
+    EXPECT_EQ(errors(), 1) << errorText();
+    EXPECT_EQ(errors("NoSuchKind"), 1);
+    ASSERT_TRUE(manager().load("One", LoadMode::Single));
+    EXPECT_EQ(manager().costs().builtHere, before.builtHere + 2);
+    EXPECT_EQ(manager().costs().builtAhead, before.builtAhead);
+    frame();
+    EXPECT_EQ(created().back(), "One, edited at 0");
+}
+
+}  // namespace
+}  // namespace ft::test
