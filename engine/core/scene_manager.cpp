@@ -204,7 +204,9 @@ void SceneManager::applyPending() {
     const auto background = background_;
     for (const auto& b : background) {
         if (b->result.valid() && engine_.config().settleBackgroundLoads) {
+            const auto start = std::chrono::steady_clock::now();
             b->result.wait();
+            costs_.settleSeconds += secondsSince(start);
         }
         b->published = b->progress_.load();
         if (b->result.valid() &&

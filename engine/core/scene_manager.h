@@ -48,8 +48,9 @@ public:
     struct Costs {
         double buildSeconds = 0.0;
         double joinSeconds = 0.0;
-        long long builtHere = 0;   // loads at once built on the main thread
-        long long builtAhead = 0;  // loads at once that found their scene ready-built
+        double settleSeconds = 0.0;  // headless: waiting for background builds to finish
+        long long builtHere = 0;     // loads at once built on the main thread
+        long long builtAhead = 0;    // loads at once that found their scene ready-built
     };
     const Costs& costs() const { return costs_; }
     ScenePrefetch& prefetch() { return *prefetch_; }
