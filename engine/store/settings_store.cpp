@@ -328,9 +328,10 @@ OpenResult SettingsStore::Impl::checkSchema(bool& created) {
                                    "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
                                    "; COMMIT";
         if (!exec(create.c_str())) {
-            const int err = sqlite3_extended_errcode(d);
+            // The reason is the failed statement's: ROLLBACK has its own.
+            OpenResult result = failure(d, sqlite3_extended_errcode(d), "creating the table");
             exec("ROLLBACK");
-            return failure(d, err, "creating the table");
+            return result;
         }
         created = true;
         return {};

@@ -19,79 +19,12 @@
 
 #include "engine/core/log_sink.h"
 #include "engine/core/repeated_failure.h"
+#include "tests/store/store_fixture.h"
 
 namespace ft::engine {
 namespace {
 
-namespace fs = std::filesystem;
-using Level = log::Level;
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Runs SQL on a file behind the store's back, as another program (or a
-// different version of the game) would.
-void runSql(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
-    char* message = nullptr;
-    const int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
-    const std::string text = message != nullptr ? message : "";
-    sqlite3_free(message);
-    sqlite3_close(db);
-    ASSERT_EQ(code, SQLITE_OK) << text;
-}
-
-std::vector<fs::path> setAsideFiles(const fs::path& folder) {
-    std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename().string().starts_with("settings.db.damaged-")) {
-            found.push_back(entry.path());
-        }
-    }
-    return found;
-}
-
-fs::path withJournal(const fs::path& file) {
-    fs::path journal = file;
-    journal += "-journal";
-    return journal;
-}
-
-std::uint32_t bits(float f) {
-    return std::bit_cast<std::uint32_t>(f);
-}
-
-class SettingsStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        static std::atomic<int> counter{0};
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("ft-settings-") + info->name() + "-" +
-                           std::to_string(std::random_device{}()) + "-" + std::to_string(counter++);
-        for (char& c : name) {
-            if (c == '/') {
-                c = '_';
-            }
-        }
-        folder_ = fs::temp_directory_path() / name;
-        file_ = folder_ / "settings.db";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-
-    fs::path folder_;
-    fs::path file_;
-};
+using namespace store_test;
 
 TEST_F(SettingsStoreTest, MemoryStoreReadsWritesAndForgetsPendingOnCommit) {
     SettingsStore store;
