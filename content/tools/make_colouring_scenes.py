@@ -32,7 +32,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from make_drawing_art import cloud, flower, hex_colour, sun  # noqa: E402
 from make_screens import image, rect, text  # noqa: E402
-from make_stages import comp, float_text, obj, scene_text, sprite  # noqa: E402
+from make_stages import comp, float_text, hint_hand, obj, scene_text, sprite  # noqa: E402
 from tool_files import write_or_check  # noqa: E402
 ART = "art/colouring"
 PIXELS_PER_UNIT = 100  # how the engine reads a picture file as a sprite
@@ -373,6 +373,12 @@ def colouring_scene(picture, shape, stage, next_scene, flag_key=None):
         binding = [{"object": "Flag", "method": "SaveIsDraw"}]
     objects += reward_objects(binding)
     objects += leave_objects(next_scene)
+    # The hand picks each region's own colour and rubs the region, the
+    # first one not yet coloured in full.
+    objects.append(hint_hand("pick", **{"from": [f"Swatches/{swatch_of(r)}"
+                                                 for r in picture.regions]},
+                             to=[region_path(r) for r in picture.regions], reach=0.5,
+                             until=["RewardScreen"]))
     objects += [
         obj("Timer", [comp("SaveData", nameStage=stage)]),
         obj("Check", [comp("CheckColor", sprites=[region_path(r) for r in picture.regions],
@@ -523,6 +529,8 @@ def matching_scene(base, pairs, order, next_base, shape):
         ], position=(px, ROW_Y[row])), pair.tag))
     next_scene = f"{next_base}.{shape}" if next_base else MENU
     objects += leave_objects(MENU)
+    objects.append(hint_hand("drag", **{"from": [p.tag + "Piece" for p in pairs]},
+                             to=[p.tag + "Place" for p in pairs]))
     objects.append(obj("Check", [comp("CheckMatching", sprites=places, nextScene=next_scene,
                                       saveData="Timer")]))
     return {"version": 1, "objects": objects}
@@ -585,6 +593,11 @@ class Script:
 RUB_FRAMES = 75  # a little over a second on each region
 REWARD_WAIT = 150  # the reward video (2 s) and the next scene's first frames
 LOAD_WAIT = 8
+
+
+def swatch_of(region):
+    """The swatch of the region's colour in the finished picture."""
+    return next((name for name, colour in SWATCHES if colour == region.colour), SWATCHES[0][0])
 
 
 def colour_in(script, picture, shape):

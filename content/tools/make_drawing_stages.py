@@ -35,7 +35,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from make_colouring_scenes import circle  # noqa: E402
 from make_drawing_art import hex_colour  # noqa: E402
 from make_screens import image, menu_button_centre, rect  # noqa: E402
-from make_stages import comp, float_text, obj, scene_text, sprite  # noqa: E402
+from make_stages import comp, float_text, hint_hand, obj, scene_text, sprite  # noqa: E402
 from tool_files import write_or_check  # noqa: E402
 ART = "art/drawing"
 PPU = 100  # how the engine reads a picture file as a sprite
@@ -326,6 +326,9 @@ def circle_scene(shape):
                *reward(f"{ART}/sun-fill.png")]
     for k, at in enumerate(sun_dots()):
         objects.append(dot(f"Dot{k + 1}", at, "DrawByCollider"))
+    # The hand rubs over the first dot still there.
+    objects.append(hint_hand("rub", **{"from": [f"Dot{k + 1}" for k in range(SUN_DOTS)]},
+                             reach=0.35, until=["ClockBG"]))
     return {"version": 1, "objects": objects}
 
 
@@ -342,7 +345,8 @@ def rub_scene(shape):
                             image(f"{ART}/tick.png"),
                             comp("Button", onClick=[{"object": "Canvas",
                                                      "method": "CheckPainted"}])],
-                   parent="Interface")]
+                   parent="Interface"),
+               hint_hand("rub", **{"from": ["Canvas"]}, reach=1.7, until=["ClockBG"])]
     return {"version": 1, "objects": objects}
 
 
@@ -358,6 +362,7 @@ def five_y(k):
 
 def five_scene(shape):
     objects = [camera(), *common("Drawing")]
+    every_dot = []
     for k, (name, _, _, dots) in enumerate(five_pictures()):
         x, y = five_x(shape, k), five_y(k)
         picture = f"Picture{k + 1}"
@@ -371,6 +376,9 @@ def five_scene(shape):
             dx, dy = world(texel, SMALL)
             objects.append(dot(f"{picture}Dot{j + 1}", (x + dx, y + dy), "CheckDrawByCollider2",
                                completeDrawing=picture, saveData="Timer"))
+            every_dot.append(f"{picture}Dot{j + 1}")
+    # The hand rubs over the first dot still there, picture by picture.
+    objects.append(hint_hand("rub", **{"from": every_dot}, reach=0.3))
     return {"version": 1, "objects": objects}
 
 

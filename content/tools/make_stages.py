@@ -551,6 +551,7 @@ def slide_scene(slide, shape):
         ], position=path[0]),
         *interface([clock_label]),
         obj("Clock", [comp("SaveTaketurn", Timetext="Interface/ClockLabel")]),
+        hint_hand("drag", **{"from": ["Slider"]}, to=["Ends/Right"]),
     ]}
 
 

@@ -82,5 +82,40 @@ TEST_F(Hints, TheTracingHandStartsOnTheFollowerGoesAtATouchAndReturnsWhenIdle) {
     EXPECT_EQ(back.err.find("[error]"), std::string::npos) << back.err;
 }
 
+TEST_F(Hints, TheMatchingHandDragsTheFirstPieceStillToPlaceAndTakesNoPress) {
+    // At 1280x720 (72 pixels a world unit) the alarm clock stands at
+    // (-4.44, 3) and its place at (4.44, 0).
+    const auto matching = [&](const std::string& script, int frames) {
+        return play("Main.16_9", script, frames, {"--size", "1280x720"});
+    };
+    const GameRun start = matching("", 10);
+    ASSERT_EQ(start.status, 0) << start.err;
+    ASSERT_TRUE(handShown(start));
+    EXPECT_EQ(position(start, "Hand"), position(start, "AlarmClockPiece"))
+        << "on the first piece, still for the first fifth of its pass";
+
+    // A drag from under the fingertip to the place: the piece is placed as
+    // if the hand were not there.
+    std::string script = "at 10 touch 0 began 320 576\n";
+    for (int k = 1; k <= 20; ++k) {
+        script += "at " + std::to_string(10 + k) + " touch 0 moved " +
+                  std::to_string(320 + 32 * k) + " " + std::to_string(576 - 10.8 * k) + "\n";
+    }
+    script += "at 31 touch 0 ended 960 360\n";
+    const GameRun placed = matching(script, 33);
+    ASSERT_EQ(placed.status, 0) << placed.err;
+    EXPECT_FALSE(handShown(placed));
+    const json* place = placed.object("AlarmClockPlace");
+    ASSERT_NE(place, nullptr);
+    EXPECT_TRUE(place->at("components")[0].value("enabled", false)) << "the place shows its piece";
+
+    // Five idle seconds later the hand shows the next piece still to place.
+    const GameRun next = matching(script, 33 + kIdleFrames + 3);
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_TRUE(handShown(next));
+    EXPECT_EQ(position(next, "Hand"), position(next, "BallPiece"));
+    EXPECT_EQ(next.err.find("[error]"), std::string::npos) << next.err;
+}
+
 }  // namespace
 }  // namespace ft::scenario
