@@ -78,6 +78,9 @@ private:
     bool started_ = false;
     bool live_ = false;  // onEnable ran and onDisable has not
     bool destroyPending_ = false;
+    // Where the component stands in the world's stable order among those of
+    // its object: components are numbered as they are attached.
+    unsigned long long order_ = 0;
     std::vector<Routine> routines_;
 };
 

@@ -29,13 +29,13 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     int layer() const { return layer_; }
     void setLayer(int layer);
 
     // The object's own flag, and whether it and all its parents are on.
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
 
     GameObject* parent() const { return parent_; }
@@ -105,14 +105,24 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_ = true;
+    // Its own flag and every parent's, kept up to date as flags change so
+    // asking costs no walk up the parents.
+    bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    // Where the object stands in its scene's stable order: objects are
+    // numbered as they are made, parents before their children.
+    unsigned long long order_ = 0;
     GameObject* parent_;
     std::vector<GameObject*> children_;
     Vec3 localPosition_{0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f, 1.0f, 1.0f};
     mutable Vec3 worldPosition_{0.0f, 0.0f, 0.0f};
     mutable bool worldPositionKnown_ = false;
+    mutable Vec3 worldScale_{1.0f, 1.0f, 1.0f};
+    mutable bool worldScaleKnown_ = false;
     void forgetWorldPositions();
+    void forgetWorldScales();
+    void refreshActiveInHierarchy();
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -43,6 +43,8 @@ private:
 
     std::string name_;
     bool loaded_ = false;
+    // Where the scene stands in the world's load order, once it is loaded.
+    unsigned long long order_ = 0;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<Trackable>> resources_;
 };
@@ -96,14 +98,26 @@ std::vector<Scene*> loaded();
 // A scene built in code (tests, tools): loaded at once, additively.
 Scene& create(std::string name);
 
-// Components of kind T on active objects, enabled or not, in a stable order:
-// scene load order, then object order, then component order.
+// Components that `match` takes, on active objects, enabled or not, in a
+// stable order: scene load order, then object order, then component order.
+// `match` must answer by the component's class alone (as a dynamic_cast
+// does): the engine keeps a list of each `match`'s components, so a lookup
+// costs what it finds. The form with `out` fills the caller's list (cleared
+// first) and allocates nothing once that list has room.
 std::vector<Component*> findAllComponents(bool (*match)(const Component&));
+void findAllComponents(bool (*match)(const Component&), std::vector<Component*>& out);
+
+namespace detail {
+template <class T>
+bool isA(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+}
+}  // namespace detail
+
 template <class T>
 std::vector<T*> findAll() {
     std::vector<T*> found;
-    for (Component* c : findAllComponents(
-             [](const Component& x) { return dynamic_cast<const T*>(&x) != nullptr; })) {
+    for (Component* c : findAllComponents(&detail::isA<T>)) {
         found.push_back(static_cast<T*>(c));
     }
     return found;
@@ -113,8 +127,10 @@ T* findFirst() {
     auto all = findAll<T>();
     return all.empty() ? nullptr : all.front();
 }
-// Active objects with the tag, in the same stable order.
+// Active objects with the tag, in the same stable order. The form with `out`
+// fills the caller's list (cleared first), as findAllComponents does.
 std::vector<GameObject*> findWithTag(std::string_view tag);
+void findWithTag(std::string_view tag, std::vector<GameObject*>& out);
 
 }  // namespace scenes
 }  // namespace ft

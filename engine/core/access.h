@@ -2,6 +2,8 @@
 // Only engine/ includes this; game code sees the public platform/ classes.
 #pragma once
 
+#include <atomic>
+
 #include "platform/asset.h"
 #include "platform/component.h"
 #include "platform/object.h"
@@ -12,9 +14,14 @@ namespace ft {
 class ComponentAccess {
 public:
     static void attach(Component& c, GameObject& object, const ComponentKind& kind) {
+        // Numbered from one counter for every scene: background loads attach
+        // components on their own threads.
+        static std::atomic<unsigned long long> attached{0};
         c.object_ = &object;
         c.kind_ = &kind;
+        c.order_ = ++attached;
     }
+    static unsigned long long order(const Component& c) { return c.order_; }
     static bool created(const Component& c) { return c.created_; }
     static void setCreated(Component& c) { c.created_ = true; }
     static bool started(const Component& c) { return c.started_; }
@@ -34,7 +41,11 @@ public:
     }
     static std::vector<GameObject*>& children(GameObject& o) { return o.children_; }
     static void setDestroyPending(GameObject& o) { o.destroyPending_ = true; }
-    static void setActiveFlag(GameObject& o, bool active) { o.active_ = active; }
+    static void setActiveFlag(GameObject& o, bool active) {
+        o.active_ = active;
+        o.refreshActiveInHierarchy();
+    }
+    static unsigned long long order(const GameObject& o) { return o.order_; }
     static void expire(GameObject& o) { o.expire(); }
 };
 
@@ -42,6 +53,8 @@ class SceneAccess {
 public:
     static std::vector<std::unique_ptr<GameObject>>& objects(Scene& s) { return s.objects_; }
     static void setLoaded(Scene& s, bool loaded) { s.loaded_ = loaded; }
+    static unsigned long long order(const Scene& s) { return s.order_; }
+    static void setOrder(Scene& s, unsigned long long order) { s.order_ = order; }
     static void expire(Scene& s) { s.expire(); }
 };
 

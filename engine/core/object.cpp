@@ -1,6 +1,9 @@
 // Scene objects: hierarchy, activation and transforms.
 #include "platform/object.h"
 
+#include <atomic>
+#include <utility>
+
 #include "engine/core/access.h"
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
@@ -11,7 +14,11 @@ namespace ft {
 
 GameObject::GameObject(Scene& scene, std::string name, GameObject* parent)
     : scene_(&scene), name_(std::move(name)), parent_(parent) {
+    // One counter for every scene: background loads make objects on their own threads.
+    static std::atomic<unsigned long long> made{0};
+    order_ = ++made;
     if (parent_) {
+        activeInHierarchy_ = parent_->activeInHierarchy_;
         ObjectAccess::children(*parent_).push_back(this);
         // A child made under an object on its way out goes with it.
         destroyPending_ = parent_->destroyPending_;
@@ -29,13 +36,26 @@ void GameObject::setLayer(int layer) {
     layer_ = layer;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_) {
-        if (!o->active_) {
-            return false;
-        }
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) {
+        return;
     }
-    return true;
+    std::string before = std::exchange(tag_, std::move(tag));
+    if (scene_->isLoaded()) {
+        engine::Engine::current().world().tagChanged(*this, before);
+    }
+}
+
+void GameObject::refreshActiveInHierarchy() {
+    const bool now = active_ && (!parent_ || parent_->activeInHierarchy_);
+    // Children follow only a change; an unchanged flag leaves them as they are.
+    if (now == activeInHierarchy_) {
+        return;
+    }
+    activeInHierarchy_ = now;
+    for (GameObject* child : children_) {
+        child->refreshActiveInHierarchy();
+    }
 }
 
 void GameObject::setActive(bool active) {
@@ -44,6 +64,7 @@ void GameObject::setActive(bool active) {
     }
     const bool before = activeInHierarchy();
     active_ = active;
+    refreshActiveInHierarchy();
     const bool after = activeInHierarchy();
     if (!scene_->isLoaded() || before == after) {
         return;
@@ -65,11 +86,17 @@ std::string GameObject::path() const {
 }
 
 Vec3 GameObject::worldScale() const {
-    Vec3 s = localScale_;
-    for (const GameObject* o = parent_; o; o = o->parent_) {
-        s *= o->localScale_;
+    if (!worldScaleKnown_) {
+        // Multiplied outwards from the object itself, so the value is the
+        // same to the bit however often it is asked for.
+        Vec3 s = localScale_;
+        for (const GameObject* o = parent_; o; o = o->parent_) {
+            s *= o->localScale_;
+        }
+        worldScale_ = s;
+        worldScaleKnown_ = true;
     }
-    return s;
+    return worldScale_;
 }
 
 Vec3 GameObject::position() const {
@@ -105,10 +132,18 @@ void GameObject::setLocalPosition(Vec3 local) {
 
 void GameObject::setLocalScale(Vec3 scale) {
     localScale_ = scale;
+    forgetWorldScales();
     // The object's own world position does not depend on its own scale: keep
     // it (bit for bit, when it was set); only the children move.
     for (GameObject* child : children_) {
         child->forgetWorldPositions();
+    }
+}
+
+void GameObject::forgetWorldScales() {
+    worldScaleKnown_ = false;
+    for (GameObject* child : children_) {
+        child->forgetWorldScales();
     }
 }
 

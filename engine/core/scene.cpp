@@ -2,6 +2,8 @@
 #include "platform/scene.h"
 
 #include "engine/core/access.h"
+#include "engine/core/engine.h"
+#include "engine/core/world.h"
 
 namespace ft {
 
@@ -20,7 +22,11 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
         throw std::invalid_argument("parent belongs to another scene");
     }
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name), parent));
-    return *objects_.back();
+    GameObject& made = *objects_.back();
+    if (loaded_) {
+        engine::Engine::current().world().objectAdded(made);
+    }
+    return made;
 }
 
 GameObject* Scene::find(std::string_view path) const {

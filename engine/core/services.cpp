@@ -122,24 +122,31 @@ std::vector<Scene*> scenes::loaded() {
 Scene& scenes::create(std::string name) {
     return e().world().addScene(std::make_unique<Scene>(std::move(name)), LoadMode::Additive);
 }
+void scenes::findAllComponents(bool (*match)(const Component&), std::vector<Component*>& out) {
+    out.clear();
+    for (Component* c : e().world().kept(match)) {
+        const GameObject& o = c->gameObject();
+        if (o.activeInHierarchy() && !o.destroyPending()) {
+            out.push_back(c);
+        }
+    }
+}
 std::vector<Component*> scenes::findAllComponents(bool (*match)(const Component&)) {
     std::vector<Component*> out;
-    e().world().forEachComponent([&](Component& c) {
-        if (c.gameObject().activeInHierarchy() && !c.gameObject().destroyPending() && match(c)) {
-            out.push_back(&c);
-        }
-    });
+    findAllComponents(match, out);
     return out;
+}
+void scenes::findWithTag(std::string_view tag, std::vector<GameObject*>& out) {
+    out.clear();
+    for (GameObject* o : e().world().tagged(tag)) {
+        if (o->activeInHierarchy() && !o->destroyPending()) {
+            out.push_back(o);
+        }
+    }
 }
 std::vector<GameObject*> scenes::findWithTag(std::string_view tag) {
     std::vector<GameObject*> out;
-    for (const auto& s : e().world().scenes()) {
-        for (const auto& o : s->objects()) {
-            if (o->tag() == tag && o->activeInHierarchy() && !o->destroyPending()) {
-                out.push_back(o.get());
-            }
-        }
-    }
+    findWithTag(tag, out);
     return out;
 }
 

@@ -33,6 +33,11 @@ void forSubtree(GameObject& object, const std::function<void(GameObject&)>& fn) 
     }
 }
 
+std::vector<ComponentMatch>& families() {
+    static std::vector<ComponentMatch> all;
+    return all;
+}
+
 bool inLoadedScene(const GameObject& object) {
     return object.scene().isLoaded();
 }
@@ -79,13 +84,18 @@ Scene& World::addScene(std::unique_ptr<Scene> scene, LoadMode mode) {
     }
     Scene& added = *scene;
     scenes_.push_back(std::move(scene));
+    SceneAccess::setOrder(added, ++scenesLoaded_);
     SceneAccess::setLoaded(added, true);
     if (mode == LoadMode::Single || !active_) {
         active_ = &added;
     }
+    // Everything joins the kept lists before the first callback can ask them.
+    auto& objects = SceneAccess::objects(added);
+    for (const auto& o : objects) {
+        keepObject(*o);
+    }
     // Roots only: bringing a root up walks its active children. The list may
     // grow while components create objects, so index it.
-    auto& objects = SceneAccess::objects(added);
     for (std::size_t i = 0; i < objects.size(); ++i) {
         GameObject& o = *objects[i];
         if (!o.parent()) {
@@ -122,6 +132,7 @@ void World::unload(Scene& scene) {
     for (auto& o : objects) {
         ObjectAccess::expire(*o);
     }
+    forgetScene(scene);
     SceneAccess::setLoaded(scene, false);
     SceneAccess::expire(scene);
     std::unique_ptr<Scene> owned = std::move(*it);
@@ -167,6 +178,7 @@ void World::objectBecameInactive(GameObject& object) {
 }
 
 void World::componentAdded(Component& component) {
+    keep(component);
     GameObject& o = component.gameObject();
     if (o.destroyPending()) {
         // Added to an object on its way out: it goes with the object, uncreated.
@@ -232,6 +244,7 @@ void World::flushDestroyed() {
                 continue;
             }
             tearDown(*c);
+            forget(*c);
             auto& list = ObjectAccess::components(c->gameObject());
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [c](const auto& p) { return p.get() == c; }),
@@ -260,6 +273,7 @@ void World::destroyObjectNow(GameObject& object) {
     doomed.clear();
     forSubtree(object, [&](GameObject& o) { doomed.push_back(&o); });
     for (GameObject* o : doomed) {
+        forgetObject(*o);
         ObjectAccess::expire(*o);
     }
     if (GameObject* parent = object.parent()) {
@@ -282,6 +296,107 @@ void World::forEachComponent(const std::function<void(Component&)>& fn) const {
                 fn(*c);
             }
         }
+    }
+}
+
+std::size_t familyOf(ComponentMatch match) {
+    auto& all = families();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == match) {
+            return i;
+        }
+    }
+    all.push_back(match);
+    return all.size() - 1;
+}
+
+ComponentMatch familyMatch(std::size_t family) {
+    return families().at(family);
+}
+
+std::size_t familyCount() {
+    return families().size();
+}
+
+const std::vector<std::size_t>& World::familiesOf(const Component& component) {
+    KindFamilies& known = kindFamilies_[&component.kind()];
+    for (; known.checked < families_.size(); ++known.checked) {
+        if (familyMatch(known.checked)(component)) {
+            known.members.push_back(known.checked);
+        }
+    }
+    return known.members;
+}
+
+const std::vector<Component*>& World::kept(ComponentMatch match) {
+    const std::size_t family = familyOf(match);
+    if (family >= families_.size()) {
+        // A family asked for the first time: one pass over what is loaded.
+        const std::size_t before = families_.size();
+        families_.resize(family + 1);
+        forEachComponent([&](Component& c) {
+            const auto& members = familiesOf(c);
+            for (auto it = members.rbegin(); it != members.rend() && *it >= before; ++it) {
+                families_[*it].insert(c);
+            }
+        });
+    }
+    return families_[family].items();
+}
+
+const std::vector<GameObject*>& World::tagged(std::string_view tag) const {
+    static const std::vector<GameObject*> none;
+    auto it = tagged_.find(tag);
+    return it == tagged_.end() ? none : it->second.items();
+}
+
+void World::keep(Component& component) {
+    for (std::size_t family : familiesOf(component)) {
+        families_[family].insert(component);
+    }
+}
+
+void World::forget(Component& component) {
+    for (std::size_t family : familiesOf(component)) {
+        families_[family].erase(component);
+    }
+}
+
+void World::keepObject(GameObject& object) {
+    tagged_[object.tag()].insert(object);
+    for (const auto& c : object.components()) {
+        keep(*c);
+    }
+}
+
+void World::forgetObject(GameObject& object) {
+    for (const auto& c : object.components()) {
+        forget(*c);
+    }
+    auto it = tagged_.find(object.tag());
+    if (it != tagged_.end()) {
+        it->second.erase(object);
+    }
+}
+
+void World::objectAdded(GameObject& object) {
+    keepObject(object);
+}
+
+void World::tagChanged(GameObject& object, const std::string& before) {
+    auto it = tagged_.find(before);
+    if (it != tagged_.end()) {
+        it->second.erase(object);
+    }
+    tagged_[object.tag()].insert(object);
+}
+
+void World::forgetScene(const Scene& scene) {
+    for (auto& list : families_) {
+        list.eraseIf([&](const Component* c) { return &c->gameObject().scene() == &scene; });
+    }
+    for (auto& [tag, list] : tagged_) {
+        list.eraseIf([&](const GameObject* o) { return &o->scene() == &scene; });
     }
 }
 

@@ -1,11 +1,16 @@
 // The loaded scenes and the life cycle of their objects and components.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/core/kept_lists.h"
 #include "engine/core/repeated_failure.h"
 #include "platform/scene.h"
 
@@ -52,6 +57,19 @@ public:
     // Every component of every loaded scene in stable order.
     void forEachComponent(const std::function<void(Component&)>& fn) const;
 
+    // Every component of the loaded scenes that `match` takes, whether or not
+    // it is enabled or its object active, in stable order. The list is built
+    // on the first call for a `match` and then kept up to date as components
+    // come and go; the reference is good until the next such change.
+    const std::vector<Component*>& kept(ComponentMatch match);
+    // Every object of the loaded scenes with the tag, active or not, in
+    // stable order; kept up to date as objects come, go and change tags.
+    const std::vector<GameObject*>& tagged(std::string_view tag) const;
+
+    // An object was made in a loaded scene, or changed its tag there.
+    void objectAdded(GameObject& object);
+    void tagChanged(GameObject& object, const std::string& before);
+
     // Runs `fn` for `component`; an exception is logged as one error line
     // naming the object and the component, and swallowed.
     static void guarded(Component& component, const char* stage, const std::function<void()>& fn);
@@ -67,12 +85,31 @@ private:
     void destroyObjectNow(GameObject& object);
     void tearDown(Component& component);
 
+    // The kept lists: a component or object joins them as it enters a loaded
+    // scene and leaves them when it is destroyed or its scene unloaded.
+    void keep(Component& component);
+    void forget(Component& component);
+    void keepObject(GameObject& object);
+    void forgetObject(GameObject& object);
+    void forgetScene(const Scene& scene);
+    // The families a component belongs to, worked out once per kind.
+    const std::vector<std::size_t>& familiesOf(const Component& component);
+
     Engine& engine_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     Scene* active_ = nullptr;
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
     RepeatedFailures failures_;
+
+    unsigned long long scenesLoaded_ = 0;
+    std::vector<StableList<Component>> families_;
+    struct KindFamilies {
+        std::size_t checked = 0;  // families asked about so far
+        std::vector<std::size_t> members;
+    };
+    std::unordered_map<const ComponentKind*, KindFamilies> kindFamilies_;
+    std::map<std::string, StableList<GameObject>, std::less<>> tagged_;
 };
 
 }  // namespace ft::engine

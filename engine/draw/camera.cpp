@@ -1,6 +1,8 @@
 // The orthographic camera's conversions between screen, viewport and world.
 #include "platform/camera.h"
 
+#include "engine/core/engine.h"
+#include "engine/core/world.h"
 #include "platform/kind.h"
 #include "platform/object.h"
 #include "platform/scene.h"
@@ -12,10 +14,20 @@ FT_COMPONENT(Camera, "Camera") {
     k.field("background", &Camera::background);
 }
 
+namespace {
+
+bool isCamera(const Component& c) {
+    return dynamic_cast<const Camera*>(&c) != nullptr;
+}
+
+}  // namespace
+
 Camera* Camera::main() {
-    for (Camera* c : scenes::findAll<Camera>()) {
-        if (c->enabled()) {
-            return c;
+    // The world keeps the cameras in stable order: the first that counts wins.
+    for (Component* c : engine::Engine::current().world().kept(&isCamera)) {
+        const GameObject& object = c->gameObject();
+        if (c->enabled() && object.activeInHierarchy() && !object.destroyPending()) {
+            return static_cast<Camera*>(c);
         }
     }
     return nullptr;

@@ -13,7 +13,8 @@
 // Which colliders take part: enabled ones, not waiting to be destroyed, on
 // objects that are active in their hierarchy and not waiting to be destroyed.
 // They are visited in the world's stable order (scene load order, object
-// order, component order), so ties always go to the first one.
+// order, component order), so ties always go to the first one. The world
+// keeps a list of each dimension's colliders, so a query visits only those.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -82,6 +83,14 @@ std::optional<float> entryDistance(Vec3 origin, Vec3 dir, Vec3 min, Vec3 max) {
     return tEnter;
 }
 
+bool isCollider(const Component& c) {
+    return dynamic_cast<const Collider*>(&c) != nullptr;
+}
+
+bool isCollider2D(const Component& c) {
+    return dynamic_cast<const Collider2D*>(&c) != nullptr;
+}
+
 engine::World& world() {
     return engine::Engine::current().world();
 }
@@ -101,23 +110,23 @@ std::optional<RaycastHit> raycast(const Ray& ray) {
         return std::nullopt;
     }
     std::optional<RaycastHit> best;
-    world().forEachComponent([&](Component& c) {
-        auto* collider = dynamic_cast<Collider*>(&c);
-        if (!collider || !takesPart(c) || c.gameObject().layer() == kIgnoreRaycastLayer) {
-            return;
+    for (Component* c : world().kept(&isCollider)) {
+        if (!takesPart(*c) || c->gameObject().layer() == kIgnoreRaycastLayer) {
+            continue;
         }
+        auto* collider = static_cast<Collider*>(c);
         Vec3 min;
         Vec3 max;
         collider->worldBox(min, max);
         if (!finite(min) || !finite(max)) {
-            return;  // a box scaled to infinity or by a bad number has no place
+            continue;  // a box scaled to infinity or by a bad number has no place
         }
         const std::optional<float> t = entryDistance(ray.origin, dir, min, max);
         // Strictly nearer only: an equal distance keeps the earlier collider.
         if (t && (!best || *t < best->distance)) {
-            best = RaycastHit{collider, &c.gameObject(), ray.origin + dir * *t, *t};
+            best = RaycastHit{collider, &c->gameObject(), ray.origin + dir * *t, *t};
         }
-    });
+    }
     return best;
 }
 
@@ -134,17 +143,13 @@ Collider2D* overlapPoint(Vec2 point) {
     if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
         return nullptr;
     }
-    Collider2D* found = nullptr;
-    world().forEachComponent([&](Component& c) {
-        if (found) {
-            return;
+    for (Component* c : world().kept(&isCollider2D)) {
+        auto* collider = static_cast<Collider2D*>(c);
+        if (takesPartIn2D(*c) && collider->overlapsPoint(point)) {
+            return collider;
         }
-        auto* collider = dynamic_cast<Collider2D*>(&c);
-        if (collider && takesPartIn2D(c) && collider->overlapsPoint(point)) {
-            found = collider;
-        }
-    });
-    return found;
+    }
+    return nullptr;
 }
 
 }  // namespace physics
