@@ -1,7 +1,7 @@
 // Drawing against its floors: the rubbing stage's mask working copy set and
-// uploaded each frame beside a memcpy of the picture's bytes plus one whole
-// texture upload, and a drawn frame with a masked sprite beside the same
-// frame with the sprite unmasked (both drawn and read back, as a headless
+// uploaded each frame (as bytes, and for context as colours) beside a memcpy
+// of the picture's bytes plus one whole texture upload, and a drawn frame with a masked sprite
+// beside the same frame with the sprite unmasked (both drawn and read back, as a headless
 // screenshot is).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -53,50 +53,94 @@ private:
     SDL_Renderer* renderer_ = nullptr;
 };
 
-// Goal: at most 1.2 times a memcpy of the 4 MiB plus one whole upload. The
-// path is what a rubbing frame does with the 1024 x 1024 mask: one 64 x 64
-// brush stamp into the colour working copy, the whole array set into the
-// texture, applied, and the renderer's copy brought up to date.
-void BM_MaskWorkingCopyUpload(benchmark::State& state) {
-    const int side = 1024;
-    const int brush = 64;
+// The 1024 x 1024 mask of a rubbing frame: the renderer that uploads it, its
+// texture, and the floor both benchmarks below measure beside the path (a
+// memcpy of the 4 MiB plus one whole plain texture upload).
+struct MaskUpload {
+    static constexpr int kSide = 1024;
+    static constexpr int kBrush = 64;
+    static constexpr std::size_t kBytes = static_cast<std::size_t>(kSide) * kSide * 4;
+
+    MaskUpload() : painter(sdl.get(), true), mask(kSide, kSide), source(kBytes, 7), copy(kBytes) {
+        painter.upload(mask);
+        plain.reset(SDL_CreateTexture(sdl.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      kSide, kSide));
+    }
+    void floor() {
+        std::memcpy(copy.data(), source.data(), kBytes);
+        benchmark::DoNotOptimize(copy.data());
+        SDL_UpdateTexture(plain.get(), nullptr, copy.data(), kSide * 4);
+    }
+    // Where the finger is this frame: it moves a little every frame, across
+    // the picture. The brush's lower-left texel.
+    void nextStamp(int& x, int& y) {
+        x = (frame * 13) % (kSide - kBrush);
+        y = (frame * 7) % (kSide - kBrush);
+        ++frame;
+    }
+
     OwnRenderer sdl;
-    ft::engine::WorldPainter painter(sdl.get(), true);
-    ft::Texture mask(side, side);
-    std::vector<ft::Color> working(static_cast<std::size_t>(side) * side, ft::Color{});
-    painter.upload(mask);
-
-    const std::size_t bytes = static_cast<std::size_t>(side) * side * 4;
-    std::vector<std::uint8_t> source(bytes, 7);
-    std::vector<std::uint8_t> copy(bytes);
-    std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> plain(
-        SDL_CreateTexture(sdl.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, side, side),
-        SDL_DestroyTexture);
-
+    ft::engine::WorldPainter painter;
+    ft::Texture mask;
+    std::vector<std::uint8_t> source;
+    std::vector<std::uint8_t> copy;
+    std::unique_ptr<SDL_Texture, void (*)(SDL_Texture*)> plain{nullptr, SDL_DestroyTexture};
     int frame = 0;
+};
+
+// Goal: at most 1.2 times the floor. The path is what a rubbing frame does
+// with the mask: one 64 x 64 brush stamp into the working copy, kept as the
+// texture's own RGBA8 bytes, the whole copy set into the texture (only rows
+// that differ are taken), applied, and the renderer's copy brought up to date.
+void BM_MaskWorkingCopyUpload(benchmark::State& state) {
+    MaskUpload m;
+    std::vector<std::uint8_t> working(MaskUpload::kBytes, 0);
     ft::bench::measurePaired(
-        state, 1.2,
+        state, 1.2, [&] { m.floor(); },
         [&] {
-            std::memcpy(copy.data(), source.data(), bytes);
-            benchmark::DoNotOptimize(copy.data());
-            SDL_UpdateTexture(plain.get(), nullptr, copy.data(), side * 4);
-        },
-        [&] {
-            // The finger moves a little every frame, across the picture.
-            const int cx = (frame * 13) % (side - brush);
-            const int cy = (frame * 7) % (side - brush);
-            ++frame;
-            for (int y = cy; y < cy + brush; ++y) {
-                for (int x = cx; x < cx + brush; ++x) {
-                    working[static_cast<std::size_t>(y) * side + x] = {0.0f, 1.0f, 0.0f, 1.0f};
+            int cx = 0;
+            int cy = 0;
+            m.nextStamp(cx, cy);
+            for (int y = cy; y < cy + MaskUpload::kBrush; ++y) {
+                std::uint8_t* row =
+                    working.data() + (static_cast<std::size_t>(y) * MaskUpload::kSide + cx) * 4;
+                for (int x = 0; x < MaskUpload::kBrush; ++x) {
+                    row[x * 4 + 1] = 255;
+                    row[x * 4 + 3] = 255;
                 }
             }
-            mask.setPixels(working);
-            mask.apply();
-            painter.upload(mask);
+            m.mask.setRows(0, MaskUpload::kSide, working.data());
+            m.mask.apply();
+            m.painter.upload(m.mask);
         });
 }
 BENCHMARK(BM_MaskWorkingCopyUpload)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Context, no goal: the same with the working copy kept as colours, set with
+// setPixels, which converts every texel every frame (on the worker pool, so
+// its figure swings with the machine's load).
+void BM_MaskWorkingCopyColours(benchmark::State& state) {
+    MaskUpload m;
+    std::vector<ft::Color> working(static_cast<std::size_t>(MaskUpload::kSide) * MaskUpload::kSide,
+                                   ft::Color{});
+    ft::bench::measurePaired(
+        state, 0.0, [&] { m.floor(); },
+        [&] {
+            int cx = 0;
+            int cy = 0;
+            m.nextStamp(cx, cy);
+            for (int y = cy; y < cy + MaskUpload::kBrush; ++y) {
+                for (int x = cx; x < cx + MaskUpload::kBrush; ++x) {
+                    working[static_cast<std::size_t>(y) * MaskUpload::kSide + x] = {0.0f, 1.0f,
+                                                                                    0.0f, 1.0f};
+                }
+            }
+            m.mask.setPixels(working);
+            m.mask.apply();
+            m.painter.upload(m.mask);
+        });
+}
+BENCHMARK(BM_MaskWorkingCopyColours)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A scene with a camera, a w x h picture and a mask of the same size, half
 // of it opaque: the picture masked, or not.

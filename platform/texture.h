@@ -53,6 +53,12 @@ public:
     // and rounded to the nearest byte. Rows that come out as they were are
     // not uploaded again.
     void setPixels(const std::vector<Color>& pixels);
+    // Writes rows [firstRow, firstRow + rowCount) of the CPU copy from RGBA8
+    // bytes (rowCount * width texels, row firstRow first), the form the
+    // texture keeps, so nothing is converted. Only the rows whose bytes
+    // differ are marked changed. Throws std::out_of_range unless the rows
+    // lie inside the texture.
+    void setRows(int firstRow, int rowCount, const std::uint8_t* rgba);
     // Throws std::out_of_range outside the texture.
     Color getPixel(int x, int y) const;
     void setPixel(int x, int y, Color c);

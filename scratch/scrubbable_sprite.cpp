@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -144,7 +145,8 @@ void ScrubbableCanvas::onStart() {
 
     Texture& mask = maskTexture();
     maskColorArray.resize(static_cast<std::size_t>(mask.width()) * mask.height());
-    std::memcpy(maskColorArray.data(), mask.cpuBytes().data(), mask.cpuBytes().size());
+    const std::vector<std::uint8_t>& blank = std::as_const(mask).cpuBytes();
+    std::memcpy(maskColorArray.data(), blank.data(), blank.size());
 
     Texture& fill =
         fillRenderer.require("fillRenderer").sprite.require("fillRenderer's sprite").texture();
@@ -195,16 +197,16 @@ void ScrubbableCanvas::Paint(int centerX, int centerY, Color c, int texturePivot
             maskColorArray[static_cast<std::size_t>(y) * w + x] = texel;
         }
     }
-    // The working copy is in the texture's own byte form, and only this
-    // stamp's rows differ from the texture's CPU copy (which the canvas made
-    // and nothing else writes): copy those rows, then upload the whole mask.
+    // The working copy is in the texture's own byte form: only this stamp's
+    // rows can differ from the texture's CPU copy, and only those that do
+    // are copied and uploaded.
     if (brush.width() > 0 && brush.height() > 0) {
         const int firstRow = clampTexel(bottom, h);
         const int lastRow = clampTexel(bottom + brush.height() - 1, h);
-        const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
-        std::memcpy(mask.cpuBytes().data() + static_cast<std::size_t>(firstRow) * rowBytes,
-                    maskColorArray.data() + static_cast<std::size_t>(firstRow) * w,
-                    static_cast<std::size_t>(lastRow - firstRow + 1) * rowBytes);
+        static_assert(sizeof(MaskTexel) == 4, "a mask texel is its four bytes");
+        mask.setRows(firstRow, lastRow - firstRow + 1,
+                     reinterpret_cast<const std::uint8_t*>(maskColorArray.data() +
+                                                           static_cast<std::size_t>(firstRow) * w));
     }
     mask.apply();
 }

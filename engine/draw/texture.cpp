@@ -203,6 +203,28 @@ void Texture::setPixels(const std::vector<Color>& pixels) {
     }
 }
 
+void Texture::setRows(int firstRow, int rowCount, const std::uint8_t* rgba) {
+    if (firstRow < 0 || rowCount < 0 || rowCount > height_ - firstRow) {
+        throw std::out_of_range("rows " + std::to_string(firstRow) + " to " +
+                                std::to_string(static_cast<long long>(firstRow) + rowCount) +
+                                " are outside the " + std::to_string(width_) + "x" +
+                                std::to_string(height_) + " texture");
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+    int low = firstRow + rowCount;
+    int high = firstRow;
+    for (int i = 0; i < rowCount; ++i) {
+        const std::uint8_t* from = rgba + static_cast<std::size_t>(i) * rowBytes;
+        std::uint8_t* to = cpu_.data() + static_cast<std::size_t>(firstRow + i) * rowBytes;
+        if (std::memcmp(from, to, rowBytes) != 0) {
+            std::memcpy(to, from, rowBytes);
+            low = std::min(low, firstRow + i);
+            high = firstRow + i + 1;
+        }
+    }
+    markRowsChanged(low, high);
+}
+
 namespace {
 void checkTexel(int x, int y, int width, int height) {
     if (x < 0 || y < 0 || x >= width || y >= height) {

@@ -87,6 +87,22 @@ TEST(DrawTexture, ApplyTellsWhichRowsChanged) {
     EXPECT_EQ(low, 9);
     EXPECT_EQ(high, 10);
     EXPECT_EQ(t.uploadedBytes()[9 * 16 + 2], 255);
+    // Rows set as bytes: of rows 2..7 only those whose bytes differ (4 and 6).
+    std::vector<std::uint8_t> rows(std::as_const(t).cpuBytes().begin() + 2 * 16,
+                                   std::as_const(t).cpuBytes().begin() + 8 * 16);
+    rows[(4 - 2) * 16 + 5] = 9;
+    rows[(6 - 2) * 16 + 15] = 200;
+    t.setRows(2, 6, rows.data());
+    t.apply();
+    ASSERT_TRUE(changed());
+    EXPECT_EQ(low, 4);
+    EXPECT_EQ(high, 7);
+    EXPECT_EQ(t.uploadedBytes()[4 * 16 + 5], 9);
+    EXPECT_EQ(t.uploadedBytes()[6 * 16 + 15], 200);
+    t.setRows(2, 6, rows.data());
+    t.apply();
+    ASSERT_TRUE(changed());
+    EXPECT_EQ(low, high) << "the same bytes again";
     // Writable bytes may change anywhere.
     t.cpuBytes()[0] = 7;
     t.apply();
@@ -159,6 +175,13 @@ TEST(DrawTexture, RefusesReadsAndWritesOutsideAndWrongSizes) {
     }
     EXPECT_THROW(t.setPixels(std::vector<Color>(11)), std::invalid_argument);
     EXPECT_THROW(t.setPixels(std::vector<Color>(13)), std::invalid_argument);
+    const std::vector<std::uint8_t> rows(4 * 4 * 4);
+    for (auto [first, count] : {std::pair{-1, 1}, {0, 4}, {3, 1}, {2, 2}, {1, -1}}) {
+        EXPECT_THROW(t.setRows(first, count, rows.data()), std::out_of_range)
+            << first << "," << count;
+    }
+    t.setRows(3, 0, rows.data());
+    t.setRows(0, 3, rows.data());
     EXPECT_THROW(Texture(-1, 4), std::invalid_argument);
     Texture empty(0, 0);
     EXPECT_TRUE(empty.getPixels().empty());
