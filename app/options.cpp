@@ -48,6 +48,16 @@ LocalDate parseDate(const std::string& text) {
     return d;
 }
 
+// The value of --screenshot-at and --dump-scene-at: a frame, a colon, a file.
+Options::FrameShot frameAndFile(const std::string& option, const std::string& v) {
+    const auto colon = v.find(':');
+    if (colon == std::string::npos || colon + 1 == v.size()) {
+        throw UsageError(option + " expects FRAME:FILE, got \"" + engine::excerpt(v) + "\"");
+    }
+    return {parseWhole(option + " frame", v.substr(0, colon), 0, 1'000'000'000),
+            v.substr(colon + 1)};
+}
+
 }  // namespace
 
 std::string usage() {
@@ -91,6 +101,9 @@ Options:
   --screenshot-at N:FILE
                         write the screen as a PNG at the end of frame N
                         (counting from 0); may be given more than once
+  --dump-scene-at N:FILE
+                        write the scene dump at the end of frame N; may be
+                        given more than once
   -h, --help            show this text
   --version             show the version
 
@@ -184,15 +197,9 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--screenshot") {
             o.screenshot = value();
         } else if (arg == "--screenshot-at") {
-            const std::string& v = value();
-            const auto colon = v.find(':');
-            if (colon == std::string::npos || colon + 1 == v.size()) {
-                throw UsageError("--screenshot-at expects FRAME:FILE, got \"" + engine::excerpt(v) +
-                                 "\"");
-            }
-            o.screenshotsAt.push_back(
-                {parseWhole("--screenshot-at frame", v.substr(0, colon), 0, 1'000'000'000),
-                 v.substr(colon + 1)});
+            o.screenshotsAt.push_back(frameAndFile(arg, value()));
+        } else if (arg == "--dump-scene-at") {
+            o.dumpsAt.push_back(frameAndFile(arg, value()));
         } else {
             throw UsageError("unknown option \"" + engine::excerpt(arg) + "\" (see --help)");
         }

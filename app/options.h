@@ -39,6 +39,8 @@ struct Options {
         std::string file;
     };
     std::vector<FrameShot> screenshotsAt;
+    // Scene dumps at the end of given frames, as --dump-scene writes at exit.
+    std::vector<FrameShot> dumpsAt;
 };
 
 // A bad command line; the message is the one-line reason.

@@ -247,6 +247,10 @@ int run(const std::vector<std::string>& args) {
     config.kernels = options.kernels;
 
     int status = 0;
+    // The --dump-scene-at requests written so far; outlives the engine that
+    // writes them.
+    std::vector<bool> dumped(options.dumpsAt.size(), false);
+    bool dumpsWritten = true;
     {
         engine::Engine engine(config);
         std::string why;
@@ -278,6 +282,18 @@ int run(const std::vector<std::string>& args) {
             for (const Options::FrameShot& shot : options.screenshotsAt) {
                 engine::requestScreenshotAt(engine, shot.frame, shot.file);
             }
+            // Added after the engine's own end-of-frame work, so a dump shows
+            // the frame's final state, as its screenshot does.
+            engine.addHook(engine::Hook::EndOfFrame, [&] {
+                for (std::size_t i = 0; i < options.dumpsAt.size(); ++i) {
+                    if (!dumped[i] && options.dumpsAt[i].frame == engine.frame()) {
+                        dumped[i] = true;
+                        dumpsWritten =
+                            writeDump(options.dumpsAt[i].file, engine::dumpScenes(engine)) &&
+                            dumpsWritten;
+                    }
+                }
+            });
             if (!options.screenshot.empty()) {
                 engine::requestScreenshotAtExit(engine, options.screenshot);
             }
@@ -296,8 +312,17 @@ int run(const std::vector<std::string>& args) {
                 engine.runFrames(frames);
             }
             const bool screenshotsWritten = engine::finishScreenshots(engine);
+            for (std::size_t i = 0; i < options.dumpsAt.size(); ++i) {
+                if (!dumped[i]) {
+                    dumpsWritten = false;
+                    log::error("no scene dump of frame " +
+                               std::to_string(options.dumpsAt[i].frame) + " (" +
+                               options.dumpsAt[i].file + "): the run ended after frame " +
+                               std::to_string(engine.frame()));
+                }
+            }
             status = finish(engine, options);
-            if (!screenshotsWritten && status == 0) {
+            if ((!screenshotsWritten || !dumpsWritten) && status == 0) {
                 status = 2;
             }
         }

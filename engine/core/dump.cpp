@@ -9,6 +9,7 @@
 #include "engine/store/settings_store.h"
 #include "platform/camera.h"
 #include "platform/kind.h"
+#include "platform/ui.h"
 
 namespace ft::engine {
 
@@ -50,6 +51,12 @@ std::string dumpScenes(Engine& engine) {
                 entry["screen"] = json::array({s.x, s.y});
             } else {
                 entry["screen"] = nullptr;
+            }
+            // An interface element's rectangle as it is laid out this frame,
+            // so a test can tell whether it lies on the screen.
+            if (const RectTransform* t = o->getComponent<RectTransform>()) {
+                const Rect r = t->screenRect();
+                entry["rect"] = json::array({r.x, r.y, r.width, r.height});
             }
             objects.push_back(std::move(entry));
         }

@@ -30,10 +30,11 @@ const fs::path kSourceDir = FT_SOURCE_DIR;
 
 // Every option the program takes; --help and docs/command-line.md must list each.
 const std::vector<std::string> kOptions = {
-    "--headless",   "--fullscreen", "--kiosk",         "--no-mouse-touch", "--scene",
-    "--size",       "--frames",     "--fps",           "--data",           "--content",
-    "--log",        "--input",      "--date",          "--help",           "--dump-settings",
-    "--dump-scene", "--screenshot", "--screenshot-at", "--version",        "--kernels",
+    "--headless",      "--fullscreen", "--kiosk",         "--no-mouse-touch", "--scene",
+    "--size",          "--frames",     "--fps",           "--data",           "--content",
+    "--log",           "--input",      "--date",          "--help",           "--dump-settings",
+    "--dump-scene",    "--screenshot", "--screenshot-at", "--version",        "--kernels",
+    "--dump-scene-at",
 };
 
 // A scene with a camera and nothing else, for runs that only need to start.
@@ -246,6 +247,9 @@ TEST_F(RunnerTest, BadCommandLineIsOneLineNamingTheProblemAndRunsNothing) {
         {{"--dump-scene", "--frames", "3"}, "--dump-scene needs a value"},
         {{"--dump-settings", "--headless"}, "--dump-settings needs a value"},
         {{"--content", "--scene", "Plain"}, "--content needs a value"},
+        {{"--dump-scene-at", "5"}, "--dump-scene-at expects FRAME:FILE, got \"5\""},
+        {{"--dump-scene-at", "5:"}, "--dump-scene-at expects FRAME:FILE"},
+        {{"--dump-scene-at", "-1:d.json"}, "--dump-scene-at frame expects a whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(show(c.args));
@@ -593,6 +597,40 @@ TEST_F(RunnerTest, SceneDumpShowsObjectsComponentsAndScreenPositions) {
     // the first one.
     EXPECT_NEAR(hidden["screen"][0].get<double>(), 100.0, 1e-3);
     EXPECT_NEAR(hidden["screen"][1].get<double>(), 75.0, 1e-3);
+}
+
+// Dumps of given frames show those frames, and an interface element's
+// rectangle as laid out on the run's screen; a frame the run never reached is
+// an error and exit status 2, after the other dumps are written.
+TEST_F(RunnerTest, SceneDumpsAtFramesShowThoseFramesAndInterfaceRectangles) {
+    scene("Panel", R"({"objects": [
+        {"name": "Main Camera", "components": [{"kind": "Camera"}]},
+        {"name": "Interface", "components": [{"kind": "Canvas"}]},
+        {"name": "Corner", "parent": "Interface", "components": [{"kind": "RectTransform",
+            "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                       "anchoredPosition": [-10, -10], "sizeDelta": [100, 50]}}]}]})");
+    const fs::path early = dir_ / "early.json";
+    const fs::path late = dir_ / "late.json";
+    const fs::path never = dir_ / "never.json";
+    const Result r = run({"--scene", "Panel", "--size", "800x600", "--frames", "8",
+                          "--dump-scene-at", "2:" + early.string(), "--dump-scene-at",
+                          "7:" + late.string(), "--dump-scene-at", "8:" + never.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("[error] no scene dump of frame 8 (" + never.string() +
+                         "): the run ended after frame 7"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(never));
+    for (const auto& [file, frame] : {std::pair{early, 2}, std::pair{late, 7}}) {
+        SCOPED_TRACE(file.string());
+        const json dump = json::parse(readFile(file), nullptr, false);
+        ASSERT_FALSE(dump.is_discarded());
+        EXPECT_EQ(dump["frame"], frame);
+        const json* corner = findObject(dump, "Interface/Corner");
+        ASSERT_NE(corner, nullptr);
+        EXPECT_EQ((*corner)["rect"], json::parse("[690.0, 540.0, 100.0, 50.0]"));
+        EXPECT_FALSE(findObject(dump, "Interface")->contains("rect")) << "no RectTransform";
+    }
 }
 
 TEST_F(RunnerTest, ScreenSizeSetsTheCameraAspect) {

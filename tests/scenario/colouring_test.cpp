@@ -29,28 +29,13 @@ struct Script {
 
 Script shippedScript(const std::string& name) {
     Script s;
-    s.text = readWhole(fs::path(FT_SOURCE_DIR) / "content" / "scripts" / (name + ".script"));
+    s.text = shippedScriptText(name);
     const std::string marker = "# The run is over by frame ";
     const std::size_t at = s.text.rfind(marker);
     if (at != std::string::npos) {
         s.frames = std::stoi(s.text.substr(at + marker.size()));
     }
     return s;
-}
-
-// The script's lines moved `frames` later.
-std::string delayed(const std::string& script, int frames) {
-    std::istringstream in(script);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("at ", 0) == 0) {
-            const std::size_t end = line.find(' ', 3);
-            line = "at " + std::to_string(std::stoi(line.substr(3, end - 3)) + frames) +
-                   line.substr(end);
-        }
-        out += line + "\n";
-    }
-    return out;
 }
 
 bool active(const GameRun& run, const std::string& path) {

@@ -30,32 +30,12 @@ struct DrawingScript {
 };
 DrawingScript drawingScript(const std::string& code) {
     DrawingScript s;
-    s.text = readWhole(fs::path(FT_SOURCE_DIR) / "content" / "scripts" /
-                       ("Drawing." + code + ".script"));
+    s.text = shippedScriptText("Drawing." + code);
     std::smatch m;
     if (std::regex_search(s.text, m, std::regex("The last line is at frame ([0-9]+)"))) {
         s.lastFrame = std::stoi(m[1]);
     }
     return s;
-}
-
-std::string problems(const std::string& log) {
-    std::istringstream in(log);
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("[error]", 0) == 0 || line.rfind("[warning]", 0) == 0) {
-            out += line + "\n";
-        }
-    }
-    return out;
-}
-
-int countOf(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++n;
-    }
-    return n;
 }
 
 class DrawingFromTheMenu : public GameSession, public ::testing::WithParamInterface<Shape> {};
@@ -67,7 +47,7 @@ TEST_P(DrawingFromTheMenu, PlaysTheThreeStagesToColouringAndRecordsTheTime) {
     const GameRun run =
         play("Mainmenu", script.text, script.lastFrame + 30, {"--size", shape.size});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(problems(run.err), "");
+    EXPECT_EQ(loggedProblems(run.err), "");
     EXPECT_EQ(run.activeScene(), std::string("Coloring.") + shape.code) << run.err;
     // Every sun dot went, the rubbing passed its check, five pictures were finished.
     EXPECT_EQ(countOf(run.err, "[info] Remove :Dot"), 12);
@@ -96,7 +76,7 @@ TEST_P(DrawingFromTheMenu, TheRubbingStageStaysUntilEnoughIsRubbed) {
         play(rub, "at 10 pointer down " + at + "\nat 11 pointer up " + at + "\n", 400,
              {"--size", shape.size});
     ASSERT_EQ(pressed.status, 0) << pressed.err;
-    EXPECT_EQ(problems(pressed.err), "");
+    EXPECT_EQ(loggedProblems(pressed.err), "");
     EXPECT_EQ(countOf(pressed.err, "Paint done!"), 0);
     EXPECT_EQ(pressed.activeScene(), rub);
 }

@@ -43,14 +43,6 @@ std::pair<int, int> backButton(Screen s) {
     return {76, s.height - 76};
 }
 
-int countOf(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 class MainMenu : public GameSession {
 protected:
     GameRun press(std::pair<int, int> at, int frames, Screen s, const std::string& then = "") {

@@ -1,7 +1,9 @@
 // The music and the effects switches played through the program: the menu
 // starts its music, a press on the settings screen's music switch stops it
 // at once, and every later scene (the menu again, a stage, a later session)
-// keeps it off; the effects switch mutes a stage's wink and moving sounds.
+// keeps it off; the effects switch mutes a stage's wink and moving sounds;
+// and on every screen shape each switch's picture and its sound change on
+// the frame of the press, together.
 #include <string>
 
 #include "tests/scenario/game_run.h"
@@ -105,6 +107,73 @@ TEST_F(Music, EffectsSwitchMutesTheStagesSoundsButNotTheMusic) {
     }
     EXPECT_TRUE(playing(off, "Music"));
     EXPECT_TRUE(muted(play("Mainmenu", "", 5), "Tap"));
+}
+
+// The picture a switch shows: its own while it is on, its frame's while its
+// own is hidden.
+std::string shownPicture(const json& dump, const std::string& name) {
+    const std::string frame = "Interface/" + name + "Frame";
+    for (const std::string& path : {frame + "/" + name, frame}) {
+        const json* o = dumpedObject(dump, path);
+        if (!o) {
+            ADD_FAILURE() << "no " << path;
+            return "";
+        }
+        for (const json& c : o->at("components")) {
+            if (c.value("kind", "") == "Image" && c.value("enabled", false)) {
+                return c["fields"].value("sprite", "");
+            }
+        }
+    }
+    return "";
+}
+
+// Whether the source at `path` is heard: playing for the music, not muted
+// for the effects (which play only now and then).
+bool heard(const json& dump, const std::string& path, bool byPlaying) {
+    if (const json* o = dumpedObject(dump, path)) {
+        for (const json& c : o->at("components")) {
+            if (c.value("kind", "") == "AudioSource") {
+                return byPlaying ? c["state"].value("playing", false)
+                                 : !c["fields"].value("mute", true);
+            }
+        }
+    }
+    ADD_FAILURE() << "no sound source " << path;
+    return false;
+}
+
+TEST_F(Music, EachSwitchChangesItsPictureAndItsSoundOnTheFrameOfThePress) {
+    struct Switch {
+        const char* name;
+        const char* source;
+        bool byPlaying;
+    };
+    const Switch switches[] = {{"MusicSwitch", "Music", true}, {"EffectsSwitch", "Effects", false}};
+    for (const char* size : {"1280x720", "1024x768", "2000x1000"}) {
+        for (const Switch& s : switches) {
+            SCOPED_TRACE(std::string(size) + " " + s.name);
+            std::filesystem::remove_all(data());
+            const GameRun screen = play("Settings", "", 3, {"--size", size});
+            ASSERT_EQ(screen.status, 0) << screen.err;
+            const std::string path = std::string("Interface/") + s.name + "Frame/" + s.name;
+            const std::string on = shownPicture(screen.scene, s.name);
+            // Pressed down on frame 5 and clicked on its release on 6; again on 20 and 21.
+            const std::string presses =
+                tapOn(screen.scene, path, 5) + tapOn(screen.scene, path, 20);
+            const GameRun run = play("Settings", presses, 25, {"--size", size}, {5, 6, 20, 21});
+            ASSERT_EQ(run.status, 0) << run.err;
+            ASSERT_EQ(run.dumpsAt.size(), 4u);
+            const bool expected[] = {true, false, false, true};
+            for (std::size_t i = 0; i < 4; ++i) {
+                SCOPED_TRACE("frame " + std::to_string(run.dumpsAt[i].value("frame", -1)));
+                EXPECT_EQ(heard(run.dumpsAt[i], s.source, s.byPlaying), expected[i]);
+                EXPECT_EQ(shownPicture(run.dumpsAt[i], s.name) == on, expected[i])
+                    << shownPicture(run.dumpsAt[i], s.name);
+            }
+            EXPECT_EQ(loggedProblems(run.err), "");
+        }
+    }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ struct Part {
 };
 Script shippedScript(const std::string& name, std::vector<Part>* parts = nullptr) {
     Script s;
-    s.text = readWhole(fs::path(FT_SOURCE_DIR) / "content" / "scripts" / (name + ".script"));
+    s.text = shippedScriptText(name);
     std::istringstream in(s.text);
     std::string part = name;
     for (std::string line; std::getline(in, line);) {
@@ -68,17 +68,6 @@ Script shippedScript(const std::string& name, std::vector<Part>* parts = nullptr
         }
     }
     return s;
-}
-
-std::string loggedProblems(const std::string& log) {
-    std::istringstream in(log);
-    std::string problems;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("[error]", 0) == 0 || line.rfind("[warning]", 0) == 0) {
-            problems += line + "\n";
-        }
-    }
-    return problems;
 }
 
 // The screens the shape variants' scripts are written for.
