@@ -3,6 +3,7 @@
 
 #include "colouring/sprite_checks.h"
 #include "colouring/start_checks.h"
+#include "flow/reward.h"
 #include "platform/kind.h"
 #include "platform/scene.h"
 
@@ -12,7 +13,10 @@ FT_COMPONENT(CheckMatching, "CheckMatching") {
     k.field("sprites", &CheckMatching::sprites);
     k.field("nextScene", &CheckMatching::nextScene);
     k.field("saveData", &CheckMatching::saveData);
+    k.field("reward", &CheckMatching::reward);
+    k.field("rewardSeconds", &CheckMatching::rewardSeconds);
     k.method("CheckEnableSprite", &CheckMatching::CheckEnableSprite);
+    k.method("LoadNext", &CheckMatching::LoadNext);
 }
 
 void CheckMatching::onStart() {
@@ -32,6 +36,12 @@ void CheckMatching::CheckEnableSprite() {
     }
     saveData.require("saveData").Activate();
     finished_ = true;
+    if (!flow::showRewardThenCall(*this, reward, rewardSeconds, "LoadNext")) {
+        LoadNext();
+    }
+}
+
+void CheckMatching::LoadNext() {
     scenes::load(nextScene);
 }
 

@@ -1,11 +1,12 @@
 // The end of a matching stage: when every place's picture is switched on, the
-// stage time is recorded and the next scene loads.
+// stage time is recorded, the reward shows and the next scene loads.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/object.h"
 #include "platform/ref.h"
 #include "platform/sprite_renderer.h"
 #include "records/save_data.h"
@@ -20,11 +21,16 @@ public:
     std::string nextScene;
     // The stage's timer, activated to record the time when it is done.
     Ref<records::SaveData> saveData;
+    // Switched on when the stage is done (the stars and the cheer);
+    // nextScene then loads rewardSeconds later. Without one it loads at once.
+    Ref<GameObject> reward;
+    float rewardSeconds = 2.0f;
 
     void onStart() override;
     void onFrame() override;
 
     void CheckEnableSprite();
+    void LoadNext();
 
 private:
     // The stage has been recorded and its next scene asked for: a load that

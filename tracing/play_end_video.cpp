@@ -18,6 +18,7 @@ FT_COMPONENT(PlayEndVideo, "PlayEndVideo") {
     k.field("Background", &PlayEndVideo::Background);
     k.field("WinkSound", &PlayEndVideo::WinkSound);
     k.field("DeactiveObj", &PlayEndVideo::DeactiveObj);
+    k.field("ActiveObj", &PlayEndVideo::ActiveObj);
     k.field("saveData", &PlayEndVideo::saveData);
     k.field("isPlayWink", &PlayEndVideo::isPlayWink);
     k.field("NextScene", &PlayEndVideo::NextScene);
@@ -33,6 +34,9 @@ void PlayEndVideo::PlayWink() {
         isPlayWink = true;
         for (std::size_t i = 0; i < DeactiveObj.size(); ++i) {
             DeactiveObj[i].require("DeactiveObj[" + std::to_string(i) + "]").setActive(false);
+        }
+        for (std::size_t i = 0; i < ActiveObj.size(); ++i) {
+            ActiveObj[i].require("ActiveObj[" + std::to_string(i) + "]").setActive(true);
         }
         Image& background = Background.require("Background");
         const Color c = background.color;

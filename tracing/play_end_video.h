@@ -30,6 +30,8 @@ public:
     Ref<AudioSource> WinkSound;
     // Switched off at the wink; may be empty.
     std::vector<Ref<GameObject>> DeactiveObj;
+    // Switched on at the wink (the reward's stars and cheer); may be empty.
+    std::vector<Ref<GameObject>> ActiveObj;
     // The stage timer; without one no record is written.
     Ref<records::SaveData> saveData;
     // Whether the first part of the finale has run.

@@ -1,6 +1,7 @@
 // The take-turn slide: its path, the drag along it and its end.
 #include "tracing/taketurn_slide.h"
 
+#include "flow/reward.h"
 #include "platform/kind.h"
 #include "platform/scene.h"
 #include "tracing/linear_path.h"
@@ -15,7 +16,10 @@ FT_COMPONENT(TaketurnSlide, "TaketurnSlide") {
     k.field("currentPosition", &TaketurnSlide::currentPosition);
     k.field("nextScene", &TaketurnSlide::nextScene);
     k.field("saveTaketurn", &TaketurnSlide::saveTaketurn);
+    k.field("reward", &TaketurnSlide::reward);
+    k.field("rewardSeconds", &TaketurnSlide::rewardSeconds);
     k.method("CheckEndLine", &TaketurnSlide::CheckEndLine);
+    k.method("LoadNext", &TaketurnSlide::LoadNext);
 }
 
 void TaketurnSlide::onCreate() {
@@ -66,10 +70,17 @@ void TaketurnSlide::CheckEndLine() {
     PolylineRenderer& line = path();
     const Vec3 at = gameObject().position();
     const Vec3 last = line.point(line.pointCount() - 1);
-    if (!(at.x == last.x && at.y == last.y)) {
+    if (ended_ || !(at.x == last.x && at.y == last.y)) {
         return;
     }
     saveTaketurn.require("saveTaketurn").UpdateData();
+    ended_ = true;
+    if (!flow::showRewardThenCall(*this, reward, rewardSeconds, "LoadNext")) {
+        LoadNext();
+    }
+}
+
+void TaketurnSlide::LoadNext() {
     scenes::load(nextScene);
 }
 

@@ -30,12 +30,17 @@ public:
     std::string nextScene;
     // Logs the turn before nextScene loads.
     Ref<records::SaveTaketurn> saveTaketurn;
+    // Switched on at the end (the stars and the cheer); nextScene then loads
+    // rewardSeconds later. Without one it loads at once.
+    Ref<GameObject> reward;
+    float rewardSeconds = 2.0f;
 
     // Lays the one segment from p0 to p1 from path index n on.
     void CrateLine(int n, GameObject& p0, GameObject& p1);
     static Vec3 CalculateLinearPoint(float t, Vec3 p0, Vec3 p1);
-    // At the last point: log the turn, then load nextScene.
+    // At the last point, once: log the turn, then the reward and nextScene.
     void CheckEndLine();
+    void LoadNext();
 
     void onCreate() override;
     void onStart() override;
@@ -44,6 +49,7 @@ public:
 private:
     PolylineRenderer& path() const;
     bool built_ = false;  // whether start laid the path; a slide whose start failed does not move
+    bool ended_ = false;  // the turn is logged: a finger still dragging logs nothing more
 };
 
 }  // namespace ft::tracing

@@ -32,7 +32,8 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from make_drawing_art import cloud, flower, hex_colour, sun  # noqa: E402
 from make_screens import image, rect, text  # noqa: E402
-from make_stages import comp, float_text, hint_hand, obj, scene_text, sprite  # noqa: E402
+from make_stages import (REWARD_SECONDS, comp, float_text, hint_hand, music, obj,  # noqa: E402
+                         scene_text, sprite, world_reward)
 from tool_files import write_or_check  # noqa: E402
 ART = "art/colouring"
 PIXELS_PER_UNIT = 100  # how the engine reads a picture file as a sprite
@@ -352,15 +353,22 @@ def swatch_objects(picture, shape):
     return objects
 
 
+REWARD_SCREEN_SCALE = 2.5  # the reward video's 320 x 180 frames, 8 x 4.5 world units
+
+
 def reward_objects(flag_binding=None):
-    """The reward video on a card over the stage, hidden until the picture is done."""
+    """The reward video on a card over the stage, hidden until the picture is
+    done; with it, three stars that pop in along its top and the cheer,
+    which follows the effects switch."""
     video = {"clip": REWARD_VIDEO, "targetRenderer": "RewardScreen"}
     if flag_binding:
         video["loopPointReached"] = flag_binding
     return [
         obj("RewardScreen", [comp("SpriteRenderer", sortingOrder=20)], position=(0, 0, -1),
-            active=False, scale=[2.5, 2.5, 1]),
+            active=False, scale=[REWARD_SCREEN_SCALE, REWARD_SCREEN_SCALE, 1]),
+        *world_reward("RewardScreen", middle=(0, 2.5), parent_scale=REWARD_SCREEN_SCALE),
         obj("Reward", [comp("VideoPlayer", **video)]),
+        *music([("SoundCheer", "RewardScreen/Cheer")]),
     ]
 
 
@@ -528,11 +536,16 @@ def matching_scene(base, pairs, order, next_base, shape):
             comp("Darging"),
         ], position=(px, ROW_Y[row])), pair.tag))
     next_scene = f"{next_base}.{shape}" if next_base else MENU
+    # The stars and the cheer between the two columns, on when every piece is placed.
+    objects.append(obj("Reward", active=False))
+    objects += world_reward("Reward", width=4.8, star=2.0)
+    objects += music([("SoundCheer", "Reward/Cheer")])
     objects += leave_objects(MENU)
     objects.append(hint_hand("drag", **{"from": [p.tag + "Piece" for p in pairs]},
                              to=[p.tag + "Place" for p in pairs]))
     objects.append(obj("Check", [comp("CheckMatching", sprites=places, nextScene=next_scene,
-                                      saveData="Timer")]))
+                                      saveData="Timer", reward="Reward",
+                                      rewardSeconds=REWARD_SECONDS)]))
     return {"version": 1, "objects": objects}
 
 
@@ -645,7 +658,8 @@ def matching_script(shape):
         for row, pair in enumerate(pairs):
             place_row = order.index(row)
             s.drag((piece_x(shape), ROW_Y[row]), (place_x(shape), ROW_Y[place_row]))
-        s.frame += LOAD_WAIT
+        s.comment("Done: the stars and the cheer, then the next scene.")
+        s.frame += round(REWARD_SECONDS * 60) + LOAD_WAIT
     return s
 
 

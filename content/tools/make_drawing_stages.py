@@ -35,7 +35,8 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from make_colouring_scenes import circle  # noqa: E402
 from make_drawing_art import hex_colour  # noqa: E402
 from make_screens import image, menu_button_centre, rect  # noqa: E402
-from make_stages import comp, float_text, hint_hand, obj, scene_text, sprite  # noqa: E402
+from make_stages import (comp, float_text, hint_hand, music, obj, scene_text, sprite,  # noqa: E402
+                         world_reward)
 from tool_files import write_or_check  # noqa: E402
 ART = "art/drawing"
 PPU = 100  # how the engine reads a picture file as a sprite
@@ -274,14 +275,21 @@ def camera():
                                     background=BACKGROUND)], position=(0, 0, -10))
 
 
+STAR_SCREEN_SCALE = 2.5  # the star video's 320 x 180 frames, 8 x 4.5 world units
+
+
 def reward(picture):
-    """The clock card and finished picture the completion shows, and the star video."""
+    """The clock card and finished picture the completion shows, and the star
+    video; with the video's screen, three stars that pop in along its top and
+    the cheer. The cheer follows the effects switch."""
     return [
         obj("ClockBG", [sprite(f"{ART}/glow.png", 5)], active=False),
         obj("ClockFade", [sprite(picture, 6)], active=False),
         obj("StarScreen", [comp("SpriteRenderer", sortingOrder=20)], position=(0, 0, -1), active=False,
-            scale=[2.5, 2.5, 1]),
+            scale=[STAR_SCREEN_SCALE, STAR_SCREEN_SCALE, 1]),
+        *world_reward("StarScreen", middle=(0, 2.5), parent_scale=STAR_SCREEN_SCALE),
         obj("Star", [comp("VideoPlayer", clip=STAR_VIDEO, targetRenderer="StarScreen")]),
+        *music([("SoundCheer", "StarScreen/Cheer")]),
     ]
 
 

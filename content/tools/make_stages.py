@@ -389,6 +389,52 @@ def hint_hand(gesture, **fields):
                                                  **fields)])
 
 
+CHEER = "sound/cheer.ogg"
+STAR = "art/hint/star.png"  # 256 x 256, drawn by make_hint_art.py
+STAR_PIXELS = 256
+# The reward's three stars, left to right: (x, y, size), each popping in a
+# little after the one before.
+STAR_ROW = [(-1, -0.12, 0.8), (0, 0, 1.0), (1, -0.12, 0.8)]
+STAR_STAGGER = 0.15  # seconds between the stars' pops
+REWARD_SECONDS = 2.0  # how long a stage without a reward video shows its reward
+
+
+def ui_reward(parent="Interface"):
+    """The reward of an interface: three stars that pop in along the top of
+    the finale's card and the cheer, switched on together at the end."""
+    objects = [obj("Reward", [
+        comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5],
+             anchoredPosition=[0, 0], sizeDelta=[0, 0]),
+        comp("AudioSource", clip=CHEER, playOnAwake=True),
+    ], parent=parent, active=False)]
+    for i, (x, y, size) in enumerate(STAR_ROW):
+        side = round(180 * size)
+        objects.append(obj(f"Star{i + 1}", [
+            comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
+                 anchoredPosition=[float_text(250 * x), float_text(215 + 250 * y)],
+                 sizeDelta=[side, side]),
+            comp("Image", sprite=STAR, raycastTarget=False),
+            comp("PopIn", delay=float_text(STAR_STAGGER * i)),
+        ], parent=f"{parent}/Reward"))
+    return objects
+
+
+def world_reward(parent, middle=(0, 0), width=5.2, star=1.6, parent_scale=1.0):
+    """The reward in the world: the cheer and three stars that pop in over
+    `middle`, `width` world units from the first to the last, the middle one
+    `star` units wide, as children of `parent` (whose scale `parent_scale`
+    they undo), which the stage switches on at its end."""
+    f = 1.0 / parent_scale
+    objects = [obj("Cheer", [comp("AudioSource", clip=CHEER, playOnAwake=True)], parent=parent)]
+    for i, (x, y, size) in enumerate(STAR_ROW):
+        s = float_text(star * size * 100 / STAR_PIXELS * f)
+        objects.append(obj(f"Star{i + 1}", [
+            sprite(STAR, 25), comp("PopIn", delay=float_text(STAR_STAGGER * i)),
+        ], parent=parent, position=((middle[0] + x * width / 2) * f,
+                                    (middle[1] + y * star * 1.5) * f, -0.1), scale=[s, s, 1]))
+    return objects
+
+
 def stroke_fields(stroke, line, follower, next_line, last):
     fields = {
         "playEndVideo": "Finale",
@@ -498,10 +544,11 @@ def stage_scene(stage, shape):
                                                  "Cloud", last_follower])]),
         obj("Wink", [comp("AudioSource", clip="sound/wink.ogg")]),
         *music([("Sound", "Wink")] + [(f"Sound{i + 1}", f"Line{i + 1}/Follower")
-                                      for i in range(len(stage.strokes))]),
+                                      for i in range(len(stage.strokes))]
+               + [("SoundCheer", "Interface/Reward")]),
         obj("Timer", [comp("SaveData", nameStage=stage.record)]
             + ([comp("StartStageTimer", saveData="Timer")] if stage.starts_timer else [])),
-        *interface(),
+        *interface(ui_reward()),
         obj("WinVideo", [comp("VideoPlayer", clip="video/win.webm",
                               targetImage="Interface/Background")]),
         obj("Finale", [comp("PlayEndVideo",
@@ -511,6 +558,7 @@ def stage_scene(stage, shape):
                             Background="Interface/Background",
                             WinkSound="Wink",
                             DeactiveObj=["Board", "Hand"],
+                            ActiveObj=["Interface/Reward"],
                             **({"saveData": "Timer"} if stage.records else {}),
                             NextScene=stage.next_scene,
                             Stage3=stage.stage3,
@@ -547,9 +595,11 @@ def slide_scene(slide, shape):
                  gapLength=0.2, sortingOrder=2),
             comp("TaketurnSlide", Posiotions=["Ends/Left", "Ends/Right"],
                  numPoints=slide.points, MainObject="Slider", nextScene=slide.next_scene,
-                 saveTaketurn="Clock"),
+                 saveTaketurn="Clock", reward="Interface/Reward",
+                 rewardSeconds=REWARD_SECONDS),
         ], position=path[0]),
-        *interface([clock_label]),
+        *interface([clock_label, *ui_reward()]),
+        *music([("SoundCheer", "Interface/Reward")]),
         obj("Clock", [comp("SaveTaketurn", Timetext="Interface/ClockLabel")]),
         hint_hand("drag", **{"from": ["Slider"]}, to=["Ends/Right"]),
     ]}
@@ -592,6 +642,8 @@ def loading_scene(category, shape):
 # wink (0.35 s) and the win video (2 s) at 60 fps, the scene load at the end
 # of the frame on which the video ends, as measured on the example stages.
 FINALE_FRAMES = 143
+# Frames the take-turn slide's reward stays before the next scene.
+REWARD_FRAMES = round(REWARD_SECONDS * 60)
 # Frames the whole-run script leaves between a scene's first frame and the
 # frame its own script begins at, in case the finale comes a little later.
 TOUR_MARGIN = 20
@@ -649,10 +701,12 @@ def slide_script(slide, shape):
     lines, frame = trace_lines(path[:-1], FIRST_TOUCH, shape)
     out += lines
     # Held until the handle reaches the last point on the frame after the last
-    # move; the slide then logs the turn and the next scene loads.
+    # move; the slide then logs the turn, shows its reward, and the next scene
+    # loads when the reward has had its time.
     x, y = screen(path[-1], shape)
     out.append((frame + 2, f"touch 0 ended {x} {y}"))
-    return Script(out, frame + 1)
+    out.append((None, "The reward: the stars and the cheer, then the next scene."))
+    return Script(out, frame + 1 + REWARD_FRAMES)
 
 
 def script_text(heading, script, offset=0):

@@ -177,6 +177,24 @@ TEST_F(MatchingEnd, TheLastPlaceRecordsAndLoadsTheNextScene) {
     EXPECT_EQ(scenes::activeName(), "Next");
 }
 
+TEST_F(MatchingEnd, WithARewardTheNextSceneWaitsForIt) {
+    CheckMatching& c = check();
+    GameObject& reward = object("Reward");
+    reward.setActive(false);
+    c.reward = reward;
+    c.rewardSeconds = 0.5f;
+    ballPlace_->setEnabled(true);
+    fanPlace_->setEnabled(true);
+    frame();
+    EXPECT_TRUE(recorded("Coloring"));
+    EXPECT_TRUE(reward.activeSelf()) << "the reward shows at once";
+    frames(28);
+    EXPECT_EQ(scenes::activeName(), "Stage");
+    frames(3);  // half a second later
+    EXPECT_EQ(scenes::activeName(), "Next");
+    EXPECT_EQ(errors(), 0) << logText();
+}
+
 TEST_F(MatchingEnd, AnEmptyListRecordsAndLeavesOnTheFirstFrame) {
     check().sprites.clear();
     frame();

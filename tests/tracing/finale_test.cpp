@@ -53,6 +53,9 @@ protected:
         f.Background->color = {0.2f, 0.4f, 0.6f, 0.3f};
         f.WinkSound = sound(object("FinaleWink"), 0.25f);  // 15 frames
         f.DeactiveObj = {object("Hint"), object("Frame")};
+        GameObject& reward = object("Reward");
+        reward.setActive(false);
+        f.ActiveObj = {reward};
         auto& timer = object("Timer").addComponent<records::SaveData>();
         timer.nameStage = "Straight";
         f.saveData = timer;
@@ -95,6 +98,7 @@ TEST_F(TracingFinale, LastStrokeEndLeadsThroughWinkRecordAndVideoToTheNextScene)
     EXPECT_TRUE(f.isPlayWink);
     EXPECT_FALSE(f.DeactiveObj[0]->activeSelf());
     EXPECT_FALSE(f.DeactiveObj[1]->activeSelf());
+    EXPECT_TRUE(f.ActiveObj[0]->activeSelf()) << "the reward comes on with the wink";
     EXPECT_EQ(f.Background->color, (Color{0.2f, 0.4f, 0.6f, 1.0f}));
     EXPECT_TRUE(f.WinkSound->isPlaying());
     EXPECT_EQ(recordedTime(), landed);

@@ -72,6 +72,27 @@ TEST_F(TracingSlide, EndsOnThe49thDragFrameAndLogsTheTurnOnceBeforeTheSceneLoad)
     EXPECT_EQ(errors(), 0);
 }
 
+TEST_F(TracingSlide, WithARewardTheTurnIsLoggedOnceAndTheNextSceneWaitsForIt) {
+    TaketurnSlide& s = slide();
+    s.numPoints = 3.0f;
+    GameObject& reward = object("Reward");
+    reward.setActive(false);
+    s.reward = reward;
+    s.rewardSeconds = 1.0f;
+    frame();
+    pressOn(s);
+    frames(2);  // the finger stays down past the end
+    ASSERT_EQ(s.gameObject().position(), Vec3(4, 0, 0));
+    EXPECT_TRUE(reward.activeSelf());
+    EXPECT_EQ(settings::getString("Taketurngames1"), "3 games");
+    frames(50);  // still dragging while the reward shows
+    EXPECT_EQ(settings::getString("Taketurngames2", "none"), "") << "logged once";
+    EXPECT_EQ(scenes::activeName(), "Stage");
+    frames(10);
+    EXPECT_EQ(scenes::activeName(), "AfterTurn") << "a second after the end";
+    EXPECT_EQ(errors(), 0) << logText();
+}
+
 TEST_F(TracingSlide, StartsWhereTheSceneSaysAndGathersTracedPointsAtMainObject) {
     TaketurnSlide& s = slide({0, 0, 0}, {{-4, 0, 0}, {4, 0, 0}, {4, 4, 0}});
     GameObject& marker = object("Marker", {0, 0, 1.5f});
