@@ -193,6 +193,13 @@ void SceneManager::applyPending() {
             world.unload(*s);
         }
     }
+    if (!unloads.empty() && world.scenes().empty() && immediate_.empty() && background_.empty()) {
+        // The game unloaded its last scene and asks for no other: nothing
+        // runs from here, so what it stored is saved now, before the
+        // process may end.
+        engine_.settings().commit();
+        engine_.settings().flush();
+    }
     auto immediate = std::move(immediate_);
     immediate_.clear();
     for (auto& item : immediate) {

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/excerpt.h"
 #include "engine/core/scene_manager.h"
 #include "platform/kind.h"
@@ -359,6 +360,28 @@ TEST_F(Scenes, LoadOfABadFileKeepsTheCurrentScene) {
     EXPECT_EQ(loadedNames(), Names{"Code"});
     EXPECT_EQ(errors(), 1) << errorText();
     EXPECT_EQ(errors("Broken.json"), 1);
+}
+
+// Unloading the last scene with nothing to follow ends the game's work: the
+// frame's settings are on disk when the frame ends, not left to the writer
+// thread for a process that may exit next.
+TEST(ScenesToNothing, TheLastUnloadSavesTheSettingsBeforeTheFrameEnds) {
+    const std::filesystem::path dir = freshTestDir("ft-core");
+    engine::EngineConfig config;
+    config.contentDir = dir;
+    config.settingsFile = dir / "data" / "settings.db";
+    {
+        engine::Engine engine(config);
+        scenes::create("Only");
+        engine.runFrame();
+        engine.settings().setInt("stars", 3);
+        scenes::unload("Only");
+        engine.runFrame();
+        EXPECT_TRUE(scenes::loaded().empty());
+        EXPECT_FALSE(engine.settings().hasPendingChanges());
+        EXPECT_EQ(engine::SettingsStore(config.settingsFile).getInt("stars", 0), 3);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
