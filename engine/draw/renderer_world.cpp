@@ -3,14 +3,17 @@
 // be) and polylines (quads along each segment, dashed along the whole line),
 // in draw order.
 //
-// Masked sprites are drawn straight into the frame on the GPU, with the
-// frame's alpha channel as scratch (nothing else reads it: the frame is shown
-// opaque): over the sprite's pixels alpha is set to the masks' coverage (the
-// masks' sprites drawn with their alpha cut at the cutoff, sampled by nearest
-// texel), then multiplied by the sprite's own alpha, and the sprite is blended
-// by that. On a renderer without composed blend modes the coverage is built
-// on the CPU instead, and the sprite, drawn alone onto a layer, is read back
-// and cut there.
+// Masked sprites are drawn straight into the frame on the GPU. On SDL's
+// OpenGL renderer a shader of our own does it in one pass
+// (masked_shader.h): under each pixel it reads the masks' sprites with their
+// alpha cut at the cutoff, by nearest texel, and blends the sprite where they
+// cover it (or where none does). Where that shader cannot run, four blended
+// passes do the same with the frame's alpha channel as scratch (nothing else
+// reads it: the frame is shown opaque): over the sprite's pixels alpha is set
+// to the masks' coverage, then multiplied by the sprite's own alpha, and the
+// sprite is blended by that. On a renderer without composed blend modes the
+// coverage is built on the CPU instead, and the sprite, drawn alone onto a
+// layer, is read back and cut there.
 #include <SDL.h>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "engine/draw/color_bytes.h"
+#include "engine/draw/masked_shader.h"
 #include "engine/draw/renderer.h"
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -121,14 +125,11 @@ struct WorldPainter::State {
     // the mask's cutoff, sampled by nearest texel).
     std::unordered_map<const Texture*, Uploaded> uploads;
     std::unordered_map<const Texture*, Uploaded> maskUploads;
-    // The enabled masks of this frame as they land on the screen.
-    struct MaskQuad {
-        SDL_Texture* cut = nullptr;
-        SDL_Rect source;
-        SDL_FRect dest;
-        SDL_RendererFlip flip = SDL_FLIP_NONE;
-    };
-    std::vector<MaskQuad> maskQuads;
+    // The enabled masks of this frame as they land on the screen, each
+    // with its cut texture.
+    std::vector<ScreenQuad> maskQuads;
+    // Masked sprites in one pass, where the renderer lets it.
+    std::unique_ptr<MaskedSpriteShader> shader;
     // Without composed blend modes: the layer a masked sprite is drawn on
     // alone, and the masks' coverage, one byte per SDL pixel.
     int layerWidth = 0;
@@ -156,6 +157,9 @@ WorldPainter::WorldPainter(SDL_Renderer* renderer, bool customBlend)
     : state_(std::make_unique<State>()) {
     state_->renderer = renderer;
     state_->customBlend = customBlend;
+    if (customBlend) {
+        state_->shader = std::make_unique<MaskedSpriteShader>(renderer);
+    }
     auto compose = [](SDL_BlendFactor colourSrc, SDL_BlendFactor colourDst,
                       SDL_BlendFactor alphaSrc, SDL_BlendFactor alphaDst) {
         return SDL_ComposeCustomBlendMode(colourSrc, colourDst, SDL_BLENDOPERATION_ADD, alphaSrc,
@@ -312,9 +316,9 @@ void WorldPainter::State::placeMasks(const View& view, const std::vector<SpriteM
     maskQuads.clear();
     for (SpriteMask* mask : masks) {
         const Sprite& sprite = *mask->sprite;
-        MaskQuad q;
+        ScreenQuad q;
         if (placeOnScreen(sprite, mask->gameObject(), view, q.source, q.dest, q.flip)) {
-            q.cut = uploadMask(sprite.texture(), mask->alphaCutoff);
+            q.texture = uploadMask(sprite.texture(), mask->alphaCutoff);
             maskQuads.push_back(q);
         }
     }
@@ -390,6 +394,12 @@ void WorldPainter::State::drawMasked(const SpriteRenderer& r, const View& view,
         return;
     }
     if (customBlend) {
+        const SDL_Color tint{channelToByte(r.color.r), channelToByte(r.color.g),
+                             channelToByte(r.color.b), channelToByte(r.color.a)};
+        if (shader && shader->draw({upload(r.sprite->texture()), source, dest, flip}, tint,
+                                   maskQuads, insideMasks)) {
+            return;
+        }
         // Over the sprite's pixels the frame's alpha becomes the coverage:
         // 0 then the masks added for inside, 1 then the masks erased for
         // outside (their alpha is 0 or 1, so overlaps stay exact).
@@ -397,9 +407,9 @@ void WorldPainter::State::drawMasked(const SpriteRenderer& r, const View& view,
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, insideMasks ? 0 : 255);
         SDL_RenderFillRect(renderer, &area);
         SDL_RenderSetClipRect(renderer, &area);
-        for (const MaskQuad& q : maskQuads) {
-            SDL_SetTextureBlendMode(q.cut, insideMasks ? addAlpha : eraseAlpha);
-            SDL_RenderCopyExF(renderer, q.cut, &q.source, &q.dest, 0.0, nullptr, q.flip);
+        for (const ScreenQuad& q : maskQuads) {
+            SDL_SetTextureBlendMode(q.texture, insideMasks ? addAlpha : eraseAlpha);
+            SDL_RenderCopyExF(renderer, q.texture, &q.source, &q.dest, 0.0, nullptr, q.flip);
         }
         SDL_RenderSetClipRect(renderer, nullptr);
         // Then the sprite's alpha times the coverage, and the sprite blended by it.
