@@ -38,9 +38,14 @@ bool active(const Ref<GameObject>& o) {
     return o.alive() && o->activeInHierarchy();
 }
 
-// Whether a place is done: it shows its piece, or its region is fully coloured.
+// Whether a place is done: it shows its piece, or its region is fully
+// coloured. A marker without a picture of its own (the spot to rub in a
+// region) stands for the picture it belongs to.
 bool filled(const GameObject& place) {
     const SpriteRenderer* shown = place.getComponent<SpriteRenderer>();
+    if (!shown && place.parent()) {
+        shown = place.parent()->getComponent<SpriteRenderer>();
+    }
     return shown && shown->enabled() && shown->color.a >= 1.0f;
 }
 

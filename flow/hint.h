@@ -33,7 +33,8 @@ public:
     // pick: where each swatch's colour goes; drag: each piece's place, in
     // the order of `from`. A place whose sprite renderer is on and opaque is
     // done (its piece shows there, or it is fully coloured), and the hand
-    // shows the next pair.
+    // shows the next pair. A place without a sprite renderer (a marker of
+    // the spot to rub, inside its region) is done when its parent's is.
     std::vector<Ref<GameObject>> to;
     // trace: world units of path shown; rub and pick: half the width of the
     // rubbing movement.

@@ -329,6 +329,10 @@ def picture_objects(picture):
             comp("Paint", color="#C8C8C8"),
         ], parent="Picture", position=((x0 + x1) / 2, (y0 + y1) / 2, 0 if r.front else 1)),
             "isPaint"))
+        # Where the hint hand rubs the region: its middle, unless a region
+        # in front covers that.
+        objects.append(obj("RubAt", parent=region_path(r),
+                           position=(r.rub_at[0] - (x0 + x1) / 2, r.rub_at[1] - (y0 + y1) / 2)))
     x0, y0, x1, y1 = outline_bounds(picture)
     objects.append(obj("Outline", [sprite(f"{ART}/{picture.name}-outline.png", 5)],
                        parent="Picture", position=((x0 + x1) / 2, (y0 + y1) / 2)))
@@ -385,7 +389,7 @@ def colouring_scene(picture, shape, stage, next_scene, flag_key=None):
     # first one not yet coloured in full.
     objects.append(hint_hand("pick", **{"from": [f"Swatches/{swatch_of(r)}"
                                                  for r in picture.regions]},
-                             to=[region_path(r) for r in picture.regions], reach=0.5,
+                             to=[f"{region_path(r)}/RubAt" for r in picture.regions], reach=0.5,
                              until=["RewardScreen"]))
     objects += [
         obj("Timer", [comp("SaveData", nameStage=stage)]),

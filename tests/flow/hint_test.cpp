@@ -183,6 +183,13 @@ TEST_F(HintHand, RubPickAndDragRoutes) {
     EXPECT_EQ(pick.route().front(), swatch.position()) << "not quite coloured yet";
     region.getComponent<SpriteRenderer>()->color.a = 1.0f;
     EXPECT_EQ(pick.route().front(), swatch2.position());
+    // A marker inside a region, where rubbing shows best, stands for its region.
+    GameObject& spot = scene().createObject("RubHere", &region2);
+    spot.setLocalPosition({0.0f, -1.0f, 0.0f});
+    pick.to[1] = spot;
+    EXPECT_EQ(pick.route()[1], Vec3(1, -1.7f, 0)) << "rubbing round the marker";
+    region2.getComponent<SpriteRenderer>()->color.a = 1.0f;
+    EXPECT_TRUE(pick.route().empty()) << "its region coloured in full";
     swatch.setActive(false);
     swatch2.setActive(false);
     EXPECT_TRUE(pick.route().empty());

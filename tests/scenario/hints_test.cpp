@@ -117,5 +117,35 @@ TEST_F(Hints, TheMatchingHandDragsTheFirstPieceStillToPlaceAndTakesNoPress) {
     EXPECT_EQ(next.err.find("[error]"), std::string::npos) << next.err;
 }
 
+TEST_F(Hints, TheColouringHandTapsARegionsSwatchThenRubsWhereItShowsAndTakesNoPress) {
+    // At 1280x720, 72 pixels a world unit round the middle of the screen.
+    const auto colouring = [&](const std::string& script, int frames) {
+        return play("ColorAlarmClock", script, frames, {"--size", "1280x720"});
+    };
+    const GameRun start = colouring("", 10);
+    ASSERT_EQ(start.status, 0) << start.err;
+    ASSERT_TRUE(handShown(start));
+    const json swatch = position(start, "Swatches/Yellow");
+    EXPECT_EQ(position(start, "Hand"), swatch) << "the left bell's colour first";
+
+    // A press right under the fingertip picks the swatch: it slides out.
+    const std::string at = std::to_string(640 + 72 * swatch[0].get<double>()) + " " +
+                           std::to_string(360 + 72 * swatch[1].get<double>());
+    const std::string tap = "at 10 pointer down " + at + "\nat 12 pointer up " + at + "\n";
+    const GameRun picked = colouring(tap, 14);
+    ASSERT_EQ(picked.status, 0) << picked.err;
+    EXPECT_FALSE(handShown(picked));
+    EXPECT_EQ(position(picked, "Swatches/Yellow")[0],
+              picked.field("Swatches/Yellow", "GetColor", "SelectPos"));
+
+    // The body's middle lies under the face: its hand rubs at the spot
+    // marked in the body, low down, where its red shows.
+    const json body = position(start, "Picture/Body");
+    const json spot = position(start, "Picture/Body/RubAt");
+    ASSERT_TRUE(spot.is_array());
+    EXPECT_LT(spot[1].get<double>(), body[1].get<double>() - 1.5);
+    EXPECT_EQ(start.field("Hand", "Hint", "to")[2], "Picture/Body/RubAt");
+}
+
 }  // namespace
 }  // namespace ft::scenario
