@@ -22,9 +22,25 @@ namespace ft {
 
 // The root of an interface: its object's RectTransform children are laid out
 // over the whole screen. Canvases draw by ascending sortingOrder.
+//
+// Scaling with the screen: with a reference resolution set (both sides above
+// 0), everything under the canvas is laid out in reference units and drawn
+// scaleFactor() screen pixels per unit, text sizes included, so a screen
+// keeps its proportions on any size and shape:
+//   scale = 2 ^ lerp(log2(width / refWidth), log2(height / refHeight), match)
+// with match (matchWidthOrHeight, clamped to 0..1) 0 following the width, 1
+// the height, 0.5 halfway in log space. Without a reference the scale is 1
+// and units are screen pixels.
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
+    Vec2 referenceResolution{0.0f, 0.0f};
+    float matchWidthOrHeight = 0.5f;
+
+    // Screen pixels per layout unit under this canvas at the current screen size.
+    float scaleFactor() const;
+    // The scale for a screen of `width` x `height` pixels.
+    static float scaleFor(Vec2 referenceResolution, float match, float width, float height);
 };
 
 // An anchored rectangle, in pixels, relative to the parent's rectangle (the
@@ -39,8 +55,12 @@ public:
     Vec2 sizeDelta{100.0f, 100.0f};
     Vec2 pivot{0.5f, 0.5f};
 
-    // The rectangle on screen, in pixels (origin bottom-left).
+    // The rectangle on screen, in pixels (origin bottom-left), after the
+    // scaling of the canvas it lies under.
     Rect screenRect() const;
+    // Screen pixels per layout unit: the scaleFactor() of the nearest canvas
+    // at or above this object, 1 under none.
+    float layoutScale() const;
     bool contains(Vec2 screenPoint) const;
 };
 

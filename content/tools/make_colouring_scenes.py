@@ -31,7 +31,8 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from make_drawing_art import cloud, flower, hex_colour, sun  # noqa: E402
-from make_screens import image, rect, text  # noqa: E402
+from make_screens import TOUCH, image, rect, text, ui_point  # noqa: E402
+from make_screens import canvas as ui_canvas  # noqa: E402
 from make_stages import (REWARD_SECONDS, comp, float_text, hint_hand, music, obj,  # noqa: E402
                          scene_text, sprite, world_reward)
 from tool_files import write_or_check  # noqa: E402
@@ -163,7 +164,7 @@ BY_NAME = {p.name: p for p in PICTURES}
 # The swatches, top to bottom.
 SWATCHES = [("Red", "#E8423F"), ("Yellow", "#FFD23C"), ("Blue", "#3F7BE8"),
             ("Green", "#4CB84C"), ("Orange", "#FF9A2E"), ("Pink", "#FF7EB6")]
-SWATCH_STEP = 1.45  # world units between swatch centres
+SWATCH_STEP = 1.4  # world units between swatch centres
 SWATCH_SIZE = 1.25
 SWATCH_SLIDE = 0.5  # how far a picked swatch slides out towards the picture
 
@@ -302,12 +303,18 @@ def half_width(shape):
 
 def swatch_x(shape):
     """(resting x, picked x) of the swatch column at the left edge."""
-    rest = -half_width(shape) + 1.05
+    # The pot's box, which reaches back under its resting place, stays on screen.
+    rest = -half_width(shape) + 1.15
     return rest, rest + SWATCH_SLIDE
 
 
+# The column sits a little below the middle, so the top pot stays clear of the
+# kiosk's hold-to-leave corner (a tenth of the screen's height: one world unit).
+SWATCH_DROP = 0.2
+
+
 def swatch_y(index):
-    return (len(SWATCHES) - 1) / 2 * SWATCH_STEP - index * SWATCH_STEP
+    return (len(SWATCHES) - 1) / 2 * SWATCH_STEP - index * SWATCH_STEP - SWATCH_DROP
 
 
 def region_path(region):
@@ -341,7 +348,8 @@ def picture_objects(picture):
 
 def swatch_objects(picture, shape):
     rest, picked = swatch_x(shape)
-    objects = [obj("Palette", [sprite(f"{ART}/palette.png", 0)], position=(rest + 0.2, 0, 2)),
+    objects = [obj("Palette", [sprite(f"{ART}/palette.png", 0)],
+                   position=(rest + 0.2, -SWATCH_DROP, 2)),
                obj("Swatches")]
     regions = [region_path(r) for r in picture.regions]
     for i, (name, colour) in enumerate(SWATCHES):
@@ -416,7 +424,7 @@ def load(scene):
     return {"object": "Scenes", "method": "changeScene", "argument": scene}
 
 
-LEAVE_BUTTON = (-16, -16, 160, 64)  # from the top-right corner: x, y, width, height
+LEAVE_BUTTON = (-16, -16, 200, TOUCH)  # from the top-right corner: x, y, width, height
 
 
 def leave_objects(scene):
@@ -424,24 +432,24 @@ def leave_objects(scene):
     before it is done (no record, nothing stored)."""
     x, y, w, h = LEAVE_BUTTON
     return [obj("Scenes", [comp("ChangeScene")]),
-            obj("Interface", [comp("Canvas", sortingOrder=0)]),
+            obj("Interface", [ui_canvas()]),
             *button("Leave", "Interface", (1, 1), (x - w / 2, y - h / 2), (w, h),
                     "art/ui/button.png", [load(scene)], ("Back", "lang/back.language.json")),
             obj("Languages", [comp("Langugemanager", LanguageNumber=0)])]
 
 
-CARD_X = [-340, 0, 340]  # pixels from the screen centre
+CARD_X = [-340, 0, 340]  # interface units from the screen centre
 CARD_Y = 30
 CARD_SIZE = 280
-MENU_BUTTON = (20, 20, 200, 72)  # from the bottom-left corner: x, y, width, height
-RESET_BUTTON = (-20, 20, 240, 72)  # from the bottom-right corner
+MENU_BUTTON = (20, 20, 220, TOUCH)  # from the bottom-left corner: x, y, width, height
+RESET_BUTTON = (-20, 20, 260, TOUCH)  # from the bottom-right corner
 
 
 def pictures_scene():
     objects = [
         camera(),
         obj("Scenes", [comp("ChangeScene")]),
-        obj("Interface", [comp("Canvas", sortingOrder=0)]),
+        obj("Interface", [ui_canvas()]),
         obj("Title", [rect((0.5, 1), (0, -70), (800, 70)), text("Colouring", 44, INK),
                       comp("ChangeLanguage", languageObject="lang/pictures-title.language.json",
                            key="")], parent="Interface"),
@@ -633,7 +641,7 @@ def colour_in(script, picture, shape):
 
 
 def card_pixel(script, index):
-    return script.w / 2 + CARD_X[index], script.h / 2 + CARD_Y
+    return ui_point((script.w, script.h), (0.5, 0.5), (CARD_X[index], CARD_Y))
 
 
 def pictures_script(shape, names):

@@ -34,7 +34,8 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from make_colouring_scenes import circle  # noqa: E402
 from make_drawing_art import hex_colour  # noqa: E402
-from make_screens import image, menu_button_centre, rect  # noqa: E402
+from make_screens import canvas as ui_canvas  # noqa: E402
+from make_screens import image, menu_button_centre, rect, ui_point  # noqa: E402
 from make_stages import (comp, float_text, hint_hand, music, obj, scene_text, sprite,  # noqa: E402
                          world_reward)
 from tool_files import write_or_check  # noqa: E402
@@ -340,7 +341,7 @@ def circle_scene(shape):
     return {"version": 1, "objects": objects}
 
 
-TICK = (-40, 40, 150)  # from the bottom-right corner: x, y, size in pixels
+TICK = (-40, 40, 150)  # from the bottom-right corner: x, y, size in interface units
 
 
 def rub_scene(shape):
@@ -348,7 +349,7 @@ def rub_scene(shape):
                *canvas("ScrubbableSprite", "flower", shaped("MainStageFive", shape),
                        acceptableErrorPercentage=RUB_SHARE_LEFT),
                *reward(f"{ART}/flower-fill.png"),
-               obj("Interface", [comp("Canvas", sortingOrder=0)]),
+               obj("Interface", [ui_canvas()]),
                obj("Done", [rect((1, 0), TICK[:2], (TICK[2], TICK[2]), pivot=(1, 0)),
                             image(f"{ART}/tick.png"),
                             comp("Button", onClick=[{"object": "Canvas",
@@ -451,8 +452,7 @@ def drawing_script(shape):
         yy = 1.6 - k * 0.4
         rows += [(-1.7, yy), (1.7, yy)] if k % 2 == 0 else [(1.7, yy), (-1.7, yy)]
     s.drag(rows)
-    tx = s.width + TICK[0] - TICK[2] / 2
-    ty = TICK[1] + TICK[2] / 2
+    tx, ty = ui_point((s.width, s.height), (1, 0), (TICK[0] - TICK[2] / 2, TICK[1] + TICK[2] / 2))
     s.lines += [f"at {s.frame} pointer down {float_text(tx)} {float_text(ty)}",
                 f"at {s.frame + 1} pointer up {float_text(tx)} {float_text(ty)}"]
     s.frame += 3 * 60 + VIDEO_FRAMES + 30

@@ -28,6 +28,43 @@ MENU = "Mainmenu"
 STAGES = ["Straight", "Diagonals", "Curves", "AlarmClock", "Ball", "Fan", "Drawing", "Coloring"]
 INK = "#3A3F6B"
 
+# Every interface is laid out in units of a 1280 x 720 screen and scaled with
+# the screen halfway (in log space) between following its width and its
+# height, so its proportions hold on every size and shape. Whatever must stay
+# on screen fits the smallest canvas that gives: 1108 x 831 units on a 4:3
+# screen, 1431 x 644 on a 20:9 one.
+REFERENCE = (1280, 720)
+MATCH = 0.5
+# Buttons a child presses are at least this many units on each side: a tenth
+# of the shorter side is 83 units on a 4:3 screen (the most of any shape).
+TOUCH = 96
+# The kiosk's hold-to-leave corner is a tenth of the shorter side, at most 84
+# units: the back buttons stand right of it.
+BACK_X = 100
+
+
+def canvas(order=0):
+    """The canvas component of an interface laid out for REFERENCE."""
+    return {"kind": "Canvas", "fields": {"sortingOrder": order,
+                                         "referenceResolution": list(REFERENCE),
+                                         "matchWidthOrHeight": MATCH}}
+
+
+def ui_scale(screen):
+    """Screen pixels per interface unit on a screen of (width, height) pixels."""
+    width, height = screen
+    log_w = math.log2(width / REFERENCE[0])
+    log_h = math.log2(height / REFERENCE[1])
+    return 2 ** (log_w + (log_h - log_w) * MATCH)
+
+
+def ui_point(screen, anchor, offset):
+    """The screen pixel (origin bottom-left) `offset` units from `anchor`
+    (0..1 of the screen) on a screen of (width, height) pixels."""
+    s = ui_scale(screen)
+    return (round(anchor[0] * screen[0] + offset[0] * s, 1),
+            round(anchor[1] * screen[1] + offset[1] * s, 1))
+
 
 # ---------------------------------------------------------------- pictures
 
@@ -118,10 +155,10 @@ def write_art():
         "panel.png": (1220, 660, rounded(1220, 660, 40, "#fff6e0", "#d9c7a0")),
         "ring.png": (160, 96, ring(160, 96, 18, "#f2a900")),
         "clear.png": (4, 4, lambda x, y: None),
-        "button.png": (200, 72, rounded(200, 72, 22, "#8fd19e", "#3f8f55")),
-        "switch-on.png": (160, 80, switch_picture(160, 80, True)),
-        "switch-off.png": (160, 80, switch_picture(160, 80, False)),
-        "button-clear.png": (240, 72, rounded(240, 72, 22, "#f28b6b", "#b8482c")),
+        "button.png": (240, 96, rounded(240, 96, 26, "#8fd19e", "#3f8f55")),
+        "switch-on.png": (192, 96, switch_picture(192, 96, True)),
+        "switch-off.png": (192, 96, switch_picture(192, 96, False)),
+        "button-clear.png": (240, 96, rounded(240, 96, 26, "#f28b6b", "#b8482c")),
         "question.png": (760, 320, rounded(760, 320, 32, "#fffdf7", "#d9c7a0")),
     }
     write_pictures(out, [(name[:-len(".png")], w, h, shade) for name, (w, h, shade) in pictures.items()])
@@ -161,12 +198,15 @@ def change_language(table, key=""):
 def back_button(parent="Interface"):
     """The round button in the top-left corner that goes back to the menu."""
     return {"name": "Back", "parent": parent,
-            "components": [rect((0, 1), (36, -36), (80, 80), (0, 1)),
+            "components": [rect((0, 1), (BACK_X, -36), (TOUCH, TOUCH), (0, 1)),
                            image("art/menu/back.png"),
                            {"kind": "ChangeScene", "fields": {"nameGame": ""}},
                            {"kind": "Button", "fields": {"onClick": [
                                {"object": parent + "/Back", "method": "changeScene",
                                 "argument": MENU}]}}]}
+
+
+TITLE_X = BACK_X + TOUCH + 24  # the screens' titles start right of the back button
 
 
 def base_scene(title, table, width=600, background="#FDF3DC"):
@@ -176,11 +216,11 @@ def base_scene(title, table, width=600, background="#FDF3DC"):
         {"name": "Main Camera", "position": [0, 0, -10],
          "components": [{"kind": "Camera", "fields": {"orthographicSize": 5,
                                                       "background": background}}]},
-        {"name": "Interface", "components": [{"kind": "Canvas", "fields": {"sortingOrder": 0}}]},
+        {"name": "Interface", "components": [canvas()]},
         {"name": "Panel", "parent": "Interface",
          "components": [rect((0, 0), (0, 0), (-60, -60), anchor_max=(1, 1)),
                         image("art/ui/panel.png", raycast=False)]},
-        label("Title", "Interface", title, (130, -70), (width, 60), 40,
+        label("Title", "Interface", title, (TITLE_X, -70), (width, 60), 40,
               [change_language("lang/" + table + ".language.json")]),
         back_button(),
     ]
@@ -243,31 +283,36 @@ def records_board():
     write_table("records-timer", ["เวลานับตั้งแต่เริ่มด่านแรกของเกมจนจบด่านสุดท้าย",
                                   "Each time runs from the start of a game's first stage to the end of its last",
                                   "每个用时从游戏第一关开始计到最后一关结束"])
-    objects.append(label("TimerNote", "Interface", "", (130, -114), (1000, 34), 22,
+    objects.append(label("TimerNote", "Interface", "", (TITLE_X, -114), (800, 34), 22,
                          [change_language("lang/records-timer.language.json")], colour="#7a6f5a"))
-    columns = [("LastTime", 420), ("LastDate", 600), ("BestTime", 820), ("BestDate", 1000)]
+    # Columns from the middle of the screen, so the board fits a 4:3 screen
+    # (1108 units wide) and stays centred on a wider one.
+    columns = [("LastTime", -250), ("LastDate", -70), ("BestTime", 120), ("BestDate", 300)]
     headers = {"LastTime": ("Last time", "last-time"), "LastDate": ("Date", "date"),
                "BestTime": ("Best time", "best-time"), "BestDate": ("Date", "date")}
     for key, x in columns:
         value, table = headers[key]
         objects.append(label("Header" + key, "Interface", value, (x, -160), (180, 40), 24,
                              [change_language("lang/" + table + ".language.json")],
-                             colour="#7a6f5a"))
+                             colour="#7a6f5a", anchor=(0.5, 1)))
     board = {key: [] for key, _ in columns}
     for row, stage in enumerate(STAGES):
-        y = -205 - row * 48
+        # Eight rows above the Clear button even on a 20:9 screen (644 units tall).
+        y = -200 - row * 42
         table = "stage-" + stage.lower()
         write_table(table, STAGE_TITLES[stage])
-        objects.append(label("Stage" + str(row), "Interface", STAGE_TITLES[stage][0], (120, y),
-                             (280, 44), 26, [change_language("lang/" + table + ".language.json")]))
+        objects.append(label("Stage" + str(row), "Interface", STAGE_TITLES[stage][0], (-520, y),
+                             (265, 42), 24, [change_language("lang/" + table + ".language.json")],
+                             anchor=(0.5, 1)))
         for key, x in columns:
-            objects.append(label(key + str(row), "Interface", "", (x, y), (200, 44), 24))
+            objects.append(label(key + str(row), "Interface", "", (x, y), (180, 42), 24,
+                                 anchor=(0.5, 1)))
             board[key].append("Interface/" + key + str(row))
     objects.append({"name": "Board", "components": [{"kind": "LoadData", "fields": board}]})
     # Clear only asks. The question's Keep button lies where Clear was, so a
     # second tap there keeps everything; clearing is the other button, in the
     # middle of the question; an unanswered question closes after 8 seconds.
-    clear_rect = rect((1, 0), (-70, 50), (240, 72), (1, 0))
+    clear_rect = rect((1, 0), (-70, 24), (240, TOUCH), (1, 0))
     objects.append({"name": "Clear", "parent": "Interface",
                     "components": [clear_rect, image("art/ui/button-clear.png"),
                                    {"kind": "Button", "fields": {"onClick": [
@@ -290,7 +335,7 @@ def records_board():
                         "components": [rect((0.5, 1), (0, y), (700, 50)), text("", size, INK, 1),
                                        change_language("lang/" + table + ".language.json")]})
     objects.append({"name": "Confirm", "parent": "Interface/Question/Box",
-                    "components": [rect((0.5, 0), (0, 50), (240, 72), (0.5, 0)),
+                    "components": [rect((0.5, 0), (0, 40), (240, TOUCH), (0.5, 0)),
                                    image("art/ui/button-clear.png"),
                                    {"kind": "Button", "fields": {"onClick": [
                                        {"object": "Confirmation", "method": "Confirm"}]}}]})
@@ -358,7 +403,7 @@ def settings_screen():
         # The off picture stays; the on picture over it is the switch's own
         # image, shown while the switch is on. The press lands on the frame.
         objects.append({"name": name + "Frame", "parent": "Interface",
-                        "components": [rect((0, 1), (700, y), (160, 80), (0, 0.5)),
+                        "components": [rect((0, 1), (700, y), (2 * TOUCH, TOUCH), (0, 0.5)),
                                        image("art/ui/switch-off.png")]})
         objects.append({"name": name, "parent": "Interface/" + name + "Frame",
                         "components": [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
@@ -380,7 +425,7 @@ def language_screen():
     and selects it in the running game, so the labels (which follow the
     stored number) and the rings (which follow the game's selection) always
     agree."""
-    objects = base_scene("", "language-title", width=900)
+    objects = base_scene("", "language-title", width=700)
     badges = ["art/ui/badge-th.png", "art/ui/badge-en.png", "art/ui/badge-ch.png"]
     names = ["ภาษาไทย", "English", "中文"]
     for number, (name, picture) in enumerate(zip(["Thai", "English", "Chinese"], badges)):
@@ -450,13 +495,12 @@ TAP = {"object": "Tap", "method": "Play"}
 def menu_button_centre(name, screen):
     """The screen pixel (origin bottom-left) at the centre of a menu button
     on a screen of `screen` (width, height) pixels."""
-    width, height = screen
     for category, x, y in CATEGORY_GRID:
         if category == name:
-            return (width / 2 + x, height / 2 + y)
+            return ui_point(screen, (0.5, 0.5), (x, y))
     for i, (target, _) in enumerate(BAR):
         if target == name:
-            return (width / 2 + (i - 2) * BAR_STEP, BAR_Y)
+            return ui_point(screen, (0.5, 0), ((i - 2) * BAR_STEP, BAR_Y))
     raise KeyError(name)
 
 
@@ -480,7 +524,7 @@ def main_menu():
         {"name": "Sound", "components": [
             {"kind": "SoundSetting", "fields": {"SFXkey": "SFX", "MusicKey": "Music",
                                                 "SFX": "Tap", "Music": "Music"}}]},
-        {"name": "Interface", "components": [{"kind": "Canvas", "fields": {"sortingOrder": 0}}]},
+        {"name": "Interface", "components": [canvas()]},
         label("Title", "Interface", "Choose a game", (0, -60), (700, 64), 44,
               [change_language("lang/menu-title.language.json")], anchor=(0.5, 1),
               pivot=(0.5, 0.5)),

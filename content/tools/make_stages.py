@@ -24,6 +24,8 @@ import json
 import math
 from dataclasses import dataclass
 
+from make_screens import BACK_X, TOUCH  # noqa: E402
+from make_screens import canvas as ui_canvas  # noqa: E402
 from tool_files import write_or_check
 
 MUSIC = "sound/music.ogg"  # the gentle loop the menu plays too
@@ -349,10 +351,10 @@ def interface(extra=()):
     corner, the way back to the menu (a tap there moves no follower: only a
     moving finger does)."""
     return [
-        obj("Interface", [comp("Canvas", sortingOrder=0)]),
+        obj("Interface", [ui_canvas()]),
         obj("Back", [
             comp("RectTransform", anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1],
-                 anchoredPosition=[24, -24], sizeDelta=[72, 72]),
+                 anchoredPosition=[BACK_X, -24], sizeDelta=[TOUCH, TOUCH]),
             comp("Image", sprite="art/menu/back.png"),
             comp("ChangeScene", nameGame=""),
             comp("Button", onClick=[{"object": "Interface/Back", "method": "changeScene",
@@ -606,11 +608,11 @@ def slide_scene(slide, shape):
 
 
 def video_screen(name, clip, background, behaviour, size=(640, 360), looping=False):
-    """A screen that shows one video in the middle, scaled to `size` pixels,
+    """A screen that shows one video in the middle, scaled to `size` interface units,
     with the component that decides where it leads."""
     return {"version": 1, "objects": [
         camera(background),
-        obj("Interface", [comp("Canvas", sortingOrder=0)]),
+        obj("Interface", [ui_canvas()]),
         obj("Screen", [
             comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
                  anchoredPosition=[0, 0], sizeDelta=list(size)),

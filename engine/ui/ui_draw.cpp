@@ -178,17 +178,28 @@ void drawImage(SDL_Renderer* renderer, RendererCache& cache, const Mapping& map,
     SDL_RenderCopyExF(renderer, texture, &src, &dst, 0.0, nullptr, SDL_FLIP_VERTICAL);
 }
 
+// A label rendered at the size it is shown: its font size in layout units
+// times the canvas scale and the output's scale, placed on whole output pixels.
 void drawLabel(SDL_Renderer* renderer, RendererCache& cache, const Mapping& map,
-               TextRasteriser& text, const Text& label, const Rect& rect) {
+               TextRasteriser& text, const Text& label, const Rect& rect, float layoutScale) {
     if (label.text.empty() || label.color.a <= 0.0f) {
         return;
     }
-    const std::shared_ptr<const TextImage> image = text.render(label);
+    const float shownSize = static_cast<float>(label.fontSize) * layoutScale * map.scaleY;
+    // Sizes the rasteriser refuses stay refused (and logged); others are kept in its range.
+    const bool refused =
+        label.fontSize < TextRasteriser::kMinSize || label.fontSize > TextRasteriser::kMaxSize;
+    const int size = refused ? label.fontSize
+                             : std::clamp(static_cast<int>(std::lround(shownSize)),
+                                          TextRasteriser::kMinSize, TextRasteriser::kMaxSize);
+    const std::shared_ptr<const TextImage> image =
+        text.render(label.text, TextStyle{label.font, size, label.color});
     if (image->width <= 0 || image->height <= 0) {
         return;
     }
-    const auto w = static_cast<float>(image->width);
-    const auto h = static_cast<float>(image->height);
+    // The image in our screen's pixels, which the mapping takes back to output pixels.
+    const float w = static_cast<float>(image->width) / map.scaleX;
+    const float h = static_cast<float>(image->height) / map.scaleY;
     float x = rect.x + (rect.width - w) * 0.5f;
     if (label.alignment == static_cast<int>(TextAlign::Left)) {
         x = rect.x;
@@ -196,9 +207,12 @@ void drawLabel(SDL_Renderer* renderer, RendererCache& cache, const Mapping& map,
         x = rect.x + rect.width - w;
     }
     const float y = rect.y + (rect.height - h) * 0.5f;
-    // Whole pixels keep the glyphs crisp.
-    const Rect placed{std::round(x), std::round(y), w, h};
-    const SDL_FRect dst = map.toSdl(placed);
+    SDL_FRect dst = map.toSdl(Rect{x, y, w, h});
+    // Whole output pixels keep the glyphs crisp.
+    dst.x = std::round(dst.x);
+    dst.y = std::round(dst.y);
+    dst.w = static_cast<float>(image->width);
+    dst.h = static_cast<float>(image->height);
     SDL_RenderCopyExF(renderer, labelTexture(cache, image), nullptr, &dst, 0.0, nullptr,
                       SDL_FLIP_VERTICAL);
 }
@@ -235,7 +249,8 @@ void drawInterface(SDL_Renderer* renderer, int screenW, int screenH) {
                 if (const auto* image = dynamic_cast<const Image*>(component.get())) {
                     drawImage(renderer, cache, map, *image, rect);
                 } else if (const auto* label = dynamic_cast<const Text*>(component.get())) {
-                    drawLabel(renderer, cache, map, textRasteriser(*engine), *label, rect);
+                    drawLabel(renderer, cache, map, textRasteriser(*engine), *label, rect,
+                              transform->layoutScale());
                 }
             } catch (const FontError& e) {
                 reportOnce(state, e.what());  // one line per missing font, not per label

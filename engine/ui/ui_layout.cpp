@@ -1,6 +1,7 @@
 // Canvases, anchored rectangles, images and labels: registrations, the
 // rectangle maths and the draw order the interface input shares.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
@@ -15,6 +16,8 @@ namespace ft {
 
 FT_COMPONENT(Canvas, "Canvas") {
     k.field("sortingOrder", &Canvas::sortingOrder);
+    k.field("referenceResolution", &Canvas::referenceResolution);
+    k.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
 FT_COMPONENT(RectTransform, "RectTransform") {
@@ -41,20 +44,26 @@ FT_COMPONENT(Text, "Text") {
 
 namespace {
 
-Rect screenSpan() {
-    return {0.0f, 0.0f, static_cast<float>(screen::width()), static_cast<float>(screen::height())};
+// A hierarchy cannot loop; the bound only keeps a broken one from recursing forever.
+constexpr int kMaxDepth = 256;
+
+// The screen in the layout units of a canvas whose scale is `scale`.
+Rect screenSpan(float scale) {
+    return {0.0f, 0.0f, static_cast<float>(screen::width()) / scale,
+            static_cast<float>(screen::height()) / scale};
 }
 
-// The rectangle the children of `object` are laid out in: the screen for a
-// canvas or an object without a RectTransform, its own rect otherwise.
-Rect parentRectOf(const GameObject* parent, int depth);
+// The rectangle the children of `object` are laid out in, in layout units:
+// the screen for a canvas or an object without a RectTransform, its own rect
+// otherwise.
+Rect parentRectOf(const GameObject* parent, int depth, float scale);
 
-Rect rectOf(const RectTransform& t, int depth) {
+Rect rectOf(const RectTransform& t, int depth, float scale) {
     const GameObject& object = t.gameObject();
     if (object.getComponent<Canvas>()) {
-        return screenSpan();  // a canvas spans the screen
+        return screenSpan(scale);  // a canvas spans the screen
     }
-    const Rect parent = parentRectOf(object.parent(), depth + 1);
+    const Rect parent = parentRectOf(object.parent(), depth + 1, scale);
     const Vec2 parentMin{parent.x, parent.y};
     const Vec2 parentSize{parent.width, parent.height};
     const Vec2 size = (t.anchorMax - t.anchorMin) * parentSize + t.sizeDelta;
@@ -64,15 +73,14 @@ Rect rectOf(const RectTransform& t, int depth) {
     return {min.x, min.y, size.x, size.y};
 }
 
-Rect parentRectOf(const GameObject* parent, int depth) {
-    // A hierarchy cannot loop; the bound only keeps a broken one from recursing forever.
-    if (!parent || depth > 256) {
-        return screenSpan();
+Rect parentRectOf(const GameObject* parent, int depth, float scale) {
+    if (!parent || depth > kMaxDepth) {
+        return screenSpan(scale);
     }
     if (const RectTransform* t = parent->getComponent<RectTransform>()) {
-        return rectOf(*t, depth);
+        return rectOf(*t, depth, scale);
     }
-    return screenSpan();
+    return screenSpan(scale);
 }
 
 void collect(const Canvas& canvas, GameObject& object, bool isRoot,
@@ -93,8 +101,37 @@ void collect(const Canvas& canvas, GameObject& object, bool isRoot,
 
 }  // namespace
 
+float Canvas::scaleFor(Vec2 reference, float match, float width, float height) {
+    if (!(reference.x > 0.0f) || !(reference.y > 0.0f) || !(width > 0.0f) || !(height > 0.0f)) {
+        return 1.0f;
+    }
+    // A match that is no number follows the width.
+    const float m = std::clamp(std::isnan(match) ? 0.0f : match, 0.0f, 1.0f);
+    const float logWidth = std::log2(width / reference.x);
+    const float logHeight = std::log2(height / reference.y);
+    const float scale = std::exp2(logWidth + (logHeight - logWidth) * m);
+    return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+}
+
+float Canvas::scaleFactor() const {
+    return scaleFor(referenceResolution, matchWidthOrHeight, static_cast<float>(screen::width()),
+                    static_cast<float>(screen::height()));
+}
+
+float RectTransform::layoutScale() const {
+    const GameObject* object = &gameObject();
+    for (int depth = 0; object && depth <= kMaxDepth; ++depth, object = object->parent()) {
+        if (const Canvas* canvas = object->getComponent<Canvas>()) {
+            return canvas->scaleFactor();
+        }
+    }
+    return 1.0f;
+}
+
 Rect RectTransform::screenRect() const {
-    return rectOf(*this, 0);
+    const float scale = layoutScale();
+    const Rect r = rectOf(*this, 0, scale);
+    return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
 }
 
 bool RectTransform::contains(Vec2 p) const {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -116,6 +118,19 @@ inline std::string dumpedActiveScene(const json& dump) {
         }
     }
     return "";
+}
+
+// The screen pixel (origin bottom-left, rounded) `offset` interface units
+// from `anchor` (0..1 of the screen) on a `width` x `height` screen: the
+// shipped interfaces are laid out for 1280 x 720 and scaled halfway, in log
+// space, between following the screen's width and its height.
+inline std::pair<int, int> uiPoint(int width, int height, std::pair<double, double> anchor,
+                                   std::pair<double, double> offset) {
+    const double logW = std::log2(width / 1280.0);
+    const double logH = std::log2(height / 720.0);
+    const double s = std::exp2((logW + logH) / 2);
+    return {static_cast<int>(std::lround(anchor.first * width + offset.first * s)),
+            static_cast<int>(std::lround(anchor.second * height + offset.second * s))};
 }
 
 // What one run left behind.

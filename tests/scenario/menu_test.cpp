@@ -21,26 +21,29 @@ struct Screen {
     std::string size() const { return std::to_string(width) + "x" + std::to_string(height); }
 };
 
-// The menu's layout (content/tools/make_screens.py): the category grid from
-// the middle of the screen, the round buttons along the bottom.
+// The menu's layout (content/tools/make_screens.py), in interface units: the
+// category grid from the middle of the screen, the round buttons along the
+// bottom.
 std::pair<int, int> categoryButton(const std::string& name, Screen s) {
     const std::vector<std::pair<std::string, std::pair<int, int>>> grid = {
         {"Straight", {-220, 95}}, {"Diagonals", {0, 95}}, {"Curves", {220, 95}},
         {"Drawing", {-220, -85}}, {"Matching", {0, -85}}, {"Colouring", {220, -85}}};
     for (const auto& [n, at] : grid) {
         if (n == name) {
-            return {s.width / 2 + at.first, s.height / 2 + at.second};
+            return uiPoint(s.width, s.height, {0.5, 0.5}, at);
         }
     }
     ADD_FAILURE() << name;
     return {0, 0};
 }
 std::pair<int, int> barButton(int index, Screen s) {
-    return {s.width / 2 + (index - 2) * 120, 70};
+    return uiPoint(s.width, s.height, {0.5, 0}, {(index - 2) * 120, 70});
 }
-// The back button in the top-left corner of every screen the menu reaches.
+// The back button in the top-left corner of every screen the menu reaches,
+// right of the kiosk's hold-to-leave corner: 96 units, 100 from the left and
+// 36 from the top.
 std::pair<int, int> backButton(Screen s) {
-    return {76, s.height - 76};
+    return uiPoint(s.width, s.height, {0, 1}, {148, -84});
 }
 
 class MainMenu : public GameSession {
@@ -70,10 +73,11 @@ TEST_F(MainMenu, EveryRoundButtonReachesItsScreenAndComesBack) {
 
 TEST_F(MainMenu, EveryTracingScreenHasAWayBackToTheMenu) {
     // The round button in the top-left corner of a stage and of the
-    // take-turn slide (72 pixels, 24 from the corner).
+    // take-turn slide (96 units, 100 from the left and 24 from the top, at
+    // 1280 x 720 the same in pixels).
     for (const char* scene : {"StageStraight2.16_9", "StageCurve3.4_3", "StageSlide.18_10"}) {
         SCOPED_TRACE(scene);
-        const GameRun run = play(scene, tap(10, 60, 660), 20);
+        const GameRun run = play(scene, tap(10, 148, 648), 20);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.activeScene(), "Mainmenu");
         EXPECT_EQ(run.settings, json::object()) << "leaving records nothing";

@@ -241,6 +241,46 @@ TEST_F(UiDraw, LabelsSitInTheirRectangleByAlignmentCentredVertically) {
     }
 }
 
+// Text under a scaled canvas is rendered at the size it is shown, not
+// blown up: twice the scale, twice the ink, in the same place.
+TEST_F(UiDraw, LabelsUnderAScaledCanvasAreRenderedAtTheirShownSize) {
+    GameObject& root = canvas("Canvas");
+    auto& c = *root.getComponent<Canvas>();
+    GameObject& box = scene().createObject("Label", &root);
+    auto& t = box.addComponent<RectTransform>();
+    t.sizeDelta = {300, 60};  // centred on the screen
+    auto& label = box.addComponent<Text>();
+    label.text = "Hello";
+    label.fontSize = 24;
+    engine().runFrame();
+    auto pixel = [this](int x, int y) { return at(x, y); };
+    auto inkedRows = [this] {
+        int low = -1;
+        int high = -1;
+        for (int y = 0; y < 720; ++y) {
+            for (int x = 0; x < 1280; ++x) {
+                if (at(x, y).r < 128) {
+                    low = low < 0 ? y : low;
+                    high = y;
+                    break;
+                }
+            }
+        }
+        return high - low;
+    };
+    draw();
+    const auto [first1, last1] = inkedColumns(pixel, 0, 0, 1280, 720);
+    const int height1 = inkedRows();
+    c.referenceResolution = {640, 360};
+    draw();
+    const auto [first2, last2] = inkedColumns(pixel, 0, 0, 1280, 720);
+    const int height2 = inkedRows();
+    ASSERT_GT(last1 - first1, 0);
+    EXPECT_NEAR(static_cast<double>(last2 - first2) / (last1 - first1), 2.0, 0.12);
+    EXPECT_NEAR(static_cast<double>(height2) / height1, 2.0, 0.2);
+    EXPECT_NEAR((first2 + last2) / 2.0, 640.0, 6.0) << "still centred";
+}
+
 TEST_F(UiDraw, TheLayoutIsScaledToTheRenderersOutput) {
     GameObject& root = canvas("Canvas");
     plain(root, "Red", {200, 100}, {200, 100}, {1, 0, 0, 1});
