@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/draw/gl_calls.h"
 #include "engine/draw/renderer.h"
 #include "platform/log.h"
 #include "platform/ref.h"
@@ -27,88 +28,7 @@ namespace {
 // SDL's renderer uses units 0 to 2 (planar video); kernels start here.
 constexpr GLint kFirstUnit = 8;
 
-// The entry points beyond OpenGL 1.1, looked up on the renderer's context.
-struct Gl {
-    PFNGLCREATESHADERPROC CreateShader = nullptr;
-    PFNGLSHADERSOURCEPROC ShaderSource = nullptr;
-    PFNGLCOMPILESHADERPROC CompileShader = nullptr;
-    PFNGLGETSHADERIVPROC GetShaderiv = nullptr;
-    PFNGLGETSHADERINFOLOGPROC GetShaderInfoLog = nullptr;
-    PFNGLDELETESHADERPROC DeleteShader = nullptr;
-    PFNGLCREATEPROGRAMPROC CreateProgram = nullptr;
-    PFNGLATTACHSHADERPROC AttachShader = nullptr;
-    PFNGLLINKPROGRAMPROC LinkProgram = nullptr;
-    PFNGLGETPROGRAMIVPROC GetProgramiv = nullptr;
-    PFNGLGETPROGRAMINFOLOGPROC GetProgramInfoLog = nullptr;
-    PFNGLDELETEPROGRAMPROC DeleteProgram = nullptr;
-    PFNGLUSEPROGRAMPROC UseProgram = nullptr;
-    PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation = nullptr;
-    PFNGLUNIFORM1IPROC Uniform1i = nullptr;
-    PFNGLACTIVETEXTUREPROC ActiveTexture = nullptr;
-    PFNGLBINDIMAGETEXTUREPROC BindImageTexture = nullptr;
-    PFNGLDISPATCHCOMPUTEPROC DispatchCompute = nullptr;
-    PFNGLMEMORYBARRIERPROC MemoryBarrier = nullptr;
-    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
-    PFNGLTEXSTORAGE2DPROC TexStorage2D = nullptr;
-    decltype(&glGetString) GetString = nullptr;
-    decltype(&glGetIntegerv) GetIntegerv = nullptr;
-    decltype(&glGenTextures) GenTextures = nullptr;
-    decltype(&glDeleteTextures) DeleteTextures = nullptr;
-    decltype(&glBindTexture) BindTexture = nullptr;
-    decltype(&glTexParameteri) TexParameteri = nullptr;
-    decltype(&glTexSubImage2D) TexSubImage2D = nullptr;
-    decltype(&glPixelStorei) PixelStorei = nullptr;
-    decltype(&glReadPixels) ReadPixels = nullptr;
-    decltype(&glGetError) GetError = nullptr;
-
-    // False when an entry point is missing.
-    bool load() {
-        bool all = true;
-        auto get = [&all](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(
-                SDL_GL_GetProcAddress(name));
-            all = all && fn != nullptr;
-        };
-        get(CreateShader, "glCreateShader");
-        get(ShaderSource, "glShaderSource");
-        get(CompileShader, "glCompileShader");
-        get(GetShaderiv, "glGetShaderiv");
-        get(GetShaderInfoLog, "glGetShaderInfoLog");
-        get(DeleteShader, "glDeleteShader");
-        get(CreateProgram, "glCreateProgram");
-        get(AttachShader, "glAttachShader");
-        get(LinkProgram, "glLinkProgram");
-        get(GetProgramiv, "glGetProgramiv");
-        get(GetProgramInfoLog, "glGetProgramInfoLog");
-        get(DeleteProgram, "glDeleteProgram");
-        get(UseProgram, "glUseProgram");
-        get(GetUniformLocation, "glGetUniformLocation");
-        get(Uniform1i, "glUniform1i");
-        get(ActiveTexture, "glActiveTexture");
-        get(BindImageTexture, "glBindImageTexture");
-        get(DispatchCompute, "glDispatchCompute");
-        get(MemoryBarrier, "glMemoryBarrier");
-        get(GenFramebuffers, "glGenFramebuffers");
-        get(DeleteFramebuffers, "glDeleteFramebuffers");
-        get(BindFramebuffer, "glBindFramebuffer");
-        get(FramebufferTexture2D, "glFramebufferTexture2D");
-        get(TexStorage2D, "glTexStorage2D");
-        get(GetString, "glGetString");
-        get(GetIntegerv, "glGetIntegerv");
-        get(GenTextures, "glGenTextures");
-        get(DeleteTextures, "glDeleteTextures");
-        get(BindTexture, "glBindTexture");
-        get(TexParameteri, "glTexParameteri");
-        get(TexSubImage2D, "glTexSubImage2D");
-        get(PixelStorei, "glPixelStorei");
-        get(ReadPixels, "glReadPixels");
-        get(GetError, "glGetError");
-        return all;
-    }
-};
+using Gl = GlCalls;
 
 // A GL texture standing for a texture or a render target of the game.
 struct GlImage {
@@ -224,7 +144,7 @@ bool GpuKernels::decide(Engine& engine) {
     context_ = activateRendererContext(engine);
     if (context_ == nullptr) {
         why = "the renderer has no OpenGL context";
-    } else if (!gl_.load()) {
+    } else if (!gl_.loadForCompute()) {
         why = "the OpenGL context lacks compute entry points";
     } else {
         GLint major = 0;
@@ -254,31 +174,10 @@ GLuint GpuKernels::program(const std::string& kernel, const std::string& glsl) {
     if (p.name != 0 || p.failed) {
         return p.name;
     }
-    const GLuint shader = gl_.CreateShader(GL_COMPUTE_SHADER);
-    const char* text = glsl.c_str();
-    gl_.ShaderSource(shader, 1, &text, nullptr);
-    gl_.CompileShader(shader);
-    GLint ok = GL_FALSE;
-    gl_.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    char info[1024] = {};
-    if (ok != GL_TRUE) {
-        gl_.GetShaderInfoLog(shader, sizeof info, nullptr, info);
-        log::error("kernel \"" + kernel + "\": its compute shader does not compile (" + info +
-                   "); it runs on the CPU");
-        gl_.DeleteShader(shader);
-        p.failed = true;
-        return 0;
-    }
-    const GLuint program = gl_.CreateProgram();
-    gl_.AttachShader(program, shader);
-    gl_.LinkProgram(program);
-    gl_.DeleteShader(shader);
-    gl_.GetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        gl_.GetProgramInfoLog(program, sizeof info, nullptr, info);
-        log::error("kernel \"" + kernel + "\": its compute shader does not link (" + info +
-                   "); it runs on the CPU");
-        gl_.DeleteProgram(program);
+    std::string why;
+    const GLuint program = buildProgram(gl_, {{GL_COMPUTE_SHADER, glsl}}, why);
+    if (program == 0) {
+        log::error("kernel \"" + kernel + "\": its compute shader " + why + "; it runs on the CPU");
         p.failed = true;
         return 0;
     }

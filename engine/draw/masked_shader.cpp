@@ -21,6 +21,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/draw/gl_calls.h"
 #include "platform/log.h"
 
 namespace ft::engine {
@@ -94,81 +95,7 @@ void main() {
 )";
 }
 
-// The entry points used here, looked up on the renderer's context.
-struct Gl {
-    PFNGLCREATESHADERPROC CreateShader = nullptr;
-    PFNGLSHADERSOURCEPROC ShaderSource = nullptr;
-    PFNGLCOMPILESHADERPROC CompileShader = nullptr;
-    PFNGLGETSHADERIVPROC GetShaderiv = nullptr;
-    PFNGLGETSHADERINFOLOGPROC GetShaderInfoLog = nullptr;
-    PFNGLDELETESHADERPROC DeleteShader = nullptr;
-    PFNGLCREATEPROGRAMPROC CreateProgram = nullptr;
-    PFNGLATTACHSHADERPROC AttachShader = nullptr;
-    PFNGLLINKPROGRAMPROC LinkProgram = nullptr;
-    PFNGLGETPROGRAMIVPROC GetProgramiv = nullptr;
-    PFNGLGETPROGRAMINFOLOGPROC GetProgramInfoLog = nullptr;
-    PFNGLDELETEPROGRAMPROC DeleteProgram = nullptr;
-    PFNGLUSEPROGRAMPROC UseProgram = nullptr;
-    PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation = nullptr;
-    PFNGLUNIFORM1IPROC Uniform1i = nullptr;
-    PFNGLUNIFORM4FPROC Uniform4f = nullptr;
-    PFNGLUNIFORM4FVPROC Uniform4fv = nullptr;
-    PFNGLUNIFORM2IVPROC Uniform2iv = nullptr;
-    PFNGLACTIVETEXTUREPROC ActiveTexture = nullptr;
-    PFNGLBLENDFUNCSEPARATEPROC BlendFuncSeparate = nullptr;
-    PFNGLBLENDEQUATIONSEPARATEPROC BlendEquationSeparate = nullptr;
-    decltype(&glGetString) GetString = nullptr;
-    decltype(&glGetIntegerv) GetIntegerv = nullptr;
-    decltype(&glIsEnabled) IsEnabled = nullptr;
-    decltype(&glEnable) Enable = nullptr;
-    decltype(&glDisable) Disable = nullptr;
-    decltype(&glBindTexture) BindTexture = nullptr;
-    decltype(&glBegin) Begin = nullptr;
-    decltype(&glEnd) End = nullptr;
-    decltype(&glTexCoord2f) TexCoord2f = nullptr;
-    decltype(&glVertex2f) Vertex2f = nullptr;
-
-    bool load() {
-        bool all = true;
-        auto get = [&all](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(
-                SDL_GL_GetProcAddress(name));
-            all = all && fn != nullptr;
-        };
-        get(CreateShader, "glCreateShader");
-        get(ShaderSource, "glShaderSource");
-        get(CompileShader, "glCompileShader");
-        get(GetShaderiv, "glGetShaderiv");
-        get(GetShaderInfoLog, "glGetShaderInfoLog");
-        get(DeleteShader, "glDeleteShader");
-        get(CreateProgram, "glCreateProgram");
-        get(AttachShader, "glAttachShader");
-        get(LinkProgram, "glLinkProgram");
-        get(GetProgramiv, "glGetProgramiv");
-        get(GetProgramInfoLog, "glGetProgramInfoLog");
-        get(DeleteProgram, "glDeleteProgram");
-        get(UseProgram, "glUseProgram");
-        get(GetUniformLocation, "glGetUniformLocation");
-        get(Uniform1i, "glUniform1i");
-        get(Uniform4f, "glUniform4f");
-        get(Uniform4fv, "glUniform4fv");
-        get(Uniform2iv, "glUniform2iv");
-        get(ActiveTexture, "glActiveTexture");
-        get(BlendFuncSeparate, "glBlendFuncSeparate");
-        get(BlendEquationSeparate, "glBlendEquationSeparate");
-        get(GetString, "glGetString");
-        get(GetIntegerv, "glGetIntegerv");
-        get(IsEnabled, "glIsEnabled");
-        get(Enable, "glEnable");
-        get(Disable, "glDisable");
-        get(BindTexture, "glBindTexture");
-        get(Begin, "glBegin");
-        get(End, "glEnd");
-        get(TexCoord2f, "glTexCoord2f");
-        get(Vertex2f, "glVertex2f");
-        return all;
-    }
-};
+using Gl = GlCalls;
 
 // What SDL expects to find on its context, put back when the draw is done.
 class SavedState {
@@ -237,7 +164,6 @@ struct MaskedSpriteShader::State {
     bool failed = false;
 
     bool decide();
-    GLuint compile(GLenum kind, const std::string& source, std::string& why);
     // The program for `masks` masks, built when first asked for; 0 when it
     // does not build (logged once).
     GLuint program(int masks);
@@ -258,7 +184,7 @@ bool MaskedSpriteShader::State::decide() {
         context = SDL_GL_GetCurrentContext();
         if (context == nullptr) {
             why = "no OpenGL context is current";
-        } else if (!gl.load()) {
+        } else if (!gl.loadForDrawing()) {
             why = "the OpenGL context lacks shader entry points";
         } else {
             GLint major = 0;
@@ -278,24 +204,6 @@ bool MaskedSpriteShader::State::decide() {
     return false;
 }
 
-GLuint MaskedSpriteShader::State::compile(GLenum kind, const std::string& source,
-                                          std::string& why) {
-    const GLuint shader = gl.CreateShader(kind);
-    const char* text = source.c_str();
-    gl.ShaderSource(shader, 1, &text, nullptr);
-    gl.CompileShader(shader);
-    GLint ok = GL_FALSE;
-    gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char info[1024] = {};
-        gl.GetShaderInfoLog(shader, sizeof info, nullptr, info);
-        why = std::string("the shader does not compile: ") + info;
-        gl.DeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 GLuint MaskedSpriteShader::State::program(int masks) {
     GLuint& p = programs[masks - 1];
     if (p == 0 && !failed) {
@@ -309,28 +217,11 @@ GLuint MaskedSpriteShader::State::program(int masks) {
 }
 
 bool MaskedSpriteShader::State::build(int masks, std::string& why) {
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexShader(masks), why);
-    const GLuint fragment =
-        vertex != 0 ? compile(GL_FRAGMENT_SHADER, fragmentShader(masks), why) : 0;
-    if (fragment == 0) {
-        if (vertex != 0) {
-            gl.DeleteShader(vertex);
-        }
-        return false;
-    }
-    GLuint made = gl.CreateProgram();
-    gl.AttachShader(made, vertex);
-    gl.AttachShader(made, fragment);
-    gl.LinkProgram(made);
-    gl.DeleteShader(vertex);
-    gl.DeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    gl.GetProgramiv(made, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char info[1024] = {};
-        gl.GetProgramInfoLog(made, sizeof info, nullptr, info);
-        why = std::string("the shader does not link: ") + info;
-        gl.DeleteProgram(made);
+    const GLuint made = buildProgram(
+        gl, {{GL_VERTEX_SHADER, vertexShader(masks)}, {GL_FRAGMENT_SHADER, fragmentShader(masks)}},
+        why);
+    if (made == 0) {
+        why = "the shader " + why;
         return false;
     }
     Uniforms& u = uniforms[masks - 1];
