@@ -35,6 +35,7 @@ from make_screens import TOUCH, image, rect, text, ui_point  # noqa: E402
 from make_screens import canvas as ui_canvas  # noqa: E402
 from make_stages import (REWARD_SECONDS, comp, float_text, hint_hand, music, obj,  # noqa: E402
                          scene_text, sprite, world_reward)
+from make_media import WIDTH as VIDEO_WIDTH  # noqa: E402
 from tool_files import write_or_check  # noqa: E402
 ART = "art/colouring"
 PIXELS_PER_UNIT = 100  # how the engine reads a picture file as a sprite
@@ -365,7 +366,8 @@ def swatch_objects(picture, shape):
     return objects
 
 
-REWARD_SCREEN_SCALE = 2.5  # the reward video's 320 x 180 frames, 8 x 4.5 world units
+# The reward video's frames (100 pixels a world unit) shown 8 x 4.5 world units.
+REWARD_SCREEN_SCALE = float_text(800 / VIDEO_WIDTH)
 
 
 def reward_objects(flag_binding=None):

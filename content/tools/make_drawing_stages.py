@@ -38,6 +38,7 @@ from make_screens import canvas as ui_canvas  # noqa: E402
 from make_screens import image, menu_button_centre, rect, ui_point  # noqa: E402
 from make_stages import (comp, float_text, hint_hand, music, obj, scene_text, sprite,  # noqa: E402
                          world_reward)
+from make_media import WIDTH as VIDEO_WIDTH  # noqa: E402
 from tool_files import write_or_check  # noqa: E402
 ART = "art/drawing"
 PPU = 100  # how the engine reads a picture file as a sprite
@@ -276,7 +277,8 @@ def camera():
                                     background=BACKGROUND)], position=(0, 0, -10))
 
 
-STAR_SCREEN_SCALE = 2.5  # the star video's 320 x 180 frames, 8 x 4.5 world units
+# The star video's frames (100 pixels a world unit) shown 8 x 4.5 world units.
+STAR_SCREEN_SCALE = float_text(800 / VIDEO_WIDTH)
 
 
 def reward(picture):

@@ -8,7 +8,7 @@ comes from outside the project:
     content/tools/make_flow_media.py           # writes content/video/
     content/tools/make_flow_media.py --check   # lists the outputs, writes nothing
 
-Outputs (320x180, 25 fps, VP8 in WebM):
+Outputs (1376x774, 25 fps, VP8 in WebM; drawn on a 320 x 180 grid):
     video/count.webm     3 s: "3", "2", "1", one a second, in a ring that
                          closes as each second runs out
     video/loading.webm   1 s: three dots that hop one after the other
@@ -20,10 +20,13 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from make_media import HEIGHT, RATE, WIDTH, encode, make_outputs  # noqa: E402
+from make_media import RATE, encode, make_outputs, on_grid, video_size  # noqa: E402
 
 FONT = "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf"
 SKY = "0xFFF4DC"
+# Shown on 640 x 360 interface units, 1349 x 759 pixels on a 2560 x 1600 screen.
+FINER = 4.3
+WIDTH, HEIGHT = video_size(FINER)
 
 
 def make_count_video(output):
@@ -33,10 +36,12 @@ def make_count_video(output):
     ring = ("if(between(hypot(X-W/2,Y-H/2),52,60)*"
             "gt(mod(atan2(X-W/2,H/2-Y)+2*PI,2*PI),2*PI*mod(T,1)),{on},{off})")
     graph = (f"color=c={SKY}:s={WIDTH}x{HEIGHT}:r={RATE}:d={seconds},format=gbrp,"
-             f"geq=r='{ring.format(on=91, off='r(X,Y)')}':g='{ring.format(on=111, off='g(X,Y)')}'"
-             f":b='{ring.format(on=214, off='b(X,Y)')}',"
-             f"drawtext=fontfile={FONT}:text='%{{eif\\:3-floor(t)\\:d}}':fontsize=84:"
-             "fontcolor=0x3A3F6B:x=(w-text_w)/2:y=(h-text_h)/2-6,format=yuv420p")
+             f"geq=r='{on_grid(ring.format(on=91, off='r(X,Y)'), FINER)}'"
+             f":g='{on_grid(ring.format(on=111, off='g(X,Y)'), FINER)}'"
+             f":b='{on_grid(ring.format(on=214, off='b(X,Y)'), FINER)}',"
+             f"drawtext=fontfile={FONT}:text='%{{eif\\:3-floor(t)\\:d}}':"
+             f"fontsize={round(84 * FINER)}:"
+             f"fontcolor=0x3A3F6B:x=(w-text_w)/2:y=(h-text_h)/2-{round(6 * FINER)},format=yuv420p")
     encode(graph, seconds, output)
 
 
@@ -48,9 +53,9 @@ def make_loading_video(output):
     inside = "+".join(dot.format(i=i) for i in range(3))
     expr = "if(gt({inside},0),{on},{off})"
     graph = (f"color=c={SKY}:s={WIDTH}x{HEIGHT}:r={RATE}:d={seconds},format=gbrp,"
-             f"geq=r='{expr.format(inside=inside, on=91, off=255)}'"
-             f":g='{expr.format(inside=inside, on=111, off=244)}'"
-             f":b='{expr.format(inside=inside, on=214, off=220)}',format=yuv420p")
+             f"geq=r='{on_grid(expr.format(inside=inside, on=91, off=255), FINER)}'"
+             f":g='{on_grid(expr.format(inside=inside, on=111, off=244), FINER)}'"
+             f":b='{on_grid(expr.format(inside=inside, on=214, off=220), FINER)}',format=yuv420p")
     encode(graph, seconds, output)
 
 
@@ -63,7 +68,7 @@ def make_tutorial_video(output):
     expr = (f"if(lt(hypot(X-{finger},Y-H/2),16),{{finger}},"
             f"if({line}*gt({dashes},0),{{line}},{{sky}}))")
     colours = {"r": (233, 91, 255), "g": (75, 111, 244), "b": (95, 214, 220)}
-    parts = ":".join(f"{channel}='{expr.format(finger=f, line=l, sky=s)}'"
+    parts = ":".join(f"{channel}='{on_grid(expr.format(finger=f, line=l, sky=s), FINER)}'"
                      for channel, (f, l, s) in colours.items())
     graph = (f"color=c={SKY}:s={WIDTH}x{HEIGHT}:r={RATE}:d={seconds},format=gbrp,geq={parts},"
              "format=yuv420p")

@@ -8,7 +8,7 @@ so nothing comes from outside the project. Run it from anywhere:
     content/tools/make_media.py --check    # says what it would write, and the sizes
 
 Outputs:
-    video/win.webm    about 2 s at 320x180, 25 fps: a smiling sun bounces over a
+    video/win.webm    about 2 s at 1696x954, 25 fps: a smiling sun bounces over a
                       sky of turning rays and falling confetti, and winks once
     sound/wink.ogg    a short rising "bling" to go with the wink
     sound/moving.wav  a soft purr of exactly one second that loops seamlessly,
@@ -20,13 +20,36 @@ Outputs:
 
 import argparse
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
 
 CONTENT = pathlib.Path(__file__).resolve().parent.parent
 
-WIDTH, HEIGHT, RATE, SECONDS = 320, 180, 25, 2
+# The pictures are drawn on a 320 x 180 grid and rendered finer, at least at
+# the largest size they are shown: the win video fills an 800 x 450 card of
+# the interface, which is 1686 x 949 pixels on a 2560 x 1600 screen.
+GRID_WIDTH, GRID_HEIGHT = 320, 180
+RATE, SECONDS = 25, 2
+
+
+def video_size(finer):
+    """The pixel size of a video drawn on the grid `finer` times finer (even
+    sides, as the encoder needs)."""
+    return 2 * round(GRID_WIDTH * finer / 2), 2 * round(GRID_HEIGHT * finer / 2)
+
+
+WIN_FINER = 5.3
+WIDTH, HEIGHT = video_size(WIN_FINER)
+
+
+def on_grid(expression, finer):
+    """A geq expression written in grid pixels, for a picture `finer` times
+    finer: X, Y, W and H are read in grid pixels (the source's own pixel
+    lookups r(X,Y), g(X,Y), b(X,Y) keep real ones)."""
+    scaled = re.sub(r"\b([XYWH])\b", lambda m: f"({m.group(1)}/{finer})", expression)
+    return re.sub(r"\b([rgb])\(\(X/[0-9.]+\),\(Y/[0-9.]+\)\)", r"\1(X,Y)", scaled)
 
 # Colours (r, g, b).
 SKY_TOP = (120, 190, 250)
@@ -93,7 +116,9 @@ def encode(graph, seconds, output):
 
 def make_win_video(output):
     graph = (f"color=c=black:s={WIDTH}x{HEIGHT}:r={RATE}:d={SECONDS},format=gbrp,"
-             f"geq=r='{sun_expression(0)}':g='{sun_expression(1)}':b='{sun_expression(2)}',"
+             f"geq=r='{on_grid(sun_expression(0), WIN_FINER)}'"
+             f":g='{on_grid(sun_expression(1), WIN_FINER)}'"
+             f":b='{on_grid(sun_expression(2), WIN_FINER)}',"
              "format=yuv420p")
     encode(graph, SECONDS, output)
 

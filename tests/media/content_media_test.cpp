@@ -15,10 +15,13 @@ namespace {
 
 const std::filesystem::path kContent = std::filesystem::path(FT_SOURCE_DIR) / "content";
 
-TEST(MediaContent, WinVideoIsTwoSecondsOfSmallPicture) {
+// The win video fills an 800 x 450 card of the interface: 1686 x 949 pixels
+// on a 2560 x 1600 screen, so it is made at least that large to stay sharp.
+TEST(MediaContent, WinVideoIsTwoSecondsAtTheSizeItIsShown) {
     const auto clip = VideoClip::loadFile(kContent / "video/win.webm");
-    EXPECT_EQ(clip->width(), 320);
-    EXPECT_EQ(clip->height(), 180);
+    EXPECT_GE(clip->width(), 1686);
+    EXPECT_GE(clip->height(), 949);
+    EXPECT_EQ(clip->width() * 9, clip->height() * 16);
     EXPECT_DOUBLE_EQ(clip->frameRate(), 25.0);
     EXPECT_EQ(clip->frameCount(), 50);
     EXPECT_DOUBLE_EQ(clip->length(), 2.0);
