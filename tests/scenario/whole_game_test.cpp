@@ -134,15 +134,6 @@ std::string join(const std::vector<std::string>& words) {
     return out;
 }
 
-// Screens whose layout does not fit a shape yet: the interface is still
-// laid out in fixed pixels for 16:9, so at 4:3 the records board's date
-// column, its note and the language screen's title reach past the right
-// edge. Their on-screen check waits for the interface to scale with the
-// screen; every other check still runs on them.
-bool layoutPending(const std::string& code, const std::string& scene) {
-    return code == "4_3" && (scene == "Records" || scene == "Language");
-}
-
 // A screen shape: the screen the whole game is played on, and the one the
 // colouring and matching parts are played on (their scripts' own screen, or
 // the shape's screen, which they are moved to the middle of).
@@ -197,10 +188,7 @@ protected:
         const std::string scene = dumpedActiveScene(dump);
         SCOPED_TRACE("in " + scene + " at frame " + std::to_string(dump.value("frame", -1)));
         const auto x = size.find('x');
-        if (!layoutPending(code_, scene)) {
-            EXPECT_EQ(offScreen(dump, std::stoi(size.substr(0, x)), std::stoi(size.substr(x + 1))),
-                      "");
-        }
+        EXPECT_EQ(offScreen(dump, std::stoi(size.substr(0, x)), std::stoi(size.substr(x + 1))), "");
         EXPECT_EQ(notSpeaking(dump, speech_), "");
     }
 
