@@ -334,10 +334,12 @@ def camera(background):
 
 
 def scenery(shape):
-    """The sun, the cloud and the flower, kept near the corners of the view."""
+    """The sun, the cloud and the flower, kept near the corners of the view.
+    The sun stands right of the back button (which is right of the kiosk's
+    hold corner) and above the highest stroke (y 3.5), 1.2 units across."""
     w = shape.half_width
     return [
-        obj("Sun", [sprite("art/sun.png", 0)], position=(-(w - 2.5), 4.0), scale=[0.8, 0.8, 1]),
+        obj("Sun", [sprite("art/sun.png", 0)], position=(-(w - 3.6), 4.2), scale=[0.6, 0.6, 1]),
         obj("Cloud", [sprite("art/cloud.png", 1)], position=(w - 2.0, 4.0)),
         obj("Flower", [sprite("art/flower.png", 0)], position=(w - 1.0, -4.1),
             scale=[0.8, 0.8, 1]),
