@@ -43,6 +43,8 @@ private:
 
     template <class T>
     friend class Ref;
+    template <class T>
+    friend class Watch;
     friend class TrackableAccess;
 };
 
@@ -117,5 +119,34 @@ template <class T, class U>
 Ref<T> refCast(const Ref<U>& from) {
     return Ref<T>(dynamic_cast<T*>(from.get()));
 }
+
+// A handle that sees whether its target is still there without keeping it
+// in use: the asset cache lets go of an asset that only Watches point to.
+// For caches of what was made from a target (the renderer's uploads).
+template <class T>
+class Watch {
+public:
+    Watch() = default;
+    Watch(T* target) { reset(target); }
+
+    void reset(T* target = nullptr) {
+        ptr_ = target;
+        anchor_.reset();
+        if (target) {
+            anchor_ = static_cast<const Trackable*>(target)->anchor_;
+        }
+    }
+
+    // The target, or nullptr when it was never set or is gone.
+    T* get() const {
+        const auto anchor = anchor_.lock();
+        return anchor && anchor->target ? ptr_ : nullptr;
+    }
+    bool alive() const { return get() != nullptr; }
+
+private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<Trackable::Anchor> anchor_;
+};
 
 }  // namespace ft

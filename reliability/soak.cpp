@@ -2,8 +2,10 @@
 // round again, at the three screen shapes in turn, with seeded random
 // touches and pointer presses, for a number of frames; draws the last frame
 // of every visit. Meant for the sanitizer build, which stops the run at the
-// first memory or undefined-behaviour fault. Prints the peak memory after
-// 10^4 frames and at the end, so a leak shows as growth between the two.
+// first memory or undefined-behaviour fault. Prints a line of memory figures
+// after every round of the scenes, and the peak memory after 10^4 frames,
+// after the first full round (every scene at all three shapes) and at the
+// end, so a leak shows as growth between them.
 //
 //   ft_soak [--frames N | --rounds R] [--seed S] [--frames-per-scene F]
 //
@@ -18,8 +20,10 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/asset_cache.h"
 #include "engine/core/engine.h"
 #include "engine/core/input_state.h"
 #include "engine/core/log_sink.h"
@@ -30,15 +34,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Peak resident memory of this process so far, in KiB (VmHWM).
-long peakKib() {
+// A memory figure of this process from /proc/self/status, in KiB: "VmHWM"
+// (the peak resident memory so far) or "VmRSS" (resident now).
+long statusKib(std::string_view field) {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmHWM:")) {
-            return std::atol(line.c_str() + 6);
+        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
+            return std::atol(line.c_str() + field.size() + 1);
         }
     }
     return -1;
+}
+
+long peakKib() {
+    return statusKib("VmHWM");
+}
+
+std::string mib(long kib) {
+    return kib < 0 ? std::string("-") : std::to_string(kib / 1024) + " MiB";
 }
 
 struct Shape {
@@ -141,6 +154,7 @@ int main(int argc, char** argv) {
     long long warnings = 0;
     int refused = 0;
     long peakAt10k = -1;
+    long peakAfterRound = -1;
     const auto start = std::chrono::steady_clock::now();
     {
         ft::engine::EngineConfig config;
@@ -175,15 +189,26 @@ int main(int argc, char** argv) {
             errors += log.count(ft::log::Level::Error);
             warnings += log.count(ft::log::Level::Warning);
             log.clear();
+            // One line a round (every scene at one shape), so growth shows
+            // where it happens: memory now and at its peak, assets cached.
+            if (visit % scenes.size() == scenes.size() - 1) {
+                const std::size_t round = visit / scenes.size() + 1;
+                if (round == 3) {
+                    peakAfterRound = peakKib();
+                }
+                std::cout << "round " << round << ": " << done << " frames, memory "
+                          << mib(statusKib("VmRSS")) << ", peak " << mib(peakKib()) << ", "
+                          << engine.assets().size() << " assets cached" << std::endl;
+            }
         }
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "frames: " << frames << " over " << scenes.size() << " scenes (seed " << seed
               << ", " << perScene << " frames a visit)\n"
-              << "peak memory after 10^4 frames: "
-              << (peakAt10k < 0 ? std::string("-") : std::to_string(peakAt10k / 1024) + " MiB")
-              << "\npeak memory at the end: " << peakKib() / 1024 << " MiB\n"
+              << "peak memory after 10^4 frames: " << mib(peakAt10k)
+              << "\npeak memory after the first full round (every scene at every shape): "
+              << mib(peakAfterRound) << "\npeak memory at the end: " << mib(peakKib()) << "\n"
               << "log lines: " << errors << " errors, " << warnings << " warnings\n"
               << "scenes that did not load: " << refused << "\n"
               << "seconds: " << seconds << "\n";

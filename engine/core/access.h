@@ -68,3 +68,13 @@ public:
 };
 
 }  // namespace ft
+
+namespace ft {
+
+class TrackableAccess {
+public:
+    // How many Refs point to `t` (Watches do not count).
+    static long refCount(const Trackable& t) { return t.anchor_.use_count() - 1; }
+};
+
+}  // namespace ft

@@ -1,8 +1,10 @@
 // Asset loading through the kinds' own readers, cached by kind and path.
 #include "engine/core/asset_cache.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/access.h"
 #include "engine/core/engine.h"
@@ -32,11 +34,60 @@ Asset& assets::loadAny(const AssetKind& kind, std::string_view path) {
 namespace ft::engine {
 
 Asset& AssetCache::load(const AssetKind& kind, std::string_view path) {
-    std::lock_guard lock(mutex_);
-    auto key = std::make_pair(kind.type, std::string(path));
-    if (auto it = assets_.find(key); it != assets_.end()) {
-        return *it->second;
+    Key key(kind.type, std::string(path));
+    std::promise<Asset*> decoded;
+    Entry* entry = nullptr;
+    {
+        std::unique_lock lock(mutex_);
+        auto [it, fresh] = assets_.try_emplace(key);
+        Entry& e = it->second;
+        e.lastUse = ++uses_;
+        e.lastRound = round_;
+        if (!fresh) {
+            if (e.asset) {
+                return *e.asset;
+            }
+            if (e.decoder == std::this_thread::get_id()) {
+                throw AssetError(kind.name + " asset \"" + excerpt(path) +
+                                 "\" needs itself to be read");
+            }
+            // Another thread is decoding it: wait for that one decode, and
+            // share its asset or its error.
+            std::shared_future<Asset*> other = e.decoding;
+            lock.unlock();
+            return *other.get();
+        }
+        e.decoding = decoded.get_future().share();
+        e.decoder = std::this_thread::get_id();
+        entry = &e;
     }
+    // Entries are erased only here and by releaseUnused(), which leaves
+    // those being decoded alone, so `entry` stays valid while the lock is off.
+    std::unique_ptr<Asset> asset;
+    try {
+        asset = decode(kind, path);
+    } catch (...) {
+        {
+            std::lock_guard lock(mutex_);
+            assets_.erase(key);
+        }
+        decoded.set_exception(std::current_exception());
+        throw;
+    }
+    Asset* stored = asset.get();
+    {
+        std::lock_guard lock(mutex_);
+        entry->asset = std::move(asset);
+        entry->decoding = {};
+        entry->decoder = {};
+        entry->lastUse = ++uses_;
+        entry->lastRound = round_;
+    }
+    decoded.set_value(stored);
+    return *stored;
+}
+
+std::unique_ptr<Asset> AssetCache::decode(const AssetKind& kind, std::string_view path) const {
     std::string why;
     auto file = assetFile(contentDir_, path, &why);
     if (!file) {
@@ -56,14 +107,61 @@ Asset& AssetCache::load(const AssetKind& kind, std::string_view path) {
         throw AssetError(kind.name + " asset \"" + excerpt(path) + "\" could not be read");
     }
     AssetAccess::setPath(*asset, std::string(path));
-    Asset& stored = *asset;
-    assets_.emplace(std::move(key), std::move(asset));
-    return stored;
+    return asset;
+}
+
+std::size_t AssetCache::releaseUnused() {
+    std::size_t released = 0;
+    std::uint64_t round = 0;
+    {
+        std::lock_guard lock(mutex_);
+        round = round_++;
+    }
+    // Letting an asset go can leave the ones it referred to unused (a
+    // sprite's texture), so go round until a pass frees nothing.
+    for (;;) {
+        std::vector<std::unique_ptr<Asset>> gone;
+        {
+            std::lock_guard lock(mutex_);
+            auto unused = [round](const Entry& e) {
+                return e.asset && e.lastRound < round && TrackableAccess::refCount(*e.asset) == 0;
+            };
+            std::size_t count = 0;
+            for (const auto& [key, e] : assets_) {
+                count += unused(e) ? 1 : 0;
+            }
+            if (count <= keptUnused_) {
+                break;
+            }
+            // The ones used longest ago go; the `keptUnused_` newest stay.
+            std::vector<std::map<Key, Entry>::iterator> candidates;
+            candidates.reserve(count);
+            for (auto it = assets_.begin(); it != assets_.end(); ++it) {
+                if (unused(it->second)) {
+                    candidates.push_back(it);
+                }
+            }
+            const auto cut = candidates.begin() + static_cast<std::ptrdiff_t>(count - keptUnused_);
+            std::nth_element(candidates.begin(), cut, candidates.end(),
+                             [](auto a, auto b) { return a->second.lastUse < b->second.lastUse; });
+            for (auto it = candidates.begin(); it != cut; ++it) {
+                gone.push_back(std::move((*it)->second.asset));
+                assets_.erase(*it);
+            }
+        }
+        released += gone.size();
+        // Destroyed outside the lock: an asset's destructor may be slow.
+    }
+    return released;
 }
 
 std::size_t AssetCache::size() const {
     std::lock_guard lock(mutex_);
-    return assets_.size();
+    std::size_t count = 0;
+    for (const auto& [key, e] : assets_) {
+        count += e.asset ? 1 : 0;
+    }
+    return count;
 }
 
 }  // namespace ft::engine

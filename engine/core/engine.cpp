@@ -204,6 +204,11 @@ void Engine::endFrame() {
     scenes_->applyPending();
     world_->flushDestroyed();
     settings_->commit();
+    // Assets the scenes gone this frame used go now; a background load still
+    // running may be about to take some of them, so wait while it runs.
+    if (!scenes_->busy()) {
+        assets_->releaseUnused();
+    }
     runHooks(Hook::EndOfFrame);
 }
 

@@ -86,7 +86,7 @@ struct View {
 };
 
 struct Uploaded {
-    Ref<Texture> source;
+    Watch<Texture> source;
     std::uint64_t version = 0;
     SdlTexture texture;
     float cutoff = 0.0f;  // masks: the alpha cutoff the upload was cut at
