@@ -7,9 +7,11 @@
 // after the first full round (every scene at all three shapes) and at the
 // end, so a leak shows as growth between them.
 //
-//   ft_soak [--frames N | --rounds R] [--seed S] [--frames-per-scene F]
+//   ft_soak [--frames N | --rounds R] [--seed S] [--frames-per-scene F] [--content DIR]
 //
-// --rounds R runs R visits of every scene (R x scenes x F frames).
+// --rounds R runs R visits of every scene (R x scenes x F frames). --content
+// plays another content folder than the source tree's (a copy of it, so a
+// long run is not changed under it by a checkout).
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
     long long rounds = 0;
     long long perScene = 300;
     unsigned seed = 1;
+    fs::path content = fs::path(FT_SOURCE_DIR) / "content";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--frames") {
@@ -127,6 +130,8 @@ int main(int argc, char** argv) {
             rounds = std::atoll(argv[i + 1]);
         } else if (option == "--frames-per-scene") {
             perScene = std::max(1LL, std::atoll(argv[i + 1]));
+        } else if (option == "--content") {
+            content = argv[i + 1];
         } else if (option == "--seed") {
             seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
         } else {
@@ -134,7 +139,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const fs::path content = fs::path(FT_SOURCE_DIR) / "content";
     std::vector<std::string> scenes;
     for (const auto& entry : fs::directory_iterator(content / "scenes")) {
         if (entry.path().extension() == ".json") {
