@@ -33,6 +33,16 @@ Asset& assets::loadAny(const AssetKind& kind, std::string_view path) {
 
 namespace ft::engine {
 
+AssetCache::Hold::Hold(AssetCache& cache) : cache_(cache) {
+    std::lock_guard lock(cache_.mutex_);
+    ++cache_.holds_;
+}
+
+AssetCache::Hold::~Hold() {
+    std::lock_guard lock(cache_.mutex_);
+    --cache_.holds_;
+}
+
 Asset& AssetCache::load(const AssetKind& kind, std::string_view path) {
     Key key(kind.type, std::string(path));
     std::promise<Asset*> decoded;
@@ -115,6 +125,9 @@ std::size_t AssetCache::releaseUnused() {
     std::uint64_t round = 0;
     {
         std::lock_guard lock(mutex_);
+        if (holds_ > 0) {
+            return 0;
+        }
         round = round_++;
     }
     // Letting an asset go can leave the ones it referred to unused (a
@@ -123,6 +136,9 @@ std::size_t AssetCache::releaseUnused() {
         std::vector<std::unique_ptr<Asset>> gone;
         {
             std::lock_guard lock(mutex_);
+            if (holds_ > 0) {
+                break;
+            }
             auto unused = [round](const Entry& e) {
                 return e.asset && e.lastRound < round && TrackableAccess::refCount(*e.asset) == 0;
             };

@@ -6,10 +6,11 @@
 // share one decode.
 //
 // Assets nothing refers to any more (the scenes that used them are gone)
-// are let go by releaseUnused(), which the engine calls at the end of a frame
-// when no background load is running; the most recently used of them are
-// kept, up to a bound, so that going back to a scene does not read its
-// files again.
+// are let go by releaseUnused(), which the engine calls at the end of every
+// frame; the most recently used of them are kept, up to a bound, so that
+// going back to a scene does not read its files again. A thread that builds
+// a scene holds the cache (Hold) until the scene's Refs are in place, and
+// nothing is let go meanwhile: an asset it was handed is not yet referred to.
 #pragma once
 
 #include <cstddef>
@@ -37,13 +38,25 @@ public:
     explicit AssetCache(std::filesystem::path contentDir, std::size_t keptUnused = kKeptUnused)
         : contentDir_(std::move(contentDir)), keptUnused_(keptUnused) {}
 
+    // While one lives, releaseUnused() lets nothing go.
+    class Hold {
+    public:
+        explicit Hold(AssetCache& cache);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        AssetCache& cache_;
+    };
+
     // Throws AssetError for a path that is unsafe, missing or unreadable.
     Asset& load(const AssetKind& kind, std::string_view path);
 
     // Lets go of the assets no Ref points to, but the `keptUnused` used
     // last, and an asset handed out since the previous call (its caller may
-    // not hold its Ref yet). Call it from the thread that draws and plays,
-    // between frames. Returns how many assets went.
+    // not hold its Ref yet); nothing while a Hold lives. Call it from the
+    // thread that draws and plays, between frames. Returns how many went.
     std::size_t releaseUnused();
 
     // Assets cached (decodes still running not counted).
@@ -70,6 +83,7 @@ private:
     std::map<Key, Entry> assets_;
     std::uint64_t uses_ = 0;
     std::uint64_t round_ = 1;
+    int holds_ = 0;
 };
 
 }  // namespace ft::engine

@@ -204,11 +204,9 @@ void Engine::endFrame() {
     scenes_->applyPending();
     world_->flushDestroyed();
     settings_->commit();
-    // Assets the scenes gone this frame used go now; a background load still
-    // running may be about to take some of them, so wait while it runs.
-    if (!scenes_->busy()) {
-        assets_->releaseUnused();
-    }
+    // Assets only the scenes gone this frame used go now (scenes being built
+    // on other threads hold the cache meanwhile).
+    assets_->releaseUnused();
     runHooks(Hook::EndOfFrame);
 }
 

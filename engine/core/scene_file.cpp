@@ -330,6 +330,8 @@ std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view sou
     report.reach(scene_load_progress::kParsed);
     checkTopLevel(doc, top);
 
+    // The cache lets nothing go until the scene holds Refs to its assets.
+    const AssetCache::Hold hold(assets);
     SceneBuilder builder(std::move(sceneName), top, assets, report);
     builder.buildObjects(doc.at("objects"));
     builder.resolveReferences();
