@@ -1,6 +1,7 @@
 // Assets: files under content/ that scenes and components refer to by their
-// path there ("art/follower.png"). The asset cache owns every asset for the
-// run; fields and components hold Refs.
+// path there ("art/follower.png"). The asset cache owns every asset; fields
+// and components hold Refs, and an asset no Ref points to any more is let go
+// (the few used last are kept) and read again when next asked for.
 #pragma once
 
 #include <filesystem>
@@ -63,7 +64,9 @@ private:
 
 namespace assets {
 
-// The asset at `path` under content/, loaded once and cached for the run.
+// The asset at `path` under content/, loaded once and cached while Refs to it
+// are held. Keep the Ref: an asset nothing refers to may be let go at the end
+// of the frame.
 // Throws AssetError for a path outside content/, a missing file or a bad one.
 Asset& loadAny(const AssetKind& kind, std::string_view path);
 
