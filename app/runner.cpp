@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/stop_signals.h"
 #include "engine/core/dump.h"
 #include "engine/core/engine.h"
 #include "engine/core/excerpt.h"
@@ -155,7 +156,7 @@ void runWindowed(engine::Engine& engine, const Options& options, const fs::path&
     auto next = Clock::now();
     for (long long n = 0; !options.frames || n < *options.frames; ++n) {
         engine.runFrame();
-        if (engine::windowWantsToQuit(engine)) {
+        if (stopRequested() || engine::windowWantsToQuit(engine)) {
             break;
         }
         if (engine::windowWantsScreenshot(engine)) {
@@ -232,6 +233,8 @@ int run(const std::vector<std::string>& args) {
             return 2;
         }
     }
+    // Before anything starts SDL, which would take these signals for itself.
+    installStopSignals();
     engine::EngineConfig config;
     config.contentDir =
         options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
@@ -309,7 +312,9 @@ int run(const std::vector<std::string>& args) {
                 log::info("running scene \"" + options.scene + "\" headless for " +
                           std::to_string(frames) + " frames at " + formatNumber(options.fps) +
                           " fps");
-                engine.runFrames(frames);
+                for (long long n = 0; n < frames && !stopRequested(); ++n) {
+                    engine.runFrame();
+                }
             }
             const bool screenshotsWritten = engine::finishScreenshots(engine);
             for (std::size_t i = 0; i < options.dumpsAt.size(); ++i) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1014,3 +1015,38 @@ TEST_F(RunnerTest, SceneDocumentExampleLoads) {
 }
 
 }  // namespace
+
+// A logout, a service manager stopping the game, or Ctrl+C in a terminal: the
+// run ends after the frame in progress and finishes as any other way out
+// (status 0, the reason logged), rather than running on because SDL made a
+// quit event of the signal, or dying in the middle of a frame.
+TEST_F(RunnerTest, StopSignalsEndTheRunAfterTheFrameInProgress) {
+    scene("Plain", kPlainScene);
+    const struct {
+        const char* name;
+        int number;
+    } signals[] = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
+    for (const auto& sig : signals) {
+        SCOPED_TRACE(sig.name);
+        const fs::path out = dir_ / "stopped.txt";
+        fs::remove(out);
+        const std::string program =
+            quote(kProgram.string()) + " " +
+            show({"--headless", "--data", data_.string(), "--content", content_.string(), "--scene",
+                  "Plain", "--frames", "1000000000"});
+        // The signal is sent once the run has said it started, so the
+        // handlers are in place; the run would take days otherwise.
+        const std::string script = program + " >" + quote(out.string()) +
+                                   " 2>&1 & p=$!; i=0; until grep -q 'headless for' " +
+                                   quote(out.string()) +
+                                   " || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done; kill -" +
+                                   sig.name + " $p; wait $p";
+        const int raw = std::system(("sh -c " + quote(script)).c_str());
+        const std::string log = readFile(out);
+        ASSERT_TRUE(WIFEXITED(raw)) << log;
+        EXPECT_EQ(WEXITSTATUS(raw), 0) << log;
+        EXPECT_NE(log.find("[info] signal " + std::to_string(sig.number) + " ("), std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    }
+}

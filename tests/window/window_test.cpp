@@ -480,5 +480,25 @@ TEST(WindowTest, MissingSoundDeviceIsOneWarningAndTheGameGoesOn) {
     EXPECT_NE(r.output.find("finished after 5 frames"), std::string::npos) << r.output;
 }
 
+// A kiosk ignores the close button, but a logout or a shutdown (SIGTERM) ends
+// it after the frame in progress, as the hidden corner would.
+TEST(WindowTest, AKioskStopsWhenTheSystemAsksItTo) {
+    SKIP_WITHOUT_XVFB();
+    TempDir dir;
+    const fs::path log = dir.path() / "kiosk.txt";
+    const std::string program = quote(kProgram.string()) +
+                                " --kiosk --scene DrawingExample --frames 100000000 --data " +
+                                quote((dir.path() / "data").string());
+    // The signal is sent once the window is up and the run has said so.
+    const std::string script = program + " >" + quote(log.string()) +
+                               " 2>&1 & p=$!; i=0; until grep -q ' window' " + quote(log.string()) +
+                               " || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done; kill -TERM $p;"
+                               " wait $p";
+    const Outcome r = underXvfb("sh -c " + quote(script), "dummy", dir.path());
+    const std::string shown = readFile(log);
+    EXPECT_EQ(r.status, 0) << r.output << shown;
+    EXPECT_NE(shown.find("[info] signal 15 ("), std::string::npos) << shown;
+}
+
 }  // namespace
 }  // namespace ft::windowtest
