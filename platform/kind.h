@@ -115,6 +115,10 @@ public:
     const std::vector<MethodInfo>& methods() const { return methods_; }
     const MethodInfo* method(std::string_view name) const;
     const std::vector<StateInfo>& states() const { return states_; }
+    // Whether the class has per-frame work of its own (overrides onFrame);
+    // the frame's pass visits only those.
+    bool runsEachFrame() const { return runsEachFrame_; }
+    void setRunsEachFrame(bool runs) { runsEachFrame_ = runs; }
 
     void addField(FieldInfo info);
     void addMethod(MethodInfo info);
@@ -127,6 +131,7 @@ private:
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
     std::vector<StateInfo> states_;
+    bool runsEachFrame_ = true;
 };
 
 class KindRegistry {
@@ -278,6 +283,9 @@ bool registerKind(std::string name, void (*describe)(KindBuilder<T>&)) {
     ComponentKind& kind = KindRegistry::instance().add(
         std::move(name), std::type_index(typeid(T)),
         []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
+    // &T::onFrame names Component's own (empty) onFrame unless T or a base
+    // between them declares one.
+    kind.setRunsEachFrame(!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>);
     KindBuilder<T> builder(kind);
     describe(builder);
     return true;

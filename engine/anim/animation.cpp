@@ -574,24 +574,34 @@ std::string Animator::currentState() const {
 
 namespace {
 
+bool isAnimator(const Component& c) {
+    return dynamic_cast<const Animator*>(&c) != nullptr;
+}
+
+// The animators due this frame, kept between frames so a steady frame
+// allocates nothing.
+struct AnimatorPass {
+    std::vector<Animator*> due;
+};
+
 void animateAll(engine::Engine& engine) {
-    std::vector<Ref<Animator>> due;
-    engine.world().forEachComponent([&](Component& c) {
-        if (auto* a = dynamic_cast<Animator*>(&c)) {
-            due.emplace_back(a);
-        }
-    });
+    auto& due = engine.service<AnimatorPass>().due;
+    due.clear();
+    for (Component* c : engine.world().kept(&isAnimator)) {
+        due.push_back(static_cast<Animator*>(c));
+    }
     const double dt = engine.deltaTime();
-    for (const auto& ref : due) {
-        Animator* a = ref.get();
+    // Components are destroyed only at the end of the frame, so these stay.
+    for (Animator* a : due) {
         // An earlier animator's hook may have switched this one off.
-        if (a == nullptr || !ComponentAccess::live(*a) || ComponentAccess::destroyPending(*a) ||
+        if (!ComponentAccess::live(*a) || ComponentAccess::destroyPending(*a) ||
             a->gameObject().destroyPending()) {
             continue;
         }
         engine::World::guardedEachFrame(*a, "animation",
                                         [a, dt] { Animator::State::update(*a, dt); });
     }
+    due.clear();
 }
 
 [[maybe_unused]] const bool animationPlugin = engine::registerPlugin(

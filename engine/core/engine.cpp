@@ -9,6 +9,7 @@
 
 #include "engine/core/access.h"
 #include "engine/core/asset_cache.h"
+#include "engine/core/log_sink.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/world.h"
@@ -208,6 +209,7 @@ void Engine::endFrame() {
     // on other threads hold the cache meanwhile).
     assets_->releaseUnused();
     runHooks(Hook::EndOfFrame);
+    flushLog();
 }
 
 }  // namespace ft::engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/excerpt.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@ struct Sinks {
     std::mutex mutex;
     bool toStderr = true;
     std::ofstream file;
+    std::atomic<bool> unflushed{false};  // lines in the file's buffer
     int nextCapture = 1;
     std::map<int, std::vector<LogCapture::Line>> captures;
 };
@@ -53,6 +55,17 @@ void closeLogFile() {
     auto& s = sinks();
     std::lock_guard lock(s.mutex);
     s.file.close();
+    s.unflushed.store(false);
+}
+
+void flushLog() {
+    auto& s = sinks();
+    if (!s.unflushed.load(std::memory_order_relaxed)) {
+        return;
+    }
+    std::lock_guard lock(s.mutex);
+    s.file.flush();
+    s.unflushed.store(false);
 }
 
 void setLogToStderr(bool on) {
@@ -120,7 +133,12 @@ void write(Level level, std::string_view raw) {
     }
     if (s.file.is_open()) {
         s.file << "[" << name << "] " << line << '\n';
-        s.file.flush();
+        if (level == Level::Error) {
+            s.file.flush();
+            s.unflushed.store(false);
+        } else {
+            s.unflushed.store(true);
+        }
     }
     for (auto& [id, lines] : s.captures) {
         lines.push_back({level, line});

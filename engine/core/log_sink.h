@@ -14,7 +14,12 @@ namespace ft::engine {
 const char* levelName(log::Level level);
 
 // Also write every line to `file` (appending). Returns false if it cannot be opened.
+// Error lines reach the file at once; other lines are buffered and written
+// by flushLog(), which the engine calls at the end of every frame, so a
+// crash or a kill loses at most the info and warning lines of its frame.
 bool logToFile(const std::filesystem::path& file);
+// Writes out the file's buffered lines; costs one load when there are none.
+void flushLog();
 void closeLogFile();
 void setLogToStderr(bool on);
 

@@ -26,6 +26,7 @@ double slackFor(double seconds) {
 void Scheduler::start(Component& owner, Routine routine) {
     auto& routines = ComponentAccess::routines(owner);
     routines.push_back(std::move(routine));
+    track(owner);
     Routine::Handle handle = routines.back().handle();
     if (!resume(owner, handle)) {
         drop(owner, handle);
@@ -41,6 +42,7 @@ void Scheduler::drop(Component& owner, Routine::Handle handle) {
     routines.erase(std::remove_if(routines.begin(), routines.end(),
                                   [handle](const Routine& r) { return r.handle() == handle; }),
                    routines.end());
+    untrackIfIdle(owner);
 }
 
 void Scheduler::stopAll(Component& owner) {
@@ -56,6 +58,7 @@ void Scheduler::stopAll(Component& owner) {
         std::remove_if(routines.begin(), routines.end(),
                        [this](const Routine& r) { return !r.valid() || !isRunning(r.handle()); }),
         routines.end());
+    untrackIfIdle(owner);
 }
 
 void Scheduler::callLater(Component& target, std::string_view method, double seconds) {
@@ -152,18 +155,17 @@ void Scheduler::runDue() {
 
     // Then routines, component by component in stable order. Routines
     // started during this pass wait for the next frame.
-    std::vector<Component*> owners;
-    engine_.world().forEachComponent([&](Component& c) {
-        if (!ComponentAccess::routines(c).empty()) {
-            owners.push_back(&c);
+    owning_.assign(owners_.items().begin(), owners_.items().end());
+    for (Component* owner : owning_) {
+        // Components are destroyed only at the end of the frame: still here.
+        if (!owner->gameObject().scene().isLoaded()) {
+            continue;
         }
-    });
-    for (Component* owner : owners) {
-        std::vector<Routine::Handle> handles;
+        handles_.clear();
         for (const Routine& r : ComponentAccess::routines(*owner)) {
-            handles.push_back(r.handle());
+            handles_.push_back(r.handle());
         }
-        for (Routine::Handle h : handles) {
+        for (const Routine::Handle h : handles_) {
             const auto& list = ComponentAccess::routines(*owner);
             const bool owned = std::any_of(list.begin(), list.end(),
                                            [h](const Routine& r) { return r.handle() == h; });
@@ -187,6 +189,27 @@ void Scheduler::runDue() {
             }
         }
     }
+    owning_.clear();
+}
+
+void Scheduler::track(Component& owner) {
+    if (!ComponentAccess::routines(owner).empty() && owner.gameObject().scene().isLoaded()) {
+        owners_.insert(owner);
+    }
+}
+
+void Scheduler::untrackIfIdle(Component& owner) {
+    if (ComponentAccess::routines(owner).empty()) {
+        owners_.erase(owner);
+    }
+}
+
+void Scheduler::forget(Component& owner) {
+    owners_.erase(owner);
+}
+
+void Scheduler::forgetScene(const Scene& scene) {
+    owners_.eraseIf([&](const Component* c) { return &c->gameObject().scene() == &scene; });
 }
 
 }  // namespace ft::engine

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/kept_lists.h"
 #include "platform/kind.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -32,6 +33,14 @@ public:
     // Runs the delayed calls that are due, then resumes the routines that are due.
     void runDue();
 
+    // The components with routines are kept in a list of their own, in
+    // stable order, so the pass visits only those: one joins with its first
+    // routine (or when its scene joins the game) and leaves with its last,
+    // or when the world lets it go.
+    void track(Component& owner);
+    void forget(Component& owner);
+    void forgetScene(const Scene& scene);
+
 private:
     struct Call {
         Ref<Component> target;
@@ -44,7 +53,8 @@ private:
     // Resumes one routine; false once it has finished, failed or was stopped.
     bool resume(Component& owner, Routine::Handle handle);
     // Destroys a routine of `owner` that is not running.
-    static void drop(Component& owner, Routine::Handle handle);
+    void drop(Component& owner, Routine::Handle handle);
+    void untrackIfIdle(Component& owner);
     bool isDue(Routine::Handle handle) const;
     bool isRunning(Routine::Handle handle) const;
 
@@ -53,6 +63,11 @@ private:
     std::vector<Call> dueCalls_;  // the calls of the pass now running
     long long nextOrder_ = 0;
     std::vector<Routine::Handle> running_;  // innermost last: routines can start routines
+    StableList<Component> owners_;
+    // The owners and the routines of the pass now running, kept between
+    // frames so a steady frame allocates nothing.
+    std::vector<Component*> owning_;
+    std::vector<Routine::Handle> handles_;
 };
 
 }  // namespace ft::engine

@@ -42,16 +42,27 @@ bool inLoadedScene(const GameObject& object) {
     return object.scene().isLoaded();
 }
 
-void bringUp(Component& c) {
+bool hasFrameWork(const Component& c) {
+    return c.kind().runsEachFrame();
+}
+
+}  // namespace
+
+void World::bringUp(Component& c) {
     if (!ComponentAccess::created(c)) {
         ComponentAccess::setCreated(c);
         World::guarded(c, "onCreate", [&c] { c.onCreate(); });
     }
     if (c.enabled() && !ComponentAccess::live(c) && !ComponentAccess::destroyPending(c)) {
         ComponentAccess::setLive(c, true);
+        if (!ComponentAccess::started(c)) {
+            awaitingStart_.push_back(&c);
+        }
         World::guarded(c, "onEnable", [&c] { c.onEnable(); });
     }
 }
+
+namespace {
 
 void bringDown(Component& c) {
     if (ComponentAccess::live(c)) {
@@ -154,7 +165,7 @@ void World::objectBecameActive(GameObject& object) {
         return;
     }
     // A callback may switch the object (or a parent) off again: stop there.
-    forActiveSubtree(object, [](GameObject& o) {
+    forActiveSubtree(object, [this](GameObject& o) {
         auto& components = ObjectAccess::components(o);
         for (std::size_t i = 0; i < components.size() && o.activeInHierarchy(); ++i) {
             bringUp(*components[i]);
@@ -354,12 +365,17 @@ void World::keep(Component& component) {
     for (std::size_t family : familiesOf(component)) {
         families_[family].insert(component);
     }
+    engine_.scheduler().track(component);
 }
 
 void World::forget(Component& component) {
     for (std::size_t family : familiesOf(component)) {
         families_[family].erase(component);
     }
+    if (!ComponentAccess::started(component)) {
+        std::erase(awaitingStart_, &component);
+    }
+    engine_.scheduler().forget(component);
 }
 
 void World::keepObject(GameObject& object) {
@@ -398,49 +414,58 @@ void World::forgetScene(const Scene& scene) {
     for (auto& [tag, list] : tagged_) {
         list.eraseIf([&](const GameObject* o) { return &o->scene() == &scene; });
     }
+    std::erase_if(awaitingStart_,
+                  [&](const Component* c) { return &c->gameObject().scene() == &scene; });
+    engine_.scheduler().forgetScene(scene);
 }
 
 void World::startPending() {
-    std::vector<Component*> pending;
-    forEachComponent([&](Component& c) {
-        if (ComponentAccess::live(c) && !ComponentAccess::started(c)) {
-            pending.push_back(&c);
-        }
-    });
+    // In stable order, as the components stand in the world; those made live
+    // by an onStart of this pass wait for the next one.
+    starting_.swap(awaitingStart_);
+    awaitingStart_.clear();
+    std::sort(starting_.begin(), starting_.end(),
+              [](const Component* a, const Component* b) { return stableKey(*a) < stableKey(*b); });
+    starting_.erase(std::unique(starting_.begin(), starting_.end()), starting_.end());
     // Destruction waits for the end of the frame, so these stay valid.
-    for (Component* c : pending) {
+    for (Component* c : starting_) {
         if (ComponentAccess::live(*c) && !ComponentAccess::started(*c)) {
             ComponentAccess::setStarted(*c);
             guarded(*c, "onStart", [c] { c->onStart(); });
         }
     }
+    starting_.clear();
 }
 
 void World::callFrame() {
-    std::vector<Component*> due;
-    forEachComponent([&](Component& c) {
-        if (ComponentAccess::live(c) && ComponentAccess::started(c)) {
-            due.push_back(&c);
+    // Only components with per-frame work, and only those due when the pass
+    // begins: one switched on by an earlier onFrame waits for the next frame.
+    due_.clear();
+    for (Component* c : kept(&hasFrameWork)) {
+        if (ComponentAccess::live(*c) && ComponentAccess::started(*c)) {
+            due_.push_back(c);
         }
-    });
-    for (Component* c : due) {
+    }
+    for (Component* c : due_) {
         if (ComponentAccess::live(*c) && !ComponentAccess::destroyPending(*c)) {
             guardedEachFrame(*c, "onFrame", [c] { c->onFrame(); });
         }
     }
+    due_.clear();
 }
 
 void World::callDrag(GameObject& object) {
-    std::vector<Component*> targets;
+    dragged_.clear();
     for (const auto& c : object.components()) {
-        targets.push_back(c.get());
+        dragged_.push_back(c.get());
     }
-    for (Component* c : targets) {
+    for (Component* c : dragged_) {
         if (ComponentAccess::live(*c) && ComponentAccess::started(*c) &&
             !ComponentAccess::destroyPending(*c)) {
             guardedEachFrame(*c, "onDrag", [c] { c->onDrag(); });
         }
     }
+    dragged_.clear();
 }
 
 void World::guarded(Component& component, const char* stage, const std::function<void()>& fn) {

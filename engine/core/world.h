@@ -94,6 +94,9 @@ private:
     void forgetScene(const Scene& scene);
     // The families a component belongs to, worked out once per kind.
     const std::vector<std::size_t>& familiesOf(const Component& component);
+    // Creates a component that is not yet, and enables it when it is
+    // enabled and not live; one made live waits for its onStart.
+    void bringUp(Component& component);
 
     Engine& engine_;
     std::vector<std::unique_ptr<Scene>> scenes_;
@@ -110,6 +113,14 @@ private:
     };
     std::unordered_map<const ComponentKind*, KindFamilies> kindFamilies_;
     std::map<std::string, StableList<GameObject>, std::less<>> tagged_;
+
+    // Components made live since the last start pass (a component may be in
+    // twice), and the lists each pass works through; kept between frames so
+    // a steady frame allocates nothing.
+    std::vector<Component*> awaitingStart_;
+    std::vector<Component*> starting_;
+    std::vector<Component*> due_;
+    std::vector<Component*> dragged_;
 };
 
 }  // namespace ft::engine
