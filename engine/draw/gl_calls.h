@@ -83,4 +83,26 @@ struct GlCalls {
 GLuint buildProgram(const GlCalls& gl, const std::vector<std::pair<GLenum, std::string>>& stages,
                     std::string& why);
 
+// The program and texture unit SDL's renderer expects to find on its
+// context, saved on construction and put back on destruction; each of our
+// GL passes keeps one beside the other state it changes.
+class SavedProgram {
+public:
+    explicit SavedProgram(const GlCalls& gl) : gl_(gl) {
+        gl.GetIntegerv(GL_CURRENT_PROGRAM, &program_);
+        gl.GetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture_);
+    }
+    ~SavedProgram() {
+        gl_.UseProgram(static_cast<GLuint>(program_));
+        gl_.ActiveTexture(static_cast<GLenum>(activeTexture_));
+    }
+    SavedProgram(const SavedProgram&) = delete;
+    SavedProgram& operator=(const SavedProgram&) = delete;
+
+private:
+    const GlCalls& gl_;
+    GLint program_ = 0;
+    GLint activeTexture_ = GL_TEXTURE0;
+};
+
 }  // namespace ft::engine

@@ -47,9 +47,7 @@ struct GlProgram {
 // Saves what SDL's renderer expects to find, and puts it back.
 class SavedState {
 public:
-    explicit SavedState(const Gl& gl) : gl_(gl) {
-        gl.GetIntegerv(GL_CURRENT_PROGRAM, &program_);
-        gl.GetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture_);
+    explicit SavedState(const Gl& gl) : program_(gl), gl_(gl) {
         gl.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer_);
         gl.GetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer_);
         gl.GetIntegerv(GL_PACK_ALIGNMENT, &packAlignment_);
@@ -63,8 +61,6 @@ public:
         }
     }
     ~SavedState() {
-        gl_.UseProgram(static_cast<GLuint>(program_));
-        gl_.ActiveTexture(static_cast<GLenum>(activeTexture_));
         gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer_));
         gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer_));
         gl_.PixelStorei(GL_PACK_ALIGNMENT, packAlignment_);
@@ -76,9 +72,8 @@ public:
     SavedState& operator=(const SavedState&) = delete;
 
 private:
+    SavedProgram program_;
     const Gl& gl_;
-    GLint program_ = 0;
-    GLint activeTexture_ = GL_TEXTURE0;
     GLint drawFramebuffer_ = 0;
     GLint readFramebuffer_ = 0;
     GLint packAlignment_ = 4;

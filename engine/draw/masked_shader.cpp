@@ -100,9 +100,7 @@ using Gl = GlCalls;
 // What SDL expects to find on its context, put back when the draw is done.
 class SavedState {
 public:
-    explicit SavedState(const Gl& gl) : gl_(gl) {
-        gl.GetIntegerv(GL_CURRENT_PROGRAM, &program_);
-        gl.GetIntegerv(GL_ACTIVE_TEXTURE, &activeTexture_);
+    explicit SavedState(const Gl& gl) : program_(gl), gl_(gl) {
         blend_ = gl.IsEnabled(GL_BLEND);
         gl.GetIntegerv(GL_BLEND_SRC_RGB, &srcRgb_);
         gl.GetIntegerv(GL_BLEND_DST_RGB, &dstRgb_);
@@ -112,8 +110,6 @@ public:
         gl.GetIntegerv(GL_BLEND_EQUATION_ALPHA, &equationAlpha_);
     }
     ~SavedState() {
-        gl_.UseProgram(static_cast<GLuint>(program_));
-        gl_.ActiveTexture(static_cast<GLenum>(activeTexture_));
         if (blend_) {
             gl_.Enable(GL_BLEND);
         } else {
@@ -128,9 +124,8 @@ public:
     SavedState& operator=(const SavedState&) = delete;
 
 private:
+    SavedProgram program_;
     const Gl& gl_;
-    GLint program_ = 0;
-    GLint activeTexture_ = GL_TEXTURE0;
     GLboolean blend_ = GL_FALSE;
     GLint srcRgb_ = GL_ONE;
     GLint dstRgb_ = GL_ZERO;
