@@ -2,8 +2,11 @@
 // items one by one from a shared counter until none are left.
 #include "engine/core/worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -97,9 +100,32 @@ WorkerPool& WorkerPool::instance() {
     return pool;
 }
 
+int WorkerPool::usableCores() {
+    // The CPUs this thread may run on (taskset, cgroup cpusets), not those
+    // online: more threads than that only wait for each other's cores.
+    for (int cpus = CPU_SETSIZE; cpus <= (1 << 16); cpus *= 4) {
+        cpu_set_t* set = CPU_ALLOC(cpus);
+        if (set == nullptr) {
+            break;
+        }
+        const std::size_t size = CPU_ALLOC_SIZE(cpus);
+        CPU_ZERO_S(size, set);
+        const bool known = sched_getaffinity(0, size, set) == 0;
+        const int count = known ? CPU_COUNT_S(size, set) : 0;
+        CPU_FREE(set);
+        if (count > 0) {
+            return count;
+        }
+        if (!known && errno != EINVAL) {
+            break;  // EINVAL: the mask is wider than the set asked with
+        }
+    }
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 WorkerPool::WorkerPool() : state_(std::make_unique<State>()) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 1; i < cores; ++i) {
+    const int cores = usableCores();
+    for (int i = 1; i < cores; ++i) {
         state_->threads.emplace_back([s = state_.get()] { s->workLoop(); });
     }
 }

@@ -1,7 +1,8 @@
-// The engine's pool of worker threads: one per core beside the calling
-// thread, started on first use, shared by everything that spreads work over
-// the cores (the kernel executor, picture conversions). One batch runs at a
-// time; a batch started from inside a worker runs on that worker alone.
+// The engine's pool of worker threads: one per CPU this process may run on
+// (its affinity mask) beside the calling thread, started on first use,
+// shared by everything that spreads work over the cores (the kernel
+// executor, picture conversions). One batch runs at a time; a batch started
+// from inside a worker runs on that worker alone.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,15 @@ namespace ft::engine {
 class WorkerPool {
 public:
     static WorkerPool& instance();
+
+    // A pool of its own, sized as the shared one is by the CPUs the calling
+    // thread may run on; the shared one is the one to use.
+    WorkerPool();
+    ~WorkerPool();
+
+    // The CPUs the calling thread may run on; the machine's count where the
+    // affinity mask cannot be read.
+    static int usableCores();
 
     // Runs task(0) .. task(count - 1), each exactly once, spread over at most
     // `threads` threads (the caller's included; 0 means all of them). Items
@@ -47,8 +57,6 @@ public:
     struct State;
 
 private:
-    WorkerPool();
-    ~WorkerPool();
     void runItems(long long count, void (*call)(void*, long long), void* task, int threads);
 
     std::unique_ptr<State> state_;
