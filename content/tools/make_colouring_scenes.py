@@ -41,9 +41,19 @@ ART = "art/colouring"
 PIXELS_PER_UNIT = 100  # how the engine reads a picture file as a sprite
 CAMERA_SIZE = 5.0  # half the visible height, in world units
 
-# Screen-shape code -> (screen the scripts are written for, width / height).
+# Screen-shape code -> the narrowest screen the variant serves, which its
+# layout fits.
 SHAPES = {
     "18_10": (1800, 1000),
+    "16_9": (1280, 720),
+    "4_3": (1024, 768),
+}
+# Screen-shape code -> the screen the scripts are written for. The launcher
+# counts 1800x1000 as 16:9 (the camera's single-precision 1.8 is a little
+# below 1.8 once widened), so the 18:10 scripts play on 2000x1000, where the
+# scene keeps its layout in the middle of a wider view.
+SCRIPT_SCREENS = {
+    "18_10": (2000, 1000),
     "16_9": (1280, 720),
     "4_3": (1024, 768),
 }
@@ -567,7 +577,7 @@ def matching_scene(base, pairs, order, next_base, shape):
 
 class Script:
     def __init__(self, shape):
-        self.w, self.h = SHAPES[shape]
+        self.w, self.h = SCRIPT_SCREENS[shape]
         self.lines = []
         self.frame = 10
 
@@ -696,7 +706,7 @@ def outputs():
         for base, pairs, order, next_base in MATCHING:
             files[f"scenes/{base}.{shape}.json"] = scene_text(
                 matching_scene(base, pairs, order, next_base, shape))
-        w, h = SHAPES[shape]
+        w, h = SCRIPT_SCREENS[shape]
         heading = [f"Written by content/tools/make_colouring_scenes.py for a {w}x{h} screen."]
         files[f"scripts/Pictures.{shape}.script"] = pictures_script(
             shape, ["AlarmClock", "Ball", "Fan"]).text(

@@ -3,7 +3,8 @@
 Every scene tool ends the same way: write each text file it makes (or, with
 --check, report the ones that differ) and draw each picture (with --check,
 only report the missing ones: drawing them takes minutes, and the text
-files are what change with a description).
+files are what change with a description). --no-art writes the text files
+and only reports missing pictures, for a change to scenes or scripts alone.
 """
 
 import argparse
@@ -21,6 +22,8 @@ def write_or_check(description, texts, pictures=lambda: ()):
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--check", action="store_true",
                         help="write nothing; exit 1 if a file differs from what would be written")
+    parser.add_argument("--no-art", action="store_true",
+                        help="write the scenes and scripts only; exit 1 if a picture is missing")
     options = parser.parse_args()
     stale = []
     for relative, text in texts().items():
@@ -34,7 +37,7 @@ def write_or_check(description, texts, pictures=lambda: ()):
         print("wrote", relative)
     for relative, width, height, shade in pictures():
         target = CONTENT / relative
-        if options.check:
+        if options.check or options.no_art:
             if not target.exists():
                 stale.append(relative)
             continue

@@ -18,7 +18,7 @@ struct Shape {
     int width;
     int height;
 };
-const Shape kShapes[] = {{"18_10", "1800x1000", 1800, 1000},
+const Shape kShapes[] = {{"18_10", "2000x1000", 2000, 1000},
                          {"16_9", "1280x720", 1280, 720},
                          {"4_3", "1024x768", 1024, 768}};
 

@@ -37,44 +37,8 @@ struct ShippedScript {
     int frames = 0;          // how long the run lasts
 };
 
-// `script`, written for a screen `from`, moved to the middle of a screen
-// `to`: the camera keeps its height, so a wider screen shows the same scene
-// with more room at both sides.
-std::string recentred(const std::string& script, const std::string& from, const std::string& to) {
-    const auto size = [](const std::string& wxh) {
-        const auto x = wxh.find('x');
-        return std::pair{std::stod(wxh.substr(0, x)), std::stod(wxh.substr(x + 1))};
-    };
-    const auto [fromWidth, fromHeight] = size(from);
-    const auto [toWidth, toHeight] = size(to);
-    const double dx = (toWidth - fromWidth) / 2;
-    const double dy = (toHeight - fromHeight) / 2;
-    std::istringstream in(script);
-    std::ostringstream out;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string at, frame, kind, id, phase;
-        double x = 0, y = 0;
-        if (line.rfind("at ", 0) == 0 && words >> at >> frame >> kind) {
-            if (kind == "touch" && words >> id >> phase >> x >> y) {
-                out << "at " << frame << " touch " << id << " " << phase << " " << x + dx << " "
-                    << y + dy << "\n";
-                continue;
-            }
-            std::istringstream again(line);
-            if (kind == "pointer" && again >> at >> frame >> kind >> phase >> x >> y) {
-                out << "at " << frame << " pointer " << phase << " " << x + dx << " " << y + dy
-                    << "\n";
-                continue;
-            }
-        }
-        out << line << "\n";
-    }
-    return out.str();
-}
-
-// The shipped script `name` played on `screen` (its own when ""), its lines
-// `delay` frames later and after the lines `before`.
+// The shipped script `name`, which must be written for `screen` (when one is
+// given), its lines `delay` frames later and after the lines `before`.
 ShippedScript shipped(const std::string& name, const std::string& screen = "",
                       const std::string& before = "", int delay = 0) {
     ShippedScript s;
@@ -83,9 +47,8 @@ ShippedScript shipped(const std::string& name, const std::string& screen = "",
     if (std::regex_search(s.text, m, std::regex("([0-9]+x[0-9]+) screen"))) {
         s.size = m[1];
     }
-    if (!screen.empty() && screen != s.size) {
-        s.text = recentred(s.text, s.size, screen);
-        s.size = screen;
+    if (!screen.empty()) {
+        EXPECT_EQ(s.size, screen) << name << " is written for another screen";
     }
     s.text = before + delayed(s.text, delay);
     int last = 0;
@@ -135,8 +98,8 @@ std::string join(const std::vector<std::string>& words) {
 }
 
 // A screen shape: the screen the whole game is played on, and the one the
-// colouring and matching parts are played on (their scripts' own screen, or
-// the shape's screen, which they are moved to the middle of).
+// colouring and matching parts are played on; each the screen its shipped
+// scripts are written for.
 struct Shape {
     const char* code;
     const char* screen;
@@ -360,9 +323,6 @@ TEST_P(WholeGame, EveryCategoryToItsEndThenEveryScreenAndClear) {
 INSTANTIATE_TEST_SUITE_P(
     EveryShapeAndLanguage, WholeGame,
     ::testing::Combine(::testing::Values(Shape{"16_9", "1920x1080", "1280x720"},
-                                         // The colouring tool writes the 18_10
-                                         // scripts for 1800x1000, which counts
-                                         // as 16:9 (1.79999995).
                                          Shape{"18_10", "2000x1000", "2000x1000"},
                                          Shape{"4_3", "1024x768", "1024x768"}),
                        ::testing::Values(Tongue{Speech::Thai, "th"}, Tongue{Speech::English, "en"},
