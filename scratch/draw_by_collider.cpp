@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "flow/reward.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/kind.h"
@@ -37,6 +38,9 @@ FT_COMPONENT(DrawByCollider, "DrawByCollider") {
 FT_COMPONENT(CheckDrawByCollider2, "CheckDrawByCollider2") {
     k.field("completeDrawing", &CheckDrawByCollider2::completeDrawing);
     k.field("saveData", &CheckDrawByCollider2::saveData);
+    k.field("StarPlayer", &CheckDrawByCollider2::StarPlayer);
+    k.field("StarVideo", &CheckDrawByCollider2::StarVideo);
+    k.field("rewardSeconds", &CheckDrawByCollider2::rewardSeconds);
     describeDot(k);
 }
 
@@ -94,12 +98,21 @@ void CheckDrawByCollider2::DrawWithMouse() {
         !overOwnCollider(gameObject(), pointer.position)) {
         return;
     }
-    completeDrawing.require("completeDrawing").CheckSprite();
+    CompleteDrawing& picture = completeDrawing.require("completeDrawing");
+    picture.CheckSprite();
     removeDot();
     if (CheckScoreChangeScene::count == kPicturesPerStage) {
         CheckScoreChangeScene::count = 0;
         saveData.require("saveData").Activate();
-        scenes::loadInBackground(kColouringBase + CheckScoreChangeScene::codeName);
+        const std::string colouring = kColouringBase + CheckScoreChangeScene::codeName;
+        // The dot is on its way out; its picture stays and keeps the wait.
+        if (!flow::showRewardThenLoad(picture, StarPlayer, rewardSeconds, colouring)) {
+            scenes::loadInBackground(colouring);
+            return;
+        }
+        if (VideoPlayer* video = StarVideo.get()) {
+            video->play();
+        }
     }
 }
 

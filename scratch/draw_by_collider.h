@@ -2,13 +2,15 @@
 // collider of their own, removed while the held pointer is over them.
 // DrawByCollider counts each removed dot on the shared counter (a point
 // stage); CheckDrawByCollider2 counts it down on its picture and, when the
-// fifth picture is complete, records the stage time and moves on to the
-// colouring stage of the same screen shape. CompleteDrawing is the picture.
+// fifth picture is complete, records the stage time, shows the stage's
+// reward and then moves on to the colouring stage of the same screen shape.
+// CompleteDrawing is the picture.
 #pragma once
 
 #include "platform/component.h"
 #include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/video.h"
 #include "records/save_data.h"
 
 namespace ft::scratch {
@@ -50,6 +52,13 @@ public:
     Ref<CompleteDrawing> completeDrawing;
     // The stage timer, whose record is written at the fifth picture.
     Ref<records::SaveData> saveData;
+    // The reward the fifth picture switches on (the star video's screen,
+    // whose children are the stars and the cheer) and the video it plays;
+    // the colouring stage loads `rewardSeconds` later. With no StarPlayer
+    // it loads at once.
+    Ref<GameObject> StarPlayer;
+    Ref<VideoPlayer> StarVideo;
+    float rewardSeconds = 2.0f;
 
     void DrawWithMouse() override;
 };

@@ -10,7 +10,7 @@ that play it to the end.
                             decides, then the star video, then
     MainStageFive.SHAPE     five small pictures, each finished when its dots
                             are wiped away; the fifth records the "Drawing"
-                            time and goes on to Coloring.SHAPE
+                            time, the star video plays, then Coloring.SHAPE
 
 SHAPE is each screen-shape code (18_10, 16_9, 4_3); the three variants of a
 scene come from one description, laid out for that shape's width. The scripts
@@ -281,18 +281,25 @@ def camera():
 STAR_SCREEN_SCALE = float_text(800 / VIDEO_WIDTH)
 
 
-def reward(picture):
-    """The clock card and finished picture the completion shows, and the star
-    video; with the video's screen, three stars that pop in along its top and
-    the cheer. The cheer follows the effects switch."""
+def star_video():
+    """The star video and its screen; with the screen, three stars that pop in
+    along its top and the cheer. The cheer follows the effects switch."""
     return [
-        obj("ClockBG", [sprite(f"{ART}/glow.png", 5)], active=False),
-        obj("ClockFade", [sprite(picture, 6)], active=False),
         obj("StarScreen", [comp("SpriteRenderer", sortingOrder=20)], position=(0, 0, -1), active=False,
             scale=[STAR_SCREEN_SCALE, STAR_SCREEN_SCALE, 1]),
         *world_reward("StarScreen", middle=(0, 2.5), parent_scale=STAR_SCREEN_SCALE),
         obj("Star", [comp("VideoPlayer", clip=STAR_VIDEO, targetRenderer="StarScreen")]),
         *music([("SoundCheer", "StarScreen/Cheer")]),
+    ]
+
+
+def reward(picture):
+    """The clock card and finished picture the completion shows, and the star
+    video."""
+    return [
+        obj("ClockBG", [sprite(f"{ART}/glow.png", 5)], active=False),
+        obj("ClockFade", [sprite(picture, 6)], active=False),
+        *star_video(),
     ]
 
 
@@ -386,10 +393,14 @@ def five_scene(shape):
         for j, texel in enumerate(dots):
             dx, dy = world(texel, SMALL)
             objects.append(dot(f"{picture}Dot{j + 1}", (x + dx, y + dy), "CheckDrawByCollider2",
-                               completeDrawing=picture, saveData="Timer"))
+                               completeDrawing=picture, saveData="Timer",
+                               StarPlayer="StarScreen", StarVideo="Star",
+                               rewardSeconds=float_text(VIDEO_FRAMES / 60)))
             every_dot.append(f"{picture}Dot{j + 1}")
+    # The fifth picture's reward: the star video, its stars and the cheer.
+    objects += star_video()
     # The hand rubs over the first dot still there, picture by picture.
-    objects.append(hint_hand("rub", **{"from": every_dot}, reach=0.3))
+    objects.append(hint_hand("rub", **{"from": every_dot}, reach=0.3, until=["StarScreen"]))
     return {"version": 1, "objects": objects}
 
 
@@ -464,7 +475,8 @@ def drawing_script(shape):
         pts = [(px + (t[0] - SMALL / 2) / PPU, py + (t[1] - SMALL / 2) / PPU) for t in dots5]
         s.drag(pts + [pts[0]], hold=2)
         s.frame += 5
-    s.say(f"Coloring.{shape} loads after the fifth picture.")
+    s.say(f"The stars, then Coloring.{shape} loads after the fifth picture.")
+    s.frame += VIDEO_FRAMES
     return s
 
 
@@ -481,7 +493,7 @@ def outputs():
         files[f"scripts/Drawing.{shape}.script"] = script.text([
             f"Drawing from the menu on a {w}x{h} screen: the three drawing stages.",
             "Written by content/tools/make_drawing_stages.py.",
-            f"The last line is at frame {script.frame}."])
+            f"The run is over by frame {script.frame}."])
     return files
 
 

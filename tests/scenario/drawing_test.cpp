@@ -23,7 +23,8 @@ struct Shape {
     int width;
 };
 
-// The shipped script of the category at a shape, and its last frame.
+// The shipped script of the category at a shape, and the frame by which
+// its run is over.
 struct DrawingScript {
     std::string text;
     int lastFrame = 0;
@@ -32,7 +33,7 @@ DrawingScript drawingScript(const std::string& code) {
     DrawingScript s;
     s.text = shippedScriptText("Drawing." + code);
     std::smatch m;
-    if (std::regex_search(s.text, m, std::regex("The last line is at frame ([0-9]+)"))) {
+    if (std::regex_search(s.text, m, std::regex("The run is over by frame ([0-9]+)"))) {
         s.lastFrame = std::stoi(m[1]);
     }
     return s;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "records/settings_keys.h"
 #include "tests/scenario/game_run.h"
 
 namespace ft::scenario {
@@ -61,6 +62,9 @@ protected:
         const json& cheer = component(run, path, "AudioSource");
         return shown(run, path) && cheer["fields"].value("clip", "") == "sound/cheer.ogg" &&
                cheer["state"].value("playing", false) && !cheer["fields"].value("mute", true);
+    }
+    static bool handShown(const GameRun& run, const std::string& path) {
+        return shown(run, path) && component(run, path, "SpriteRenderer").value("enabled", false);
     }
     static void expectClean(const GameRun& run) {
         EXPECT_EQ(run.status, 0) << run.err;
@@ -143,6 +147,29 @@ TEST_F(Rewards, EveryOtherKindOfStageCheersAtItsEnd) {
     }
 }
 
+TEST_F(Rewards, TheFivePictureStageRecordsAtItsFifthPictureThenShowsItsStarsBeforeColouring) {
+    const std::string s = script("Drawing.16_9");
+    const int fifth = frameBefore(s, "The stars, then");  // the finger leaves the fifth picture
+    const std::vector<std::string> size = {"--size", "1920x1080"};
+    const std::string lastTime = records::recordKey("Drawing", records::suffix::kSaveLastTime);
+    const GameRun reward = play("Mainmenu", s, fifth + 5, size);
+    expectClean(reward);
+    ASSERT_EQ(reward.activeScene(), "MainStageFive.16_9");
+    EXPECT_TRUE(cheering(reward, "StarScreen/Cheer"));
+    EXPECT_TRUE(shown(reward, "StarScreen/Star2"));
+    EXPECT_TRUE(reward.settings.contains(lastTime)) << "recorded at the fifth picture";
+    // Its last dot counted on its picture, then went, then the stage ended.
+    EXPECT_NE(reward.err.find("[info] 0\n[info] Count :5\n[info] Remove :Picture5Dot"),
+              std::string::npos)
+        << reward.err;
+    EXPECT_FALSE(handShown(reward, "Hand")) << "the hand stays away during the reward";
+
+    const GameRun after = play("Mainmenu", s, fifth + 140, size);
+    expectClean(after);
+    EXPECT_EQ(after.activeScene(), "Coloring.16_9") << "after the two-second star video";
+    EXPECT_EQ(after.settings[lastTime], reward.settings[lastTime]) << "recorded once";
+}
+
 TEST_F(Rewards, TheCheerFollowsTheEffectsSwitch) {
     const GameRun pressed = play("Settings", tap(5, kEffectsSwitch[0], kEffectsSwitch[1]), 7);
     ASSERT_EQ(pressed.settings["SFX"]["value"], 0) << pressed.err;
@@ -150,7 +177,8 @@ TEST_F(Rewards, TheCheerFollowsTheEffectsSwitch) {
          {std::pair{"StageDiagonal1.16_9", "Interface/Reward"},
           std::pair{"StageSlide.4_3", "Interface/Reward"}, std::pair{"Main2.18_10", "Reward/Cheer"},
           std::pair{"ColorBall", "RewardScreen/Cheer"},
-          std::pair{"MainStageRub.16_9", "StarScreen/Cheer"}}) {
+          std::pair{"MainStageRub.16_9", "StarScreen/Cheer"},
+          std::pair{"MainStageFive.16_9", "StarScreen/Cheer"}}) {
         SCOPED_TRACE(scene);
         const GameRun run = play(scene, "", 5);
         expectClean(run);

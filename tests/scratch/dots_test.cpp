@@ -168,6 +168,55 @@ TEST_F(Dots, TheFifthPictureMovesOnToTheColouringSceneOfTheSameShape) {
     EXPECT_EQ(CheckScoreChangeScene::count, 0);
 }
 
+TEST_F(Dots, WithARewardTheColouringSceneLoadsOnlyOnceItsTimeIsUpAndNotAfterTheStageIsLeft) {
+    writeEmptyScene("Coloring.16_9");
+    writeEmptyScene("Mainmenu");
+    for (const bool leave : {false, true}) {
+        SCOPED_TRACE(leave ? "left during the reward" : "stayed");
+        Scene& stage = leave ? scenes::create("Drawing2.16_9") : scene();
+        scenes::setActive(stage);
+        if (leave) {
+            GameObject& eye = stage.createObject("Camera");
+            eye.setPosition({0.0f, 0.0f, -10.0f});
+            eye.addComponent<Camera>();
+        }
+        auto& timer = stage.createObject("Timer").addComponent<records::SaveData>();
+        timer.nameStage = "Drawing";
+        stage.createObject("Scene code").addComponent<CheckScoreChangeScene>();
+        auto& complete = stage.createObject("Picture").addComponent<CompleteDrawing>();
+        complete.countSprite = 1;
+        complete.showFinish = stage.createObject("Finish");
+        GameObject& reward = stage.createObject("Reward");
+        reward.setActive(false);
+        GameObject& d = stage.createObject("Dot");
+        d.addComponent<CircleCollider2D>().radius = 0.25f;
+        auto& last = d.addComponent<CheckDrawByCollider2>();
+        last.completeDrawing = complete;
+        last.saveData = timer;
+        last.StarPlayer = reward;
+        last.rewardSeconds = 0.5f;
+        frame();
+        CheckScoreChangeScene::count = 4;
+        down(kCentre);
+        frame();
+        up();
+        EXPECT_TRUE(reward.activeSelf());
+        EXPECT_NE(settings::getString("DrawingSaveLastTime", ""), "") << "recorded at once";
+        settings::deleteKey("DrawingSaveLastTime");
+        if (leave) {
+            scenes::load("Mainmenu");
+        }
+        frames(25);
+        EXPECT_EQ(scenes::activeName(), leave ? "Mainmenu" : stage.name()) << "still rewarding";
+        for (int i = 0; i < 300 && scenes::activeName() != "Coloring.16_9"; ++i) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(scenes::activeName(), leave ? "Mainmenu" : "Coloring.16_9");
+    }
+    EXPECT_EQ(count(log::Level::Error, ""), 0) << logText();
+}
+
 TEST_F(Dots, EveryDrawingSceneStartsTheCounterAtZeroAndReadsItsShapeCode) {
     CheckScoreChangeScene::count = 3;  // a stage left part-way
     CheckScoreChangeScene::codeName = "4_3";
