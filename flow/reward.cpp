@@ -19,26 +19,31 @@ Routine loadAfter(float seconds, std::string scene) {
     scenes::loadInBackground(scene);
 }
 
+// Switches the reward on, if there is one.
+bool switchOn(const Ref<GameObject>& reward) {
+    GameObject* shown = reward.get();
+    if (shown) {
+        shown->setActive(true);
+    }
+    return shown != nullptr;
+}
+
 }  // namespace
 
 bool showRewardThenCall(Component& stage, const Ref<GameObject>& reward, float seconds,
                         std::string_view loadMethod) {
-    GameObject* shown = reward.get();
-    if (!shown) {
+    if (!switchOn(reward)) {
         return false;
     }
-    shown->setActive(true);
     stage.callLater(loadMethod, notBelowZero(seconds));
     return true;
 }
 
 bool showRewardThenLoad(Component& keeper, const Ref<GameObject>& reward, float seconds,
                         std::string scene) {
-    GameObject* shown = reward.get();
-    if (!shown) {
+    if (!switchOn(reward)) {
         return false;
     }
-    shown->setActive(true);
     keeper.startRoutine(loadAfter(notBelowZero(seconds), std::move(scene)));
     return true;
 }
