@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/kind.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 namespace ft::flow {
 
@@ -26,12 +28,14 @@ FT_COMPONENT(Hint, "Hint") {
 
 namespace {
 
-constexpr float kStill = 0.2f;  // the share of a pass spent still on the first waypoint
-constexpr float kRest = 0.1f;   // and on the last one
-constexpr float kFade = 0.1f;   // the share of a pass over which the hand fades in, and out
+constexpr float kStill = 0.2f;          // the share of a pass spent still on the first waypoint
+constexpr float kRest = 0.1f;           // and on the last one
+constexpr float kFade = 0.1f;           // the share of a pass over which the hand fades in, and out
+constexpr float kLastDotStroke = 0.3f;  // world units either side of a dot wiped on its own
 
 bool known(const std::string& gesture) {
-    return gesture == "trace" || gesture == "rub" || gesture == "pick" || gesture == "drag";
+    return gesture == "trace" || gesture == "rub" || gesture == "dots" || gesture == "pick" ||
+           gesture == "drag";
 }
 
 bool active(const Ref<GameObject>& o) {
@@ -47,6 +51,19 @@ bool filled(const GameObject& place) {
         shown = place.parent()->getComponent<SpriteRenderer>();
     }
     return shown && shown->enabled() && shown->color.a >= 1.0f;
+}
+
+// Where the fingertip goes to touch `o`: the world point under the middle
+// of an interface element, or the object's own position.
+Vec3 touchPoint(const GameObject& o) {
+    const RectTransform* rect = o.getComponent<RectTransform>();
+    const Camera* eye = rect ? Camera::main() : nullptr;
+    if (!eye) {
+        return o.position();
+    }
+    const Rect r = rect->screenRect();
+    const Vec3 p = eye->screenToWorld({r.x + r.width / 2.0f, r.y + r.height / 2.0f});
+    return {p.x, p.y, 0.0f};
 }
 
 template <class T>
@@ -69,8 +86,9 @@ void Hint::onStart() {
     // The first frame shows it: the strokes lay their paths when they start.
     idle_ = idleSeconds;
     if (!known(gesture)) {
-        throw MissingReferenceError("gesture \"" + gesture +
-                                    "\" is none of trace, rub, pick, drag; the hand never shows");
+        throw MissingReferenceError(
+            "gesture \"" + gesture +
+            "\" is none of trace, rub, dots, pick, drag; the hand never shows");
     }
     needAll(strokes, "strokes");
     needAll(from, "from");
@@ -82,8 +100,13 @@ void Hint::onStart() {
     if (gesture != "trace" && from.empty()) {
         throw MissingReferenceError("a " + gesture + " hint needs from");
     }
-    if ((gesture == "pick" || gesture == "drag") && to.size() < from.size()) {
+    if ((gesture == "pick" || gesture == "drag" || (gesture == "dots" && !to.empty())) &&
+        to.size() < from.size()) {
         throw MissingReferenceError("a " + gesture + " hint needs a to for each from");
+    }
+    dotsAt_.clear();
+    for (const auto& dot : from) {
+        dotsAt_.push_back(dot->position());
     }
 }
 
@@ -195,9 +218,47 @@ std::vector<Vec3> Hint::rubRoute(Vec3 middle) const {
     return out;
 }
 
+std::vector<Vec3> Hint::dotsRoute() const {
+    // From the first dot still there along the dots in order, through the
+    // places of those already wiped, to the last one still there within
+    // `reach`, staying with the first dot's picture.
+    const std::size_t n = std::min(from.size(), dotsAt_.size());
+    std::size_t first = 0;
+    while (first < n && !active(from[first])) {
+        ++first;
+    }
+    if (first == n) {
+        return {};
+    }
+    const auto pictureOf = [this](std::size_t i) { return i < to.size() ? to[i].get() : nullptr; };
+    std::vector<Vec3> out{dotsAt_[first]};
+    std::size_t kept = 1;  // waypoints up to the last dot still there
+    float walked = 0.0f;
+    for (std::size_t i = first + 1; i < n && pictureOf(i) == pictureOf(first); ++i) {
+        walked += distance(out.back(), dotsAt_[i]);
+        if (walked > reach) {
+            break;
+        }
+        out.push_back(dotsAt_[i]);
+        if (active(from[i])) {
+            kept = out.size();
+        }
+    }
+    out.resize(kept);
+    if (out.size() == 1) {
+        // The last one: a short stroke across it.
+        const Vec3 side{kLastDotStroke, 0.0f, 0.0f};
+        return {out[0] - side, out[0] + side, out[0] - side};
+    }
+    return out;
+}
+
 std::vector<Vec3> Hint::route() const {
     if (gesture == "trace") {
         return traceRoute();
+    }
+    if (gesture == "dots") {
+        return dotsRoute();
     }
     for (std::size_t i = 0; i < from.size(); ++i) {
         if (!active(from[i])) {
@@ -205,7 +266,12 @@ std::vector<Vec3> Hint::route() const {
         }
         const Vec3 start = from[i]->position();
         if (gesture == "rub") {
-            return rubRoute(start);
+            // Then the press on the button that says it is done.
+            std::vector<Vec3> out = rubRoute(start);
+            if (!to.empty() && to[0].alive() && to[0]->activeInHierarchy()) {
+                out.push_back(touchPoint(*to[0]));
+            }
+            return out;
         }
         if (i >= to.size() || !to[i].alive()) {
             return {};

@@ -1,6 +1,7 @@
 // A hand that shows what to do in a stage: it traces the first part of the
-// path, rubs, picks a colour and carries it to the picture, or drags a piece
-// to its place. It shows when the stage starts, goes away at the first touch
+// path, rubs (and then presses the button that says it is done), goes round
+// the dots still to wipe, picks a colour and carries it to the picture, or
+// drags a piece to its place. It shows when the stage starts, goes away at the first touch
 // and comes back after `idleSeconds` without one. It is only a picture: it
 // has no collider and no interface element, so it never takes a press.
 //
@@ -22,22 +23,27 @@ namespace ft::flow {
 
 class Hint : public Component {
 public:
-    // What the hand does: "trace", "rub", "pick" or "drag".
+    // What the hand does: "trace", "rub", "dots", "pick" or "drag".
     std::string gesture = "trace";
     // trace: the stage's strokes in order; the hand follows the first one
     // whose object is active, from its first point (where its follower
     // stands once part of it is traced) for `reach` world units.
     std::vector<Ref<PolylineRenderer>> strokes;
-    // rub: the middle of the rubbing; pick: a swatch; drag: the pieces.
+    // rub: the middle of the rubbing; dots: the dots in the order the child
+    // wipes them; pick: a swatch; drag: the pieces.
     std::vector<Ref<GameObject>> from;
     // pick: where each swatch's colour goes; drag: each piece's place, in
     // the order of `from`. A place whose sprite renderer is on and opaque is
     // done (its piece shows there, or it is fully coloured), and the hand
     // shows the next pair. A place without a sprite renderer (a marker of
     // the spot to rub, inside its region) is done when its parent's is.
+    // rub: optionally, the button to press once rubbed (an interface element
+    // or an object in the world): the hand ends its rubbing on it.
+    // dots: optionally, the picture each dot belongs to, in the order of
+    // `from`: the hand goes round one picture at a time.
     std::vector<Ref<GameObject>> to;
     // trace: world units of path shown; rub and pick: half the width of the
-    // rubbing movement.
+    // rubbing movement; dots: world units of path at most.
     float reach = 3.0f;
     // Seconds of one pass of the movement.
     float seconds = 2.0f;
@@ -70,12 +76,16 @@ private:
     bool over() const;
     std::vector<Vec3> traceRoute() const;
     std::vector<Vec3> rubRoute(Vec3 middle) const;
+    std::vector<Vec3> dotsRoute() const;
 
     bool showing_ = false;
     float shown_ = 0.0f;  // seconds since it last showed
     float idle_ = 0.0f;   // seconds since the last touch, or since it went away
     float baseAlpha_ = 1.0f;
     std::vector<Vec3> route_;
+    // dots: where each dot stood at the start, so that the way round keeps
+    // to the picture's outline past dots already wiped.
+    std::vector<Vec3> dotsAt_;
 };
 
 }  // namespace ft::flow

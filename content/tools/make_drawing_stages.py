@@ -336,6 +336,12 @@ def dot(name, at, kind, **fields):
                       comp(kind, **fields)], position=(at[0], at[1], 0))
 
 
+# The hint in the dot stages goes round a whole picture (the sun's line is
+# about 8 world units long) in one pass.
+DOTS_REACH = 9
+DOTS_SECONDS = 3
+
+
 def circle_scene(shape):
     objects = [camera(), *common("Drawing"),
                obj("StartTimer", [comp("StartStageTimer", saveData="Timer")]),
@@ -344,13 +350,15 @@ def circle_scene(shape):
                *reward(f"{ART}/sun-fill.png")]
     for k, at in enumerate(sun_dots()):
         objects.append(dot(f"Dot{k + 1}", at, "DrawByCollider"))
-    # The hand rubs over the first dot still there.
-    objects.append(hint_hand("rub", **{"from": [f"Dot{k + 1}" for k in range(SUN_DOTS)]},
-                             reach=0.35, until=["ClockBG"]))
+    # The hand goes round the sun from the first dot still there, over the
+    # dots left, as the child must.
+    objects.append(hint_hand("dots", **{"from": [f"Dot{k + 1}" for k in range(SUN_DOTS)]},
+                             reach=DOTS_REACH, seconds=DOTS_SECONDS, until=["ClockBG"]))
     return {"version": 1, "objects": objects}
 
 
 TICK = (-40, 40, 150)  # from the bottom-right corner: x, y, size in interface units
+RUB_SECONDS = 3  # one pass of the hint: rubbing the flower, then the tick
 
 
 def rub_scene(shape):
@@ -364,7 +372,9 @@ def rub_scene(shape):
                             comp("Button", onClick=[{"object": "Canvas",
                                                      "method": "CheckPainted"}])],
                    parent="Interface"),
-               hint_hand("rub", **{"from": ["Canvas"]}, reach=1.7, until=["ClockBG"])]
+               # Rubbing across the flower, then the press on the tick.
+               hint_hand("rub", **{"from": ["Canvas"]}, to=["Interface/Done"], reach=1.7,
+                         seconds=RUB_SECONDS, until=["ClockBG"])]
     return {"version": 1, "objects": objects}
 
 
@@ -381,6 +391,7 @@ def five_y(k):
 def five_scene(shape):
     objects = [camera(), *common("Drawing")]
     every_dot = []
+    picture_of_dot = []
     for k, (name, _, _, dots) in enumerate(five_pictures()):
         x, y = five_x(shape, k), five_y(k)
         picture = f"Picture{k + 1}"
@@ -397,10 +408,12 @@ def five_scene(shape):
                                StarPlayer="StarScreen", StarVideo="Star",
                                rewardSeconds=float_text(VIDEO_FRAMES / 60)))
             every_dot.append(f"{picture}Dot{j + 1}")
+            picture_of_dot.append(picture)
     # The fifth picture's reward: the star video, its stars and the cheer.
     objects += star_video()
-    # The hand rubs over the first dot still there, picture by picture.
-    objects.append(hint_hand("rub", **{"from": every_dot}, reach=0.3, until=["StarScreen"]))
+    # The hand goes round the first picture with dots still there, over them.
+    objects.append(hint_hand("dots", **{"from": every_dot}, to=picture_of_dot, reach=DOTS_REACH,
+                             seconds=DOTS_SECONDS, until=["StarScreen"]))
     return {"version": 1, "objects": objects}
 
 

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "platform/kind.h"
+#include "platform/ui.h"
 #include "tests/tracing/tracing_fixture.h"
 
 namespace ft::flow {
@@ -193,6 +195,85 @@ TEST_F(HintHand, RubPickAndDragRoutes) {
     swatch.setActive(false);
     swatch2.setActive(false);
     EXPECT_TRUE(pick.route().empty());
+}
+
+TEST_F(HintHand, DotsGoRoundThePictureFromTheFirstDotStillThere) {
+    // Two pictures of three dots each, on a square's corners.
+    GameObject& sun = object("Sun");
+    GameObject& kite = object("Kite");
+    const std::vector<Vec3> at{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {6, 0, 0}, {8, 0, 0}, {8, 2, 0}};
+    Hint& h = hand("dots");
+    std::vector<GameObject*> dots;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        dots.push_back(&object("Dot" + std::to_string(i), at[i]));
+        h.from.emplace_back(*dots.back());
+        h.to.emplace_back(i < 3 ? sun : kite);
+    }
+    h.reach = 100.0f;
+    frame();
+    struct Case {
+        std::vector<std::size_t> wiped;  // dots gone so far
+        std::vector<Vec3> route;
+    };
+    for (const Case& c : {
+             Case{{}, {at[0], at[1], at[2]}},  // round the first picture only
+             Case{{0}, {at[1], at[2]}},
+             Case{{1}, {at[0], at[1], at[2]}},  // past the place of a wiped dot
+             Case{{2}, {at[0], at[1]}},         // not on to where nothing is left
+             Case{{0, 2}, {{1.7f, 0, 0}, {2.3f, 0, 0}, {1.7f, 0, 0}}},  // across the last one
+             Case{{0, 1, 2}, {at[3], at[4], at[5]}},                    // the next picture
+             Case{{0, 1, 2, 3, 4, 5}, {}},
+         }) {
+        SCOPED_TRACE(::testing::PrintToString(c.wiped));
+        for (std::size_t i = 0; i < dots.size(); ++i) {
+            const bool gone = std::find(c.wiped.begin(), c.wiped.end(), i) != c.wiped.end();
+            dots[i]->setActive(!gone);
+        }
+        const std::vector<Vec3> route = h.route();
+        ASSERT_EQ(route.size(), c.route.size());
+        for (std::size_t i = 0; i < route.size(); ++i) {
+            EXPECT_NEAR(route[i].x, c.route[i].x, 1e-5f) << i;
+            EXPECT_NEAR(route[i].y, c.route[i].y, 1e-5f) << i;
+        }
+    }
+
+    // Without pictures the dots are one way round; `reach` cuts it short.
+    for (GameObject* dot : dots) {
+        dot->setActive(true);
+    }
+    h.to.clear();
+    h.reach = 5.0f;
+    EXPECT_EQ(h.route(), (std::vector<Vec3>{at[0], at[1], at[2]})) << "4 units; the next dot would make it 8.5";
+    EXPECT_EQ(errors(), 0) << logText();
+}
+
+TEST_F(HintHand, RubbingEndsOnTheButtonThatSaysItIsDone) {
+    GameObject& flower = object("Flower", {1, 1, 0});
+    // A 150-unit button 40 units in from the bottom-right corner of the
+    // 1280x720 screen: its middle is 1165, 115 in pixels, 72 a world unit.
+    GameObject& ui = object("Interface");
+    ui.addComponent<Canvas>();
+    GameObject& tick = scene().createObject("Done", &ui);
+    auto& rect = tick.addComponent<RectTransform>();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {1.0f, 0.0f};
+    rect.anchoredPosition = {-40.0f, 40.0f};
+    rect.sizeDelta = {150.0f, 150.0f};
+    Hint& h = hand("rub");
+    h.from.emplace_back(flower);
+    h.to.emplace_back(tick);
+    h.reach = 1.0f;
+    const std::vector<Vec3> route = h.route();
+    ASSERT_EQ(route.size(), 6u) << "five rows of rubbing, then the button";
+    EXPECT_NEAR(route.back().x, 525.0f / 72.0f, 1e-4f);
+    EXPECT_NEAR(route.back().y, -245.0f / 72.0f, 1e-4f);
+
+    // A button in the world is pressed where it stands; one switched off is
+    // not shown.
+    GameObject& stone = object("Stone", {-3, 2, 0});
+    h.to[0] = stone;
+    EXPECT_EQ(h.route().back(), Vec3(-3, 2, 0));
+    stone.setActive(false);
+    EXPECT_EQ(h.route().size(), 5u);
 }
 
 TEST_F(HintHand, NeverShowsOnceTheStageIsOver) {

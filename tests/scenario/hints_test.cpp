@@ -147,5 +147,49 @@ TEST_F(Hints, TheColouringHandTapsARegionsSwatchThenRubsWhereItShowsAndTakesNoPr
     EXPECT_EQ(start.field("Hand", "Hint", "to")[2], "Picture/Body/RubAt");
 }
 
+TEST_F(Hints, EachDrawingStagesHandShowsTheWholeMoveFromItsStartToItsEnd) {
+    // One pass is three seconds: on its first point at the start, on its
+    // last one over the final tenth.
+    struct Case {
+        const char* scene;
+        const char* first;  // where the fingertip starts
+        const char* last;   // and where the pass ends
+    };
+    for (const Case& c : {Case{"MainStageCircle.16_9", "Dot1", "Dot12"},         // round the sun
+                          Case{"MainStageRub.16_9", nullptr, "Interface/Done"},  // then the tick
+                          Case{"MainStageFive.16_9", "Picture1Dot1", "Picture1Dot6"}}) {
+        SCOPED_TRACE(c.scene);
+        const GameRun run =
+            play(c.scene, "", 176, {"--size", "1920x1080"}, std::vector<int>{5, 175});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(loggedProblems(run.err), "");
+        ASSERT_EQ(run.dumpsAt.size(), 2u);
+        const auto screenOf = [](const json& dump, const std::string& path) {
+            const json* o = dumpedObject(dump, path);
+            if (!o) {
+                ADD_FAILURE() << "no " << path;
+                return std::pair{0.0, 0.0};
+            }
+            if (o->contains("rect")) {
+                const json& r = (*o)["rect"];
+                return std::pair{r[0].get<double>() + r[2].get<double>() / 2,
+                                 r[1].get<double>() + r[3].get<double>() / 2};
+            }
+            return std::pair{(*o)["screen"][0].get<double>(), (*o)["screen"][1].get<double>()};
+        };
+        for (const auto& [dump, target] :
+             {std::pair{run.dumpsAt[0], c.first}, std::pair{run.dumpsAt[1], c.last}}) {
+            if (!target) {
+                continue;
+            }
+            SCOPED_TRACE(target);
+            const auto hand = screenOf(dump, "Hand");
+            const auto want = screenOf(dump, target);
+            EXPECT_NEAR(hand.first, want.first, 1.0);
+            EXPECT_NEAR(hand.second, want.second, 1.0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ft::scenario
