@@ -18,6 +18,7 @@ generated, so change it here and run the tool again:
     python3 content/tools/make_colouring_scenes.py           # scenes, scripts, art
     python3 content/tools/make_colouring_scenes.py --check   # exits 1 if a scene or
                                                              # script is out of date
+    python3 content/tools/make_colouring_scenes.py --no-art  # scenes and scripts only
 
 --check compares the scenes, scripts and language tables and checks that
 every picture exists; drawing the pictures takes a while, so it does not
@@ -36,6 +37,7 @@ from make_screens import canvas as ui_canvas  # noqa: E402
 from make_stages import (REWARD_SECONDS, comp, float_text, hint_hand, music, obj,  # noqa: E402
                          scene_text, sprite, world_reward)
 from make_media import WIDTH as VIDEO_WIDTH  # noqa: E402
+from input_script import InputScript  # noqa: E402
 from tool_files import write_or_check  # noqa: E402
 ART = "art/colouring"
 PIXELS_PER_UNIT = 100  # how the engine reads a picture file as a sprite
@@ -575,56 +577,14 @@ def matching_scene(base, pairs, order, next_base, shape):
 
 # --- Input scripts --------------------------------------------------------------------
 
-class Script:
-    def __init__(self, shape):
-        self.w, self.h = SCRIPT_SCREENS[shape]
-        self.lines = []
-        self.frame = 10
+def script_for(shape):
+    """An input script for the shape's screen; the scripts begin at frame 10."""
+    return InputScript(SCRIPT_SCREENS[shape], CAMERA_SIZE, frame=10)
 
-    def px(self, point):
-        scale = self.h / (2 * CAMERA_SIZE)
-        return (round(self.w / 2 + point[0] * scale, 1), round(self.h / 2 + point[1] * scale, 1))
 
-    def comment(self, words):
-        self.lines.append(f"# {words}")
-
-    def at(self, text):
-        self.lines.append(f"at {self.frame} {text}")
-
-    def tap_pixel(self, x, y, wait):
-        self.at(f"touch 0 began {x} {y}")
-        self.frame += 2
-        self.at(f"touch 0 ended {x} {y}")
-        self.frame += wait
-
-    def tap(self, point, wait=4):
-        self.tap_pixel(*self.px(point), wait)
-
-    def hold(self, point, frames, wait=4):
-        x, y = self.px(point)
-        self.at(f"touch 0 began {x} {y}")
-        self.frame += frames
-        self.at(f"touch 0 ended {x} {y}")
-        self.frame += wait
-
-    def drag(self, start, end, wait=6):
-        x, y = self.px(start)
-        self.at(f"touch 0 began {x} {y}")
-        steps = max(2, int(math.dist(start, end) / 0.3) + 1)
-        for k in range(1, steps + 1):
-            self.frame += 1
-            p = (start[0] + (end[0] - start[0]) * k / steps,
-                 start[1] + (end[1] - start[1]) * k / steps)
-            x, y = self.px(p)
-            self.at(f"touch 0 moved {x} {y}")
-        self.frame += 1
-        self.at(f"touch 0 ended {x} {y}")
-        self.frame += wait
-
-    def text(self, heading):
-        # The scenario tests run a script for this many frames.
-        ending = [f"# The run is over by frame {self.frame}."]
-        return "\n".join([f"# {line}" for line in heading] + self.lines + ending) + "\n"
+def script_text(script, heading):
+    # The scenario tests run a script for this many frames.
+    return script.text(heading, ending=[f"The run is over by frame {script.frame}."])
 
 
 RUB_FRAMES = 75  # a little over a second on each region
@@ -653,11 +613,11 @@ def colour_in(script, picture, shape):
 
 
 def card_pixel(script, index):
-    return ui_point((script.w, script.h), (0.5, 0.5), (CARD_X[index], CARD_Y))
+    return ui_point((script.width, script.height), (0.5, 0.5), (CARD_X[index], CARD_Y))
 
 
 def pictures_script(shape, names):
-    s = Script(shape)
+    s = script_for(shape)
     for name in names:
         index = ["AlarmClock", "Ball", "Fan"].index(name)
         s.comment(f"The {name} card on the picture screen.")
@@ -670,18 +630,18 @@ def pictures_script(shape, names):
 
 
 def coloring_script(shape):
-    s = Script(shape)
+    s = script_for(shape)
     colour_in(s, BY_NAME["House"], shape)
     return s
 
 
 def matching_script(shape):
-    s = Script(shape)
+    s = script_for(shape)
     for base, pairs, order, _ in MATCHING:
         s.comment(f"{base}: each piece onto its place.")
         for row, pair in enumerate(pairs):
             place_row = order.index(row)
-            s.drag((piece_x(shape), ROW_Y[row]), (place_x(shape), ROW_Y[place_row]))
+            s.touch_drag((piece_x(shape), ROW_Y[row]), (place_x(shape), ROW_Y[place_row]))
         s.comment("Done: the stars and the cheer, then the next scene.")
         s.frame += round(REWARD_SECONDS * 60) + LOAD_WAIT
     return s
@@ -708,16 +668,17 @@ def outputs():
                 matching_scene(base, pairs, order, next_base, shape))
         w, h = SCRIPT_SCREENS[shape]
         heading = [f"Written by content/tools/make_colouring_scenes.py for a {w}x{h} screen."]
-        files[f"scripts/Pictures.{shape}.script"] = pictures_script(
-            shape, ["AlarmClock", "Ball", "Fan"]).text(
+        files[f"scripts/Pictures.{shape}.script"] = script_text(
+            pictures_script(shape, ["AlarmClock", "Ball", "Fan"]),
             ["From the picture screen: colours the alarm clock, the ball and the fan."] + heading)
-        files[f"scripts/Pictures-first.{shape}.script"] = pictures_script(
-            shape, ["AlarmClock"]).text(
+        files[f"scripts/Pictures-first.{shape}.script"] = script_text(
+            pictures_script(shape, ["AlarmClock"]),
             ["From the picture screen: colours the alarm clock only."] + heading)
-        files[f"scripts/Coloring.{shape}.script"] = coloring_script(shape).text(
-            [f"Coloring.{shape}: colours the house."] + heading)
-        files[f"scripts/Main.{shape}.script"] = matching_script(shape).text(
-            [f"Main.{shape} and Main2.{shape}: every piece onto its place."] + heading)
+        files[f"scripts/Coloring.{shape}.script"] = script_text(
+            coloring_script(shape), [f"Coloring.{shape}: colours the house."] + heading)
+        files[f"scripts/Main.{shape}.script"] = script_text(
+            matching_script(shape), [f"Main.{shape} and Main2.{shape}: every piece onto its place."]
+            + heading)
     files["lang/pictures-title.language.json"] = table(["ระบายสี", "Colouring", "涂色"])
     files["lang/menu.language.json"] = table(["เมนู", "Menu", "菜单"])
     files["lang/back.language.json"] = table(["กลับ", "Back", "返回"])

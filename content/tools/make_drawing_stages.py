@@ -21,6 +21,7 @@ tool again:
     python3 content/tools/make_drawing_stages.py           # scenes, scripts, art
     python3 content/tools/make_drawing_stages.py --check   # exits 1 if a scene or
                                                            # script is out of date
+    python3 content/tools/make_drawing_stages.py --no-art  # scenes and scripts only
 
 --check compares the scenes and scripts and checks that every picture exists;
 drawing the pictures takes a while, so it does not redraw them. See
@@ -39,6 +40,7 @@ from make_screens import image, menu_button_centre, rect, ui_point  # noqa: E402
 from make_stages import (comp, float_text, hint_hand, music, obj, scene_text, sprite,  # noqa: E402
                          world_reward)
 from make_media import WIDTH as VIDEO_WIDTH  # noqa: E402
+from input_script import InputScript  # noqa: E402
 from tool_files import write_or_check  # noqa: E402
 ART = "art/drawing"
 PPU = 100  # how the engine reads a picture file as a sprite
@@ -424,71 +426,33 @@ FIRST_FRAME = 20  # the first stage's input starts here, well after it loaded
 STEP = 0.12  # world units the finger moves per frame
 
 
-class Script:
-    def __init__(self, shape):
-        self.shape = shape
-        self.width, self.height = SHAPES[shape]
-        self.lines = []
-        self.frame = 0
-
-    def pixel(self, at):
-        ppx = self.height / (2 * CAMERA_SIZE)
-        return (round(self.width / 2 + at[0] * ppx, 1), round(self.height / 2 + at[1] * ppx, 1))
-
-    def say(self, text):
-        self.lines.append(f"# {text}")
-
-    def pointer(self, action, at):
-        x, y = self.pixel(at)
-        self.lines.append(f"at {self.frame} pointer {action} {float_text(x)} {float_text(y)}")
-
-    def drag(self, points, hold=0):
-        """Down on the first point, one step of at most STEP per frame to the
-        next ones, `hold` frames still at the end, then up."""
-        self.pointer("down", points[0])
-        last = points[0]
-        for p in points[1:]:
-            steps = max(1, math.ceil(math.dist(last, p) / STEP))
-            for s in range(1, steps + 1):
-                self.frame += 1
-                self.pointer("move", (last[0] + (p[0] - last[0]) * s / steps,
-                                      last[1] + (p[1] - last[1]) * s / steps))
-            last = p
-        self.frame += hold + 1
-        self.pointer("up", last)
-        self.frame += 1
-
-    def text(self, heading):
-        return "\n".join([f"# {h}" for h in heading] + self.lines) + "\n"
-
-
 def drawing_script(shape):
-    s = Script(shape)
+    s = InputScript(SHAPES[shape], CAMERA_SIZE)
     x, y = menu_button_centre("Drawing", (s.width, s.height))
-    s.say("Mainmenu: the Drawing button.")
+    s.comment("Mainmenu: the Drawing button.")
     s.lines += [f"at {MENU_TAP} pointer down {x} {y}", f"at {MENU_TAP + 1} pointer up {x} {y}"]
     s.frame = FIRST_FRAME
-    s.say(f"{shaped('MainStageCircle', shape)}: round the sun over every dot, then hold.")
+    s.comment(f"{shaped('MainStageCircle', shape)}: round the sun over every dot, then hold.")
     dots = sun_dots()
-    s.drag(dots + [dots[0]], hold=5)
+    s.pointer_drag(dots + [dots[0]], STEP, hold=5)
     s.frame += VIDEO_FRAMES + 20
-    s.say(f"{shaped('MainStageRub', shape)}: rub the flower row by row, then the tick.")
+    s.comment(f"{shaped('MainStageRub', shape)}: rub the flower row by row, then the tick.")
     rows = []
     for k in range(9):
         yy = 1.6 - k * 0.4
         rows += [(-1.7, yy), (1.7, yy)] if k % 2 == 0 else [(1.7, yy), (-1.7, yy)]
-    s.drag(rows)
+    s.pointer_drag(rows, STEP)
     tx, ty = ui_point((s.width, s.height), (1, 0), (TICK[0] - TICK[2] / 2, TICK[1] + TICK[2] / 2))
     s.lines += [f"at {s.frame} pointer down {float_text(tx)} {float_text(ty)}",
                 f"at {s.frame + 1} pointer up {float_text(tx)} {float_text(ty)}"]
     s.frame += 3 * 60 + VIDEO_FRAMES + 30
-    s.say(f"{shaped('MainStageFive', shape)}: every picture's dots, one picture at a time.")
+    s.comment(f"{shaped('MainStageFive', shape)}: every picture's dots, one picture at a time.")
     for k, (name, _, _, dots5) in enumerate(five_pictures()):
         px, py = five_x(shape, k), five_y(k)
         pts = [(px + (t[0] - SMALL / 2) / PPU, py + (t[1] - SMALL / 2) / PPU) for t in dots5]
-        s.drag(pts + [pts[0]], hold=2)
+        s.pointer_drag(pts + [pts[0]], STEP, hold=2)
         s.frame += 5
-    s.say(f"The stars, then Coloring.{shape} loads after the fifth picture.")
+    s.comment(f"The stars, then Coloring.{shape} loads after the fifth picture.")
     s.frame += VIDEO_FRAMES
     return s
 
