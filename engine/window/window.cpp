@@ -46,6 +46,26 @@ void followWindow(Engine& engine, Window& w) {
     }
 }
 
+// The size a full-screen window is made at: the whole first display. SDL
+// takes the display's size as a full-screen window's size at once, but it is
+// the window manager that resizes the window itself; with none (a bare X
+// server, a kiosk session without a desktop) a window made at another size
+// keeps it, while SDL draws and maps the mouse for the display's size: the
+// picture is cut and presses land off what they point at. Made at the
+// display's size and place, the window covers the screen either way.
+void useDisplaySize(Engine& engine) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return;  // the window cannot open either, and says why
+    }
+    // Video stays up for the window: stopping it here would close the only
+    // connection to the display, and an X server resets when its last
+    // client leaves, refusing the window's own connection a moment later.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        engine.setScreenSize(bounds.w, bounds.h);
+    }
+}
+
 }  // namespace
 
 bool openWindow(Engine& engine, const WindowOptions& options) {
@@ -59,6 +79,9 @@ bool openWindow(Engine& engine, const WindowOptions& options) {
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     }
     engine.setScreenSize(options.width, options.height);
+    if (fullscreen) {
+        useDisplaySize(engine);
+    }
     const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
     w.window = presentInWindow(engine, options.title, flags | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window) {

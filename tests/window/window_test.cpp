@@ -147,19 +147,21 @@ bool haveXvfbRun() {
     return std::system("command -v xvfb-run >/dev/null 2>&1") == 0;
 }
 
-// Runs `command` (already quoted) on an X server of its own, 1280x720 in
-// true colour. The caller's video and renderer choices are dropped (the
-// other tests set the offscreen driver in this process's environment).
-Outcome underXvfb(const std::string& command, const std::string& audioDriver, const fs::path& dir) {
+// Runs `command` (already quoted) on an X server of its own with no window
+// manager, `screen` pixels in true colour. The caller's video and renderer
+// choices are dropped (the other tests set the offscreen driver in this
+// process's environment).
+Outcome underXvfb(const std::string& command, const std::string& audioDriver, const fs::path& dir,
+                  const std::string& screen = "1280x720") {
     const fs::path out = dir / "xvfb-output.txt";
     // Start looking for a free display at a number of our own, so tests run
     // side by side rarely race for one.
     const int display = 100 + static_cast<int>(getpid() % 400);
-    const std::string line = "xvfb-run -a -n " + std::to_string(display) +
-                             " -s '-screen 0 1280x720x24' env -u SDL_VIDEODRIVER"
-                             " -u SDL_RENDER_DRIVER SDL_AUDIODRIVER=" +
-                             quote(audioDriver) + " " + command + " >" + quote(out.string()) +
-                             " 2>&1";
+    const std::string line =
+        "xvfb-run -a -n " + std::to_string(display) + " -s '-screen 0 " + screen +
+        "x24' env -u SDL_VIDEODRIVER"
+        " -u SDL_RENDER_DRIVER SDL_AUDIODRIVER=" +
+        quote(audioDriver) + " " + command + " >" + quote(out.string()) + " 2>&1";
     const int raw = std::system(line.c_str());
     Outcome r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -172,13 +174,16 @@ Outcome underXvfb(const std::string& command, const std::string& audioDriver, co
         GTEST_SKIP() << "xvfb-run is not installed (deps/debian-packages.txt has it)"; \
     }
 
-// Runs one of the DISABLED_ cases of this file in its own process under Xvfb.
-void runInWindow(const std::string& test) {
+// Runs one of the DISABLED_ cases of this file (`test` is "Suite.Name" with
+// the name's DISABLED_ left out) in its own process under Xvfb.
+void runInWindow(const std::string& test, const std::string& screen = "1280x720") {
     TempDir dir;
     const fs::path self = fs::read_symlink("/proc/self/exe");
+    const std::string suite = test.substr(0, test.find('.') + 1);
+    const std::string name = test.substr(suite.size());
     const Outcome r = underXvfb(quote(self.string()) + " --gtest_also_run_disabled_tests" +
-                                    " --gtest_filter=" + quote("WindowInXvfb.DISABLED_" + test),
-                                "dummy", dir.path());
+                                    " --gtest_filter=" + quote(suite + "DISABLED_" + name),
+                                "dummy", dir.path(), screen);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("[  PASSED  ] 1 test"), std::string::npos) << r.output;
 }
@@ -193,7 +198,7 @@ protected:
         engine::EngineConfig config;
         config.contentDir = dir_.path();
         engine_ = std::make_unique<engine::Engine>(config);
-        ASSERT_TRUE(engine::openWindow(*engine_, {}));
+        ASSERT_TRUE(engine::openWindow(*engine_, windowOptions()));
         engine_->setInputFeeder([this](long long, engine::InputState& input) {
             engine::pumpWindowEvents(*engine_, input);
         });
@@ -222,6 +227,8 @@ protected:
         engine_->runFrames(3);
     }
     void TearDown() override { engine_.reset(); }
+
+    virtual engine::WindowOptions windowOptions() const { return {}; }
 
     SDL_Window* window() { return engine::windowOf(*engine_); }
 
@@ -366,17 +373,60 @@ TEST_F(WindowInXvfb, DISABLED_ScreenFollowsTheWindowSize) {
     EXPECT_EQ(log_.count(log::Level::Error), 0);
 }
 
+// Full screen, as `--fullscreen` without `--size` asks for (the 1280x720
+// default), on a 1600x900 X server with no window manager: nobody resizes the
+// window there, so it must be made covering the display, or the pointer
+// lands away from where the player points (and the frame is cut).
+class FullscreenWindowInXvfb : public WindowInXvfb {
+protected:
+    engine::WindowOptions windowOptions() const override {
+        engine::WindowOptions options;
+        options.fullscreen = true;
+        return options;
+    }
+};
+
+TEST_F(FullscreenWindowInXvfb, DISABLED_PointerIsWhereThePlayerPoints) {
+    EXPECT_EQ(screen::width(), 1600);
+    EXPECT_EQ(screen::height(), 900);
+    // The real pointer moved on the X server, in its coordinates (origin
+    // top-left), and where the game sees it (origin bottom-left).
+    struct Case {
+        int x, y;
+        Vec2 seen;
+    };
+    const Case cases[] = {
+        {800, 450, {800.0f, 450.0f}}, {100, 60, {100.0f, 840.0f}}, {1500, 850, {1500.0f, 50.0f}}};
+    for (const Case& c : cases) {
+        SDL_WarpMouseGlobal(c.x, c.y);
+        // The X server reports the move a moment later.
+        for (int i = 0; i < 100 && engine_->input().pointer().position != c.seen; ++i) {
+            SDL_Delay(10);
+            engine_->runFrame();
+        }
+        const Vec2 p = engine_->input().pointer().position;
+        EXPECT_EQ(p.x, c.seen.x) << "pointer at " << c.x << "," << c.y;
+        EXPECT_EQ(p.y, c.seen.y) << "pointer at " << c.x << "," << c.y;
+    }
+    EXPECT_EQ(log_.count(log::Level::Error), 0);
+}
+
 // ---------------------------------------------------------------------------
 // The tests ctest runs
 
 TEST(WindowTest, FingerDragAndMouseClickAreSeenAndDrawnInTheirFrame) {
     SKIP_WITHOUT_XVFB();
-    runInWindow("FingerDragAndMouseClick");
+    runInWindow("WindowInXvfb.FingerDragAndMouseClick");
 }
 
 TEST(WindowTest, ScreenFollowsTheWindowSize) {
     SKIP_WITHOUT_XVFB();
-    runInWindow("ScreenFollowsTheWindowSize");
+    runInWindow("WindowInXvfb.ScreenFollowsTheWindowSize");
+}
+
+TEST(WindowTest, FullScreenWithNoWindowManagerPutsThePointerWhereThePlayerPoints) {
+    SKIP_WITHOUT_XVFB();
+    runInWindow("FullscreenWindowInXvfb.PointerIsWhereThePlayerPoints", "1600x900");
 }
 
 TEST(WindowTest, WindowAndHeadlessScreenshotsOfAFrameAgree) {
