@@ -8,7 +8,9 @@ library: the PNG files are written by hand with zlib.
     python3 content/tools/make_drawing_art.py   # rewrites content/art/*.png
 """
 
+import functools
 import math
+import multiprocessing
 import os
 import struct
 import zlib
@@ -16,14 +18,48 @@ import zlib
 ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "art")
 SAMPLES = 4
 
+# Pictures are drawn large enough to stay sharp on a 2560 x 1600 screen. The
+# interface shows one of its units as at most 2.11 pixels there (a 1280 x 720
+# reference, matched halfway between width and height: make_screens.py), so
+# interface pictures are drawn UI_DETAIL pixels per unit of the rectangle
+# they fill.
+UI_DETAIL = 2.25
+# The cameras show 10 world units of the screen's height, 160 pixels per unit
+# on a 1600-pixel-high screen: world pictures are drawn at this many pixels
+# per unit (their sprite files say so, so their world size is unchanged).
+WORLD_PIXELS_PER_UNIT = 200
+
+
+def _scanlines(rows, width):
+    """The PNG image data at its smallest of four ways to filter the rows: none,
+    each byte less its left neighbour, less the byte above, or per row the one
+    of those that leaves the most zero bytes. Flat art usually packs best
+    unfiltered, gradients filtered."""
+    stride = width * 4
+    high = int.from_bytes(b"\x80" * stride, "big")
+    low = high ^ ((1 << (8 * stride)) - 1)
+
+    def minus(a, b):
+        # Bytewise (a - b) mod 256 of two equal-length byte strings at once.
+        x, y = int.from_bytes(a, "big"), int.from_bytes(b, "big")
+        return (((x | high) - (y & low)) ^ ((x ^ ~y) & high)).to_bytes(stride, "big")
+
+    ways = [bytearray(), bytearray(), bytearray(), bytearray()]
+    above = bytes(stride)
+    for row in rows:
+        choices = [(0, row), (1, minus(row, bytes(4) + row[:-4])), (2, minus(row, above))]
+        for way, (kind, data) in zip(ways, choices + [max(choices, key=lambda c: c[1].count(0))]):
+            way.append(kind)
+            way += data
+        above = row
+    return min((zlib.compress(bytes(way), 9) for way in ways), key=len)
+
 
 def write_png(path, width, height, pixels):
-    """pixels: a list of rows, top row first, each a list of (r, g, b, a) bytes."""
-    raw = bytearray()
-    for row in pixels:
-        raw.append(0)  # no filter
-        for r, g, b, a in row:
-            raw += bytes((r, g, b, a))
+    """pixels: a list of rows, top row first, each bytes of RGBA (or a list of
+    (r, g, b, a) tuples)."""
+    rows = [bytes(row) if isinstance(row, (bytes, bytearray)) else bytes(v for px in row for v in px)
+            for row in pixels]
 
     def chunk(kind, data):
         body = kind + data
@@ -31,43 +67,98 @@ def write_png(path, width, height, pixels):
 
     png = b"\x89PNG\r\n\x1a\n"
     png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    png += chunk(b"IDAT", _scanlines(rows, width))
     png += chunk(b"IEND", b"")
     with open(path, "wb") as out:
         out.write(png)
 
 
-def render(width, height, shade):
-    """shade(x, y) gives (r, g, b, a) in 0..1 at a point, y up from the bottom,
-    or None for nothing there. Returns rows top first."""
+# The picture being drawn, set before the worker processes fork so they share
+# it without pickling the shade function.
+_SHADE = None
+# Worker processes that draw rows of one picture at once (the machines that
+# run the tools are shared).
+JOBS = 3
+
+
+# Corner samples this close (under half a step of 8 bits) count as agreeing.
+_NEAR = 0.5 / 255
+
+
+def _render_rows(task):
+    width, height, first, last = task
+    shade = _SHADE
+    corners = [(sx, sy) for sy in (0, SAMPLES - 1) for sx in (0, SAMPLES - 1)]
+    inner = [(sx, sy) for sy in range(SAMPLES) for sx in range(SAMPLES)
+             if (sx, sy) not in corners]
     rows = []
-    for row in range(height):
-        line = []
+    for row in range(first, last):
+        line = bytearray()
         for col in range(width):
+            def at(sx, sy):
+                return shade(col + (sx + 0.5) / SAMPLES, height - row - (sy + 0.5) / SAMPLES)
+
+            seen = [at(sx, sy) for sx, sy in corners]
+            # Where the four corner samples agree the pixel is flat (or a smooth
+            # gradient, whose mean they give): shapes here are never thinner
+            # than the gap between them, under a pixel.
+            if all(c == seen[0] for c in seen):
+                c = seen[0]
+                if c is None:
+                    line += b"\0\0\0\0"
+                else:
+                    line += bytes(int(round(max(0.0, min(1.0, v)) * 255)) for v in c)
+                continue
+            if None not in seen and all(max(abs(a - b) for a, b in zip(c, seen[0])) < _NEAR
+                                        for c in seen):
+                line += bytes(int(round(max(0.0, min(1.0, sum(c[i] for c in seen) / 4)) * 255))
+                              for i in range(4))
+                continue
+            seen += [at(sx, sy) for sx, sy in inner]
             acc = [0.0, 0.0, 0.0, 0.0]
-            for sy in range(SAMPLES):
-                for sx in range(SAMPLES):
-                    x = col + (sx + 0.5) / SAMPLES
-                    y = height - row - (sy + 0.5) / SAMPLES
-                    c = shade(x, y)
-                    if c is not None:
-                        r, g, b, a = c
-                        # Average colour weighted by alpha, so edges do not darken.
-                        acc[0] += r * a
-                        acc[1] += g * a
-                        acc[2] += b * a
-                        acc[3] += a
-            n = SAMPLES * SAMPLES
-            a = acc[3] / n
-            if acc[3] > 0:
-                rgb = [acc[i] / acc[3] for i in range(3)]
-            else:
-                rgb = [0.0, 0.0, 0.0]
-            line.append(tuple(int(round(max(0.0, min(1.0, v)) * 255)) for v in rgb + [a]))
-        rows.append(line)
+            for c in seen:
+                if c is not None:
+                    r, g, b, a = c
+                    # Average colour weighted by alpha, so edges do not darken.
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            a = acc[3] / len(seen)
+            rgb = [acc[i] / acc[3] for i in range(3)] if acc[3] > 0 else [0.0, 0.0, 0.0]
+            line += bytes(int(round(max(0.0, min(1.0, v)) * 255)) for v in rgb + [a])
+        rows.append(bytes(line))
     return rows
 
 
+def render(width, height, shade):
+    """shade(x, y) gives (r, g, b, a) in 0..1 at a point, y up from the bottom,
+    or None for nothing there. Every pixel is the average of SAMPLES x SAMPLES
+    samples. Returns rows of RGBA bytes, top first."""
+    global _SHADE
+    _SHADE = shade
+    try:
+        if width * height < 20000 or JOBS < 2:
+            return _render_rows((width, height, 0, height))
+        step = max(1, height // (JOBS * 8))
+        tasks = [(width, height, r, min(r + step, height)) for r in range(0, height, step)]
+        with multiprocessing.get_context("fork").Pool(JOBS) as pool:
+            return [row for part in pool.map(_render_rows, tasks) for row in part]
+    finally:
+        _SHADE = None
+
+
+def scaled(pictures, factor):
+    """(name, width, height, shade) rows drawn `factor` times larger: the same
+    shapes, with more pixels. Sizes are rounded to whole pixels."""
+    def bigger(shade):
+        return lambda x, y: shade(x / factor, y / factor)
+
+    return [(name, round(w * factor), round(h * factor), bigger(shade))
+            for name, w, h, shade in pictures]
+
+
+@functools.lru_cache(maxsize=None)
 def hex_colour(text, alpha=1.0):
     return (int(text[1:3], 16) / 255, int(text[3:5], 16) / 255, int(text[5:7], 16) / 255, alpha)
 

@@ -217,13 +217,15 @@ def taketurn_picture(colours):
     return over(child(44, "#3A4FA8"), child(76, "#E94B5F"), stripes, base)
 
 
-def background(size):
-    """Sky, two rows of hills and a few clouds; square, so it covers the screen
-    once scaled to its width on every landscape shape."""
-    s = size / 320
+def background(width, height):
+    """Sky, two rows of hills and a few clouds: the middle of a 320 x 320
+    scene, as tall as its width allows. At 4:3 or wider it covers the screen
+    once scaled to its width, on every landscape shape we ship."""
+    s = width / 320
+    below = (320 - height / s) / 2  # the scene's rows left out at the bottom
 
     def shade(x, y):
-        x, y = x / s, y / s
+        x, y = x / s, y / s + below
         if y <= 70 + 14 * math.sin(x / 40):
             return hex_colour("#8ED17A")
         if y <= 100 + 20 * math.sin(x / 55 + 1.5):
@@ -238,8 +240,14 @@ def background(size):
     return shade
 
 
-def pictures():
-    """(name, width, height, shade) for everything under art/menu/."""
+# The background is drawn as wide as the widest screen we make the art for,
+# and 4:3, the narrowest shape.
+BACKGROUND_SIZE = (2560, 1920)
+
+
+def buttons():
+    """(name, width, height, shade) for the interface pictures under art/menu/,
+    sized in interface units."""
     out = [(name, W, H, make()) for name, make in
            [("straight", straight), ("diagonals", diagonals), ("curves", curves),
             ("drawing", drawing), ("matching", matching), ("colouring", colouring)]]
@@ -250,5 +258,4 @@ def pictures():
     schemes = {"th": ["#e94b5f", "#ffffff", "#3a4fa8", "#ffffff", "#e94b5f"],
                "en": ["#3a4fa8", "#ffffff", "#e94b5f"], "ch": ["#e94b5f", "#ffd23c", "#e94b5f"]}
     out += [(f"taketurn-{code}", 120, 72, taketurn_picture(c)) for code, c in schemes.items()]
-    out.append(("background", 256, 256, background(256)))
     return out

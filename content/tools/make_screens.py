@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_drawing_art import hex_colour, write_pictures  # noqa: E402
+from make_drawing_art import UI_DETAIL, hex_colour, scaled, write_pictures  # noqa: E402
 import make_menu_art  # noqa: E402
 from make_menu_art import card as rounded  # noqa: E402
 
@@ -144,31 +144,56 @@ def switch_picture(width, height, on):
     return shade
 
 
-def write_art():
-    out = os.path.join(CONTENT, "art", "ui")
-    pictures = {
+def interface_pictures():
+    """(name, width, height, shade) of art/ui/, sized in interface units."""
+    return [
         # Language badges: three calm colour schemes, nothing more.
-        "badge-th.png": (160, 96, badge(160, 96, ["#e94b5f", "#ffffff", "#3a4fa8", "#ffffff", "#e94b5f"])),
-        "badge-en.png": (160, 96, badge(160, 96, ["#3a4fa8", "#ffffff", "#e94b5f"])),
-        "badge-ch.png": (160, 96, spot(badge(160, 96, ["#e94b5f"]), 42, 62, 16, "#ffd23c")),
-        # Drawn at the size it has on a 1280x720 screen, so its corners stay sharp.
-        "panel.png": (1220, 660, rounded(1220, 660, 40, "#fff6e0", "#d9c7a0")),
-        "ring.png": (160, 96, ring(160, 96, 18, "#f2a900")),
-        "clear.png": (4, 4, lambda x, y: None),
-        "button.png": (240, 96, rounded(240, 96, 26, "#8fd19e", "#3f8f55")),
-        "switch-on.png": (192, 96, switch_picture(192, 96, True)),
-        "switch-off.png": (192, 96, switch_picture(192, 96, False)),
-        "button-clear.png": (240, 96, rounded(240, 96, 26, "#f28b6b", "#b8482c")),
-        "question.png": (760, 320, rounded(760, 320, 32, "#fffdf7", "#d9c7a0")),
-    }
-    write_pictures(out, [(name[:-len(".png")], w, h, shade) for name, (w, h, shade) in pictures.items()])
-    menu = os.path.join(CONTENT, "art", "menu")
-    write_pictures(menu, make_menu_art.pictures())
+        ("badge-th", 160, 96, badge(160, 96, ["#e94b5f", "#ffffff", "#3a4fa8", "#ffffff", "#e94b5f"])),
+        ("badge-en", 160, 96, badge(160, 96, ["#3a4fa8", "#ffffff", "#e94b5f"])),
+        ("badge-ch", 160, 96, spot(badge(160, 96, ["#e94b5f"]), 42, 62, 16, "#ffd23c")),
+        ("panel", 1220, 660, rounded(1220, 660, 40, "#fff6e0", "#d9c7a0")),
+        ("ring", 160, 96, ring(160, 96, 18, "#f2a900")),
+        ("clear", 4, 4, lambda x, y: None),
+        ("button", 240, 96, rounded(240, 96, 26, "#8fd19e", "#3f8f55")),
+        ("switch-on", 192, 96, switch_picture(192, 96, True)),
+        ("switch-off", 192, 96, switch_picture(192, 96, False)),
+        ("button-clear", 240, 96, rounded(240, 96, 26, "#f28b6b", "#b8482c")),
+        ("question", 760, 320, rounded(760, 320, 32, "#fffdf7", "#d9c7a0")),
+    ]
+
+
+def picture_sets():
+    """(folder under content/, pictures) for every picture this tool draws:
+    the interface ones UI_DETAIL pixels per unit, the menu's background as
+    big as the screen it covers."""
+    return [
+        ("art/ui", scaled(interface_pictures(), UI_DETAIL)),
+        ("art/menu", scaled(make_menu_art.buttons(), UI_DETAIL)),
+        ("art/menu", [("background", *make_menu_art.BACKGROUND_SIZE,
+                       make_menu_art.background(*make_menu_art.BACKGROUND_SIZE))]),
+    ]
+
+
+def write_art(drawn_in=None):
+    """Draws the pictures, or with `drawn_in` (a content folder) lists the
+    ones missing there instead (drawing takes minutes), and writes the
+    background's sprite file."""
+    missing = []
+    for folder, pictures in picture_sets():
+        if drawn_in is None:
+            write_pictures(os.path.join(CONTENT, folder), pictures)
+        else:
+            missing += [f"{folder}/{name}.png" for name, _, _, _ in pictures
+                        if not os.path.exists(os.path.join(drawn_in, folder, name + ".png"))]
     # The background is one world unit wide at scale 1, so the menu's Scaler
     # stretches it to the width of the screen.
+    menu = os.path.join(CONTENT, "art", "menu")
+    os.makedirs(menu, exist_ok=True)
     with open(os.path.join(menu, "background.sprite.json"), "w", encoding="utf-8") as out_file:
-        json.dump({"texture": "art/menu/background.png", "pixelsPerUnit": 256}, out_file, indent=1)
+        json.dump({"texture": "art/menu/background.png",
+                   "pixelsPerUnit": make_menu_art.BACKGROUND_SIZE[0]}, out_file, indent=1)
         out_file.write("\n")
+    return missing
 
 
 # ---------------------------------------------------------------- scenes
@@ -581,27 +606,28 @@ def main_menu():
     write_screen(MENU, objects)
 
 
-def write_everything():
-    write_art()
+def write_everything(drawn_in=None):
+    missing = write_art(drawn_in)
     write_tables()
     records_board()
     taketurn_board()
     settings_screen()
     language_screen()
     main_menu()
+    return missing
 
 
 def check():
-    """Writes everything into a scratch folder and compares it with content/."""
+    """Writes the text files into a scratch folder and compares them with
+    content/; of the pictures, only says which are missing."""
     global CONTENT
     real = CONTENT
-    stale = []
     with tempfile.TemporaryDirectory() as scratch:
-        CONTENT = scratch
         saved = sys.stdout
         sys.stdout = open(os.devnull, "w")
         try:
-            write_everything()
+            CONTENT = scratch
+            stale = write_everything(drawn_in=real)
         finally:
             sys.stdout.close()
             sys.stdout = saved

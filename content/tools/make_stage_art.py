@@ -11,7 +11,9 @@ Outputs (at 100 pixels per world unit):
     start.png     a green start dot with a white ring, 64 x 64
     goal.png      a yellow star at the end of the stage, 96 x 96
     knob.png      the round handle of the take-turn slide, 120 x 120
-    card.png      the card the win video is shown on, 320 x 180
+    card.png      the card the win video is shown on, drawn 320 x 180 and
+                  written at the size of the 800 x 450 unit rectangle it fills
+                  (UI_DETAIL pixels per unit)
 """
 
 import math
@@ -20,7 +22,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from make_drawing_art import hex_colour, in_circle, write_pictures  # noqa: E402
+from make_drawing_art import UI_DETAIL, hex_colour, in_circle, scaled, write_pictures  # noqa: E402
 
 ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "art", "stage")
 
@@ -146,14 +148,17 @@ def card(x, y):
     return hex_colour("#fffaf0")
 
 
+CARD_UNITS = (800, 450)  # the card's rectangle in the stages' interface
+
+
 def main():
     write_pictures(ART, [
         ("follower", 100, 100, ladybug),
         ("start", 64, 64, start),
         ("goal", 96, 96, goal),
         ("knob", 120, 120, knob),
-        ("card", 320, 180, card),
     ])
+    write_pictures(ART, scaled([("card", 320, 180, card)], CARD_UNITS[0] / 320 * UI_DETAIL))
 
 
 if __name__ == "__main__":
