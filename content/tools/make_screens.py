@@ -301,6 +301,10 @@ STAGE_TITLES = {
 }
 
 
+NAME_X = -500  # the records board's stage names, from the middle of the screen
+COLUMN = 160  # the width of each of its time and date columns
+
+
 def records_board():
     objects = base_scene("Records", "records-title")
     # When a time starts, said under the title: a tracing game is timed as a
@@ -311,13 +315,16 @@ def records_board():
     objects.append(label("TimerNote", "Interface", "", (TITLE_X, -114), (800, 34), 22,
                          [change_language("lang/records-timer.language.json")], colour="#7a6f5a"))
     # Columns from the middle of the screen, so the board fits a 4:3 screen
-    # (1108 units wide) and stays centred on a wider one.
-    columns = [("LastTime", -250), ("LastDate", -70), ("BestTime", 120), ("BestDate", 300)]
+    # (1108 units wide, the panel 1048 of them) and stays centred on a wider
+    # one: the stage names from NAME_X, the longest ("Colouring and matching")
+    # about 270 units, then four columns COLUMN wide, the last ending well
+    # inside the panel.
+    columns = [("LastTime", -180), ("LastDate", -10), ("BestTime", 170), ("BestDate", 340)]
     headers = {"LastTime": ("Last time", "last-time"), "LastDate": ("Date", "date"),
                "BestTime": ("Best time", "best-time"), "BestDate": ("Date", "date")}
     for key, x in columns:
         value, table = headers[key]
-        objects.append(label("Header" + key, "Interface", value, (x, -160), (180, 40), 24,
+        objects.append(label("Header" + key, "Interface", value, (x, -160), (COLUMN, 40), 24,
                              [change_language("lang/" + table + ".language.json")],
                              colour="#7a6f5a", anchor=(0.5, 1)))
     board = {key: [] for key, _ in columns}
@@ -326,11 +333,12 @@ def records_board():
         y = -200 - row * 42
         table = "stage-" + stage.lower()
         write_table(table, STAGE_TITLES[stage])
-        objects.append(label("Stage" + str(row), "Interface", STAGE_TITLES[stage][0], (-520, y),
-                             (265, 42), 24, [change_language("lang/" + table + ".language.json")],
+        objects.append(label("Stage" + str(row), "Interface", STAGE_TITLES[stage][0],
+                             (NAME_X, y), (columns[0][1] - NAME_X, 42), 24,
+                             [change_language("lang/" + table + ".language.json")],
                              anchor=(0.5, 1)))
         for key, x in columns:
-            objects.append(label(key + str(row), "Interface", "", (x, y), (180, 42), 24,
+            objects.append(label(key + str(row), "Interface", "", (x, y), (COLUMN, 42), 24,
                                  anchor=(0.5, 1)))
             board[key].append("Interface/" + key + str(row))
     objects.append({"name": "Board", "components": [{"kind": "LoadData", "fields": board}]})
