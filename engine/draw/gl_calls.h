@@ -54,7 +54,6 @@ namespace ft::engine {
 #define FT_GL_DRAW_CALLS(X)                                                           \
     X(PFNGLUNIFORM4FPROC, Uniform4f, glUniform4f)                                     \
     X(PFNGLUNIFORM4FVPROC, Uniform4fv, glUniform4fv)                                  \
-    X(PFNGLUNIFORM2IVPROC, Uniform2iv, glUniform2iv)                                  \
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate, glBlendFuncSeparate)             \
     X(PFNGLBLENDEQUATIONSEPARATEPROC, BlendEquationSeparate, glBlendEquationSeparate) \
     X(decltype(&glIsEnabled), IsEnabled, glIsEnabled)                                 \
@@ -65,17 +64,28 @@ namespace ft::engine {
     X(decltype(&glTexCoord2f), TexCoord2f, glTexCoord2f)                              \
     X(decltype(&glVertex2f), Vertex2f, glVertex2f)
 
+// Sampler objects (OpenGL 3.3): how a unit samples, whatever the texture says.
+#define FT_GL_SAMPLER_CALLS(X)                                            \
+    X(PFNGLGENSAMPLERSPROC, GenSamplers, glGenSamplers)                   \
+    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers, glDeleteSamplers)          \
+    X(PFNGLBINDSAMPLERPROC, BindSampler, glBindSampler)                   \
+    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri, glSamplerParameteri) \
+    X(PFNGLSAMPLERPARAMETERFVPROC, SamplerParameterfv, glSamplerParameterfv)
+
 struct GlCalls {
 #define FT_GL_MEMBER(Type, Name, Symbol) Type Name = nullptr;
     FT_GL_COMMON_CALLS(FT_GL_MEMBER)
     FT_GL_COMPUTE_CALLS(FT_GL_MEMBER)
     FT_GL_DRAW_CALLS(FT_GL_MEMBER)
+    FT_GL_SAMPLER_CALLS(FT_GL_MEMBER)
 #undef FT_GL_MEMBER
 
     // Look up the common entry points and those of compute kernels, or of
     // drawing; false when one of them is missing on the current context.
     bool loadForCompute();
     bool loadForDrawing();
+    // Sampler objects, where the context has them; false otherwise.
+    bool loadSamplers();
 };
 
 // Compiles each (stage, source) and links them; 0 with `why` set when a

@@ -1,18 +1,19 @@
 // The one-pass masked sprite shader on SDL's OpenGL renderer context.
 //
 // The sprite's quad goes down as SDL would draw it (the same corners and
-// texture coordinates, through the projection SDL set for the frame), and the
-// fragment shader finds under each pixel centre the texel of every mask's cut
-// texture the way nearest sampling of that mask's own quad would. The colour
-// is the sprite's texel times the tint, as SDL's colour mods give it; alpha
-// is multiplied by the coverage (0 or 1), so a covered pixel is exactly the
-// sprite drawn unmasked and an uncovered one is left alone.
+// texture coordinates, through the projection SDL set for the frame). Where
+// each pixel centre lies on every mask's cut texture is an affine map of the
+// quad's corners, worked out per corner and interpolated, so the fragment
+// shader only fetches the texel there (nearest) and compares it. The colour
+// is the sprite's texel times the tint, as SDL's colour mods give it; a pixel
+// the masks do not let through is discarded, so a covered pixel is exactly
+// the sprite drawn unmasked and an uncovered one is left alone.
 //
 // SDL caches what it bound; this file saves and restores the program, the
 // active texture unit and the blend settings, binds only units SDL does not
-// use (8 and up), and learns the GL names of SDL's textures through
-// SDL_GL_BindTexture/SDL_GL_UnbindTexture, which leave SDL's cache asking
-// for its own texture again.
+// use (8 and up), unbinds the sampler it puts on them, and learns the GL
+// names of SDL's textures through SDL_GL_BindTexture/SDL_GL_UnbindTexture,
+// which leave SDL's cache asking for its own texture again.
 #include "engine/draw/masked_shader.h"
 
 #include <SDL_opengl.h>
@@ -29,66 +30,79 @@ namespace {
 
 constexpr GLint kFirstUnit = 8;
 
-// The shaders for `masks` masks (1 to kMaxMasks). Mask i lands on
-// maskDest[i] (SDL pixels, y down) and takes the texels maskSource[i];
-// maskFlip[i] mirrors it across (x) and puts texel row 0 at the bottom (y).
-// Where the pixel lies on each mask's quad (0..1 across it) is worked out
-// per corner and interpolated, which is exact for these flat quads.
-std::string vertexShader(int masks) {
-    std::string s = "#version 130\n#define MASKS " + std::to_string(masks) + R"(
-uniform vec4 maskDest[MASKS];
+// What one program draws: how many masks, which of them take their whole
+// texture (bit i for mask i), and whether the sprite shows inside them.
+struct Variant {
+    int masks = 1;
+    unsigned whole = 0;
+    bool inside = true;
+
+    bool isWhole(int i) const { return (whole >> i & 1u) != 0; }
+    // Programs are kept in one table, by this index.
+    int index() const {
+        return ((masks - 1) << (MaskedSpriteShader::kMaxMasks + 1)) | static_cast<int>(whole << 1) |
+               (inside ? 1 : 0);
+    }
+};
+constexpr int kVariants = MaskedSpriteShader::kMaxMasks << (MaskedSpriteShader::kMaxMasks + 1);
+
+// Where the pixel lies on mask i is an affine map of the corner it comes
+// from (the quads are flat and axis-aligned): onMask[i] = corner * map.xy +
+// map.zw, worked out per corner and interpolated. For a mask that takes its
+// whole texture it is the texture coordinate, sampled by nearest texel with
+// a transparent border (the sampler's), so the fragment does one fetch and
+// one compare; for a mask on part of its texture it is in texels, and the
+// texel must lie in maskSource[i] (x, y, w, h).
+std::string vertexShader(const Variant& v) {
+    std::string s = "#version 130\n#define MASKS " + std::to_string(v.masks) + R"(
+uniform vec4 maskMap[MASKS];
 out vec2 spriteCoord;
 out vec2 onMask[MASKS];
 void main() {
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
     spriteCoord = gl_MultiTexCoord0.xy;
-)";
-    for (int i = 0; i < masks; ++i) {
-        const std::string n = std::to_string(i);
-        s += "    onMask[" + n + "] = (gl_Vertex.xy - maskDest[" + n + "].xy) / maskDest[" + n +
-             "].zw;\n";
+    for (int i = 0; i < MASKS; ++i) {
+        onMask[i] = gl_Vertex.xy * maskMap[i].xy + maskMap[i].zw;
     }
-    return s + "}\n";
+}
+)";
+    return s;
 }
 
-std::string fragmentShader(int masks) {
-    std::string s = "#version 130\n#define MASKS " + std::to_string(masks) + R"(
+std::string fragmentShader(const Variant& v) {
+    std::string s = "#version 130\n#define MASKS " + std::to_string(v.masks) + R"(
 uniform sampler2D sprite;
 uniform vec4 tint;
-uniform bool inside;
 uniform vec4 maskSource[MASKS];
-uniform ivec2 maskFlip[MASKS];
 in vec2 spriteCoord;
 in vec2 onMask[MASKS];
 )";
-    for (int i = 0; i < masks; ++i) {
+    for (int i = 0; i < v.masks; ++i) {
         s += "uniform sampler2D mask" + std::to_string(i) + ";\n";
     }
     s += R"(
-bool covers(sampler2D mask, vec2 f, vec4 source, ivec2 flip) {
-    if (f.x < 0.0 || f.y < 0.0 || f.x >= 1.0 || f.y >= 1.0) {
+bool coversPart(sampler2D mask, vec2 texel, vec4 source) {
+    vec2 t = floor(texel);
+    if (any(lessThan(t, source.xy)) || any(greaterThanEqual(t, source.xy + source.zw))) {
         return false;
     }
-    if (flip.x != 0) {
-        f.x = 1.0 - f.x;
-    }
-    if (flip.y != 0) {
-        f.y = 1.0 - f.y;
-    }
-    vec2 t = clamp(floor(source.xy + f * source.zw), source.xy, source.xy + source.zw - 1.0);
     return texelFetch(mask, ivec2(t), 0).a > 0.5;
 }
 
 void main() {
-    bool any = false;
+    bool covered = false;
 )";
-    for (int i = 0; i < masks; ++i) {
+    for (int i = 0; i < v.masks; ++i) {
         const std::string n = std::to_string(i);
-        s += "    any = any || covers(mask" + n + ", onMask[" + n + "], maskSource[" + n +
-             "], maskFlip[" + n + "]);\n";
+        if (v.isWhole(i)) {
+            s += "    covered = covered || texture(mask" + n + ", onMask[" + n + "]).a > 0.5;\n";
+        } else {
+            s += "    covered = covered || coversPart(mask" + n + ", onMask[" + n +
+                 "], maskSource[" + n + "]);\n";
+        }
     }
-    return s + R"(    if (any != inside) {
-        discard;
+    s += v.inside ? "    if (!covered) {\n" : "    if (covered) {\n";
+    return s + R"(        discard;
     }
     gl_FragColor = texture(sprite, spriteCoord) * tint;
 }
@@ -138,12 +152,42 @@ private:
 struct Uniforms {
     GLint sprite = -1;
     GLint tint = -1;
-    GLint inside = -1;
     GLint masks[MaskedSpriteShader::kMaxMasks] = {-1, -1, -1, -1};
-    GLint maskDest = -1;
+    GLint maskMap = -1;
     GLint maskSource = -1;
-    GLint maskFlip = -1;
 };
+
+// The texture size of an SDL texture, 0 x 0 when SDL does not know it.
+void sizeOf(SDL_Texture* texture, int& w, int& h) {
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0 || w <= 0 || h <= 0) {
+        w = h = 0;
+    }
+}
+
+// onMask = corner * map.xy + map.zw for one mask drawn into the SDL pixels
+// `dest` (scaled as the corners are): across the quad the texels of
+// `source` from its first edge to its last (mirrored: the other way), in
+// texels or, divided by the texture's size, as texture coordinates. Worked
+// out in double so the only float roundings are the shader's.
+void mapOnto(const ScreenQuad& m, float scaleX, float scaleY, double texW, double texH,
+             float out[4]) {
+    const double dest[2][2] = {
+        {m.dest.x * static_cast<double>(scaleX), m.dest.w * static_cast<double>(scaleX)},
+        {m.dest.y * static_cast<double>(scaleY), m.dest.h * static_cast<double>(scaleY)}};
+    const double source[2][2] = {
+        {static_cast<double>(m.source.x), static_cast<double>(m.source.w)},
+        {static_cast<double>(m.source.y), static_cast<double>(m.source.h)}};
+    const bool flipped[2] = {(m.flip & SDL_FLIP_HORIZONTAL) != 0,
+                             (m.flip & SDL_FLIP_VERTICAL) != 0};
+    const double size[2] = {texW, texH};
+    for (int k = 0; k < 2; ++k) {
+        const double perPixel = source[k][1] / dest[k][1];
+        const double scale = flipped[k] ? -perPixel : perPixel;
+        const double first = flipped[k] ? source[k][0] + source[k][1] : source[k][0];
+        out[k] = static_cast<float>(scale / size[k]);
+        out[k + 2] = static_cast<float>((first - dest[k][0] * scale) / size[k]);
+    }
+}
 
 }  // namespace
 
@@ -153,16 +197,21 @@ struct MaskedSpriteShader::State {
     bool usable = false;
     SDL_GLContext context = nullptr;
     Gl gl;
-    // One program per mask count (index count - 1); 0 until built.
-    GLuint programs[kMaxMasks] = {};
-    Uniforms uniforms[kMaxMasks];
+    // Nearest texel, transparent outside the texture: how masks that take
+    // their whole texture are sampled. 0 without sampler objects, and then
+    // every mask is read texel by texel.
+    GLuint border = 0;
+    // One program per Variant (by index); 0 until built.
+    GLuint programs[kVariants] = {};
+    Uniforms uniforms[kVariants];
     bool failed = false;
 
     bool decide();
-    // The program for `masks` masks, built when first asked for; 0 when it
-    // does not build (logged once).
-    GLuint program(int masks);
-    bool build(int masks, std::string& why);
+    // The program for `v`, built when first asked for; 0 when it does not
+    // build (logged once).
+    GLuint program(const Variant& v);
+    bool build(const Variant& v, std::string& why);
+    void makeBorderSampler();
     // The GL name of an SDL texture, 0 when it is not a plain 2D texture
     // that covers its whole GL texture.
     GLuint nameOf(SDL_Texture* texture);
@@ -187,7 +236,8 @@ bool MaskedSpriteShader::State::decide() {
             if (major < 3) {
                 why = "OpenGL " + std::to_string(major) + " has no GLSL 1.30";
             } else {
-                build(1, why);
+                makeBorderSampler();
+                build(Variant{}, why);
             }
         }
     }
@@ -199,11 +249,29 @@ bool MaskedSpriteShader::State::decide() {
     return false;
 }
 
-GLuint MaskedSpriteShader::State::program(int masks) {
-    GLuint& p = programs[masks - 1];
+void MaskedSpriteShader::State::makeBorderSampler() {
+    GLint major = 0;
+    GLint minor = 0;
+    gl.GetIntegerv(GL_MAJOR_VERSION, &major);
+    gl.GetIntegerv(GL_MINOR_VERSION, &minor);
+    // Entry points may be found on contexts that lack them; the version says.
+    if ((major == 3 && minor < 3) || !gl.loadSamplers()) {
+        return;
+    }
+    gl.GenSamplers(1, &border);
+    gl.SamplerParameteri(border, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.SamplerParameteri(border, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.SamplerParameteri(border, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    gl.SamplerParameteri(border, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    gl.SamplerParameterfv(border, GL_TEXTURE_BORDER_COLOR, transparent);
+}
+
+GLuint MaskedSpriteShader::State::program(const Variant& v) {
+    GLuint& p = programs[v.index()];
     if (p == 0 && !failed) {
         std::string why;
-        if (!build(masks, why)) {
+        if (!build(v, why)) {
             failed = true;
             log::error("masked sprites: " + why + "; they are drawn in four blended passes");
         }
@@ -211,25 +279,22 @@ GLuint MaskedSpriteShader::State::program(int masks) {
     return p;
 }
 
-bool MaskedSpriteShader::State::build(int masks, std::string& why) {
+bool MaskedSpriteShader::State::build(const Variant& v, std::string& why) {
     const GLuint made = buildProgram(
-        gl, {{GL_VERTEX_SHADER, vertexShader(masks)}, {GL_FRAGMENT_SHADER, fragmentShader(masks)}},
-        why);
+        gl, {{GL_VERTEX_SHADER, vertexShader(v)}, {GL_FRAGMENT_SHADER, fragmentShader(v)}}, why);
     if (made == 0) {
         why = "the shader " + why;
         return false;
     }
-    Uniforms& u = uniforms[masks - 1];
+    Uniforms& u = uniforms[v.index()];
     u.sprite = gl.GetUniformLocation(made, "sprite");
     u.tint = gl.GetUniformLocation(made, "tint");
-    u.inside = gl.GetUniformLocation(made, "inside");
-    for (int i = 0; i < masks; ++i) {
+    for (int i = 0; i < v.masks; ++i) {
         u.masks[i] = gl.GetUniformLocation(made, ("mask" + std::to_string(i)).c_str());
     }
-    u.maskDest = gl.GetUniformLocation(made, "maskDest");
+    u.maskMap = gl.GetUniformLocation(made, "maskMap");
     u.maskSource = gl.GetUniformLocation(made, "maskSource");
-    u.maskFlip = gl.GetUniformLocation(made, "maskFlip");
-    programs[masks - 1] = made;
+    programs[v.index()] = made;
     return true;
 }
 
@@ -258,6 +323,9 @@ MaskedSpriteShader::~MaskedSpriteShader() {
             state_->gl.DeleteProgram(p);
         }
     }
+    if (state_->border != 0) {
+        state_->gl.DeleteSamplers(1, &state_->border);
+    }
 }
 
 bool MaskedSpriteShader::draw(const ScreenQuad& sprite, const SDL_Color& tint,
@@ -273,8 +341,8 @@ bool MaskedSpriteShader::draw(const ScreenQuad& sprite, const SDL_Color& tint,
     const int count = static_cast<int>(masks.size());
     int texW = 0;
     int texH = 0;
-    if (SDL_QueryTexture(sprite.texture, nullptr, nullptr, &texW, &texH) != 0 || texW <= 0 ||
-        texH <= 0) {
+    sizeOf(sprite.texture, texW, texH);
+    if (texW == 0) {
         return false;
     }
     // A draw that covers no pixel makes SDL set its projection for the
@@ -300,45 +368,60 @@ bool MaskedSpriteShader::draw(const ScreenQuad& sprite, const SDL_Color& tint,
     if (spriteName == 0) {
         return false;
     }
-    gl.BindTexture(GL_TEXTURE_2D, spriteName);
-    for (std::size_t i = 0; i < masks.size(); ++i) {
-        gl.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + kFirstUnit + 1 + static_cast<int>(i)));
-        gl.BindTexture(GL_TEXTURE_2D, maskNames[i]);
-    }
 
     // SDL scales what it draws by the renderer's scale; the quads here too.
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     SDL_RenderGetScale(s.renderer, &scaleX, &scaleY);
-    const GLuint program = s.program(count);
+    Variant v;
+    v.masks = count;
+    v.inside = inside;
+    float map[kMaxMasks * 4] = {};
+    float source[kMaxMasks * 4] = {};
+    for (int i = 0; i < count; ++i) {
+        const ScreenQuad& m = masks[static_cast<std::size_t>(i)];
+        int maskW = 0;
+        int maskH = 0;
+        sizeOf(m.texture, maskW, maskH);
+        const bool whole = s.border != 0 && m.source.x == 0 && m.source.y == 0 &&
+                           m.source.w == maskW && m.source.h == maskH;
+        if (whole) {
+            v.whole |= 1u << i;
+            mapOnto(m, scaleX, scaleY, maskW, maskH, map + i * 4);
+        } else {
+            mapOnto(m, scaleX, scaleY, 1.0, 1.0, map + i * 4);
+        }
+        const float src[4] = {static_cast<float>(m.source.x), static_cast<float>(m.source.y),
+                              static_cast<float>(m.source.w), static_cast<float>(m.source.h)};
+        std::memcpy(source + i * 4, src, sizeof src);
+    }
+    const GLuint program = s.program(v);
     if (program == 0) {
         return false;
     }
-    const Uniforms& u = s.uniforms[count - 1];
+
+    gl.BindTexture(GL_TEXTURE_2D, spriteName);
+    for (int i = 0; i < count; ++i) {
+        const GLuint unit = static_cast<GLuint>(kFirstUnit + 1 + i);
+        gl.ActiveTexture(GL_TEXTURE0 + unit);
+        gl.BindTexture(GL_TEXTURE_2D, maskNames[i]);
+        if (v.isWhole(i)) {
+            gl.BindSampler(unit, s.border);
+        }
+    }
+    const Uniforms& u = s.uniforms[v.index()];
     gl.UseProgram(program);
     gl.Uniform1i(u.sprite, kFirstUnit);
     // As SDL hands its colour mods to GL: bytes read as c / 255.
     gl.Uniform4f(u.tint, static_cast<float>(tint.r) / 255.0f, static_cast<float>(tint.g) / 255.0f,
                  static_cast<float>(tint.b) / 255.0f, static_cast<float>(tint.a) / 255.0f);
-    gl.Uniform1i(u.inside, inside ? 1 : 0);
-    float dest[kMaxMasks * 4] = {};
-    float source[kMaxMasks * 4] = {};
-    GLint flip[kMaxMasks * 2] = {};
-    for (std::size_t i = 0; i < masks.size(); ++i) {
-        const ScreenQuad& m = masks[i];
-        gl.Uniform1i(u.masks[i], kFirstUnit + 1 + static_cast<GLint>(i));
-        const float d[4] = {m.dest.x * scaleX, m.dest.y * scaleY, m.dest.w * scaleX,
-                            m.dest.h * scaleY};
-        const float src[4] = {static_cast<float>(m.source.x), static_cast<float>(m.source.y),
-                              static_cast<float>(m.source.w), static_cast<float>(m.source.h)};
-        std::memcpy(dest + i * 4, d, sizeof d);
-        std::memcpy(source + i * 4, src, sizeof src);
-        flip[i * 2] = (m.flip & SDL_FLIP_HORIZONTAL) != 0 ? 1 : 0;
-        flip[i * 2 + 1] = (m.flip & SDL_FLIP_VERTICAL) != 0 ? 1 : 0;
+    for (int i = 0; i < count; ++i) {
+        gl.Uniform1i(u.masks[i], kFirstUnit + 1 + i);
     }
-    gl.Uniform4fv(u.maskDest, count, dest);
-    gl.Uniform4fv(u.maskSource, count, source);
-    gl.Uniform2iv(u.maskFlip, count, flip);
+    gl.Uniform4fv(u.maskMap, count, map);
+    if (u.maskSource >= 0) {
+        gl.Uniform4fv(u.maskSource, count, source);
+    }
     // SDL's alpha blending, as the sprite unmasked gets it.
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -369,6 +452,12 @@ bool MaskedSpriteShader::draw(const ScreenQuad& sprite, const SDL_Color& tint,
     gl.TexCoord2f(maxU, maxV);
     gl.Vertex2f(right, bottom);
     gl.End();
+    // SDL samples its textures by their own settings, on these units too.
+    for (int i = 0; i < count; ++i) {
+        if (v.isWhole(i)) {
+            gl.BindSampler(static_cast<GLuint>(kFirstUnit + 1 + i), 0);
+        }
+    }
     return true;
 }
 

@@ -41,6 +41,9 @@ struct Case {
     Vec3 maskScale;
     bool dashMaskToo;  // the dash picture as a second mask, cut at 0.5
     Color tint;
+    // The texels of the rubbed mask's texture its sprite takes: all of them
+    // (read with a transparent border) or part (read texel by texel).
+    Rect rubbedRect = {0.0f, 0.0f, 400.0f, 400.0f};
 };
 
 class MaskedShader : public DrawTest {
@@ -135,6 +138,24 @@ TEST_F(MaskedShader, EveryPixelIsTheUnmaskedSpriteWhereTheCpuCoverageShowsItAndT
          {1.7f, 0.8f, 1},
          true,
          {0.5f, 1.0f, 1.0f, 1.0f}},
+        {"inside part of a rubbed texture or the dash, the mask mirrored both ways",
+         true,
+         101.37f,
+         {1, 1, 1},
+         {0.11f, 0.07f, 0},
+         {-1.2f, -0.9f, 1},
+         true,
+         {1, 1, 1, 1},
+         {37.0f, 61.0f, 300.0f, 290.0f}},
+        {"outside part of a rubbed texture, 1.3 pixels a texel",
+         false,
+         57.6923f,
+         {1, 1, 1},
+         {-0.213f, 0.117f, 0},
+         {1.13f, 0.97f, 1},
+         false,
+         {1, 1, 1, 1},
+         {20.0f, 150.0f, 360.0f, 200.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -163,7 +184,7 @@ TEST_F(MaskedShader, EveryPixelIsTheUnmaskedSpriteWhereTheCpuCoverageShowsItAndT
         rub.setLocalScale(c.maskScale);
         auto& rubMask = rub.addComponent<SpriteMask>();
         rubMask.sprite =
-            Sprite::create(scene, rubbed(scene), {0, 0, 400, 400}, {0.5f, 0.5f}, c.spritePpu);
+            Sprite::create(scene, rubbed(scene), c.rubbedRect, {0.5f, 0.5f}, c.spritePpu);
         masks.push_back(&rubMask);
         if (c.dashMaskToo) {
             auto& dash = scene.createObject("dash").addComponent<SpriteMask>();
