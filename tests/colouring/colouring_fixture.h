@@ -23,39 +23,27 @@
 #include "platform/settings.h"
 #include "platform/sprite_renderer.h"
 #include "records/save_data.h"
-#include "tests/support/log_text.h"
-#include "tests/support/test_dir.h"
-#include "tests/support/touch_queue.h"
+#include "tests/support/stage_fixture.h"
 
 namespace ft::colouring::test {
 
 namespace fs = std::filesystem;
 
-inline engine::EngineConfig stageConfig(const fs::path& contentDir) {
+inline engine::EngineConfig stageConfig() {
     engine::EngineConfig cfg;
-    cfg.contentDir = contentDir;
     cfg.date = LocalDate{2021, 3, 5};
     return cfg;
 }
 
-class ColouringFixture : public ::testing::Test {
+class ColouringFixture : public ft::test::StageFixture {
 protected:
-    ColouringFixture() : dir_(ft::test::freshTestDir("ft-colouring")), engine_(stageConfig(dir_)) {
+    ColouringFixture() : StageFixture("ft-colouring", stageConfig()) {
         records::SaveData::startTimestamp = 0.0f;
         scene_ = &scenes::create("Stage");
         object("Main Camera", {0.0f, 0.0f, -10.0f}).addComponent<Camera>();
-        touches_.feed(engine_);
+        input_.feed(engine_);
     }
-    ~ColouringFixture() override {
-        records::SaveData::startTimestamp = 0.0f;
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    // An empty scene file, so that loading `name` succeeds.
-    void writeEmptyScene(const std::string& name) const {
-        std::ofstream(dir_ / "scenes" / (name + ".json")) << R"({"objects": []})";
-    }
+    ~ColouringFixture() override { records::SaveData::startTimestamp = 0.0f; }
 
     GameObject& object(const std::string& name, Vec3 at = {0.0f, 0.0f, 0.0f},
                        const std::string& tag = "Untagged") {
@@ -89,28 +77,15 @@ protected:
     }
     // Only the frame on which the finger ends.
     void lift(Vec2 world, int id = 0) { step(id, TouchPhase::Ended, world); }
-    void frame() { engine_.runFrame(); }
-    void frames(int count) { engine_.runFrames(count); }
-
-    int errors(const std::string& part = {}) const { return log_.count(log::Level::Error, part); }
-    int infos(const std::string& part = {}) const { return log_.count(log::Level::Info, part); }
-    std::string logText() const { return ft::test::logText(log_); }
 
     Scene& scene() { return *scene_; }
 
 private:
     void step(int id, TouchPhase phase, Vec2 world) {
-        touches_.push(id, phase, px(world));
+        input_.push(id, phase, px(world));
         frame();
     }
-    ft::test::TouchQueue touches_;
 
-protected:
-    const fs::path dir_;
-    engine::Engine engine_;
-    engine::LogCapture log_;
-
-private:
     Scene* scene_ = nullptr;
 };
 

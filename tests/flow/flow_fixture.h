@@ -14,15 +14,13 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/core/log_sink.h"
 #include "platform/asset.h"
 #include "platform/camera.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/video.h"
 #include "tests/media/media_fixture.h"
-#include "tests/support/log_text.h"
-#include "tests/support/test_dir.h"
+#include "tests/support/stage_fixture.h"
 
 namespace ft::flow::test {
 
@@ -34,18 +32,13 @@ struct FlowSetup {
     double step = 1.0 / 60.0;
 };
 
-class FlowFixture : public ::testing::Test {
+class FlowFixture : public ft::test::StageFixture {
 protected:
-    explicit FlowFixture(FlowSetup setup = {})
-        : dir_(ft::test::freshTestDir("ft-flow")), engine_(configFor(dir_, setup)) {
+    explicit FlowFixture(FlowSetup setup = {}) : StageFixture("ft-flow", configFor(setup)) {
         menu_ = &scenes::create("Menu");
         GameObject& eye = menu_->createObject("Main Camera");
         eye.setPosition({0.0f, 0.0f, -10.0f});
         eye.addComponent<Camera>();
-    }
-    ~FlowFixture() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     // A scene file holding one object named `marker`.
@@ -78,8 +71,6 @@ protected:
         return o;
     }
 
-    void frame() { engine_.runFrame(); }
-    void frames(long long n) { engine_.runFrames(n); }
     // Runs frames until `done` holds, at most `limit`; false if it never did.
     bool frameUntil(const std::function<bool()>& done, int limit = 600) {
         for (int i = 0; i < limit && !done(); ++i) {
@@ -89,19 +80,12 @@ protected:
     }
     std::string active() { return scenes::activeName(); }
     std::size_t loadedCount() { return scenes::loaded().size(); }
-    int errors(const std::string& part = {}) const { return log_.count(log::Level::Error, part); }
-    int infos(const std::string& part = {}) const { return log_.count(log::Level::Info, part); }
-    std::string logText() const { return ft::test::logText(log_); }
 
-    engine::LogCapture log_;
-    fs::path dir_;
-    engine::Engine engine_;
     Scene* menu_ = nullptr;
 
 private:
-    static engine::EngineConfig configFor(const fs::path& dir, const FlowSetup& setup) {
+    static engine::EngineConfig configFor(const FlowSetup& setup) {
         engine::EngineConfig cfg;
-        cfg.contentDir = dir;
         cfg.fixedStep = setup.step;
         cfg.screenWidth = setup.width;
         cfg.screenHeight = setup.height;

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/core/input_state.h"
 #include "engine/core/log_sink.h"
 #include "platform/camera.h"
 #include "platform/kernel.h"
@@ -26,8 +25,7 @@
 #include "platform/texture.h"
 #include "platform/video.h"
 #include "scratch/check_score_change_scene.h"
-#include "tests/support/log_text.h"
-#include "tests/support/test_dir.h"
+#include "tests/support/stage_fixture.h"
 
 namespace ft::scratch::test {
 
@@ -37,9 +35,9 @@ namespace fs = std::filesystem;
 inline constexpr float kPpu = 72.0f;
 inline constexpr Vec2 kCentre{640.0f, 360.0f};
 
-class ScratchFixture : public ::testing::Test {
+class ScratchFixture : public ft::test::StageFixture {
 protected:
-    ScratchFixture() : dir_(ft::test::freshTestDir("ft-scratch")), engine_(config(dir_)) {
+    ScratchFixture() : StageFixture("ft-scratch", config()) {
         const fs::path content = fs::path(FT_SOURCE_DIR) / "content";
         fs::create_directories(dir_ / "kernels");
         fs::create_directories(dir_ / "video");
@@ -51,23 +49,13 @@ protected:
         GameObject& eye = scene_->createObject("Camera");
         eye.setPosition({0.0f, 0.0f, -10.0f});
         eye.addComponent<Camera>();
-        engine_.setInputFeeder([this](long long, engine::InputState& in) {
-            for (const auto& step : pending_) {
-                step(in);
-            }
-            pending_.clear();
-        });
+        input_.feed(engine_);
         CheckScoreChangeScene::count = 0;
         CheckScoreChangeScene::codeName.clear();
     }
-    ~ScratchFixture() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
 
-    static engine::EngineConfig config(const fs::path& dir) {
+    static engine::EngineConfig config() {
         engine::EngineConfig cfg;
-        cfg.contentDir = dir;
         cfg.date = LocalDate{2021, 3, 5};
         return cfg;
     }
@@ -133,27 +121,14 @@ protected:
         c.StarVideo = video;
     }
 
-    void writeEmptyScene(const std::string& name) const {
-        std::ofstream(dir_ / "scenes" / (name + ".json"), std::ios::binary) << R"({"objects": []})";
-    }
-
     // Pointer steps, applied at the start of the next frame.
-    void down(Vec2 at) {
-        pending_.push_back([at](engine::InputState& in) { in.pointerDown(at); });
-    }
-    void move(Vec2 at) {
-        pending_.push_back([at](engine::InputState& in) { in.pointerMove(at); });
-    }
-    void up(Vec2 at = kCentre) {
-        pending_.push_back([at](engine::InputState& in) { in.pointerUp(at); });
-    }
-    void frame() { engine_.runFrame(); }
-    void frames(long long n) { engine_.runFrames(n); }
+    void down(Vec2 at) { input_.pointerDown(at); }
+    void move(Vec2 at) { input_.pointerMove(at); }
+    void up(Vec2 at = kCentre) { input_.pointerUp(at); }
     // Runs frames until `seconds` of game clock have passed.
     void seconds(double s) { frames(static_cast<long long>(s * 60.0 + 0.5)); }
 
     int count(log::Level level, const std::string& part) const { return log_.count(level, part); }
-    int infos(const std::string& part) const { return log_.count(log::Level::Info, part); }
     std::vector<std::string> infoLines() const {
         std::vector<std::string> out;
         for (const auto& line : log_.lines()) {
@@ -163,15 +138,6 @@ protected:
         }
         return out;
     }
-    std::string logText() const { return ft::test::logText(log_); }
-
-private:
-    std::vector<std::function<void(engine::InputState&)>> pending_;
-
-protected:
-    const fs::path dir_;
-    engine::Engine engine_;
-    engine::LogCapture log_;
 
 private:
     Scene* scene_ = nullptr;

@@ -5,18 +5,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/engine.h"
-#include "engine/core/log_sink.h"
 #include "platform/animation.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -26,26 +20,15 @@
 #include "platform/polyline.h"
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
-#include "tests/support/log_text.h"
-#include "tests/support/touch_queue.h"
+#include "tests/support/stage_fixture.h"
 #include "tracing/stroke_end.h"
 
 namespace ft::tracing::test {
 
 namespace fs = std::filesystem;
 
-inline fs::path freshContentDir() {
-    static std::atomic<int> counter{0};
-    fs::path dir = fs::temp_directory_path() /
-                   ("ft-tracing-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "scenes");
-    return dir;
-}
-
-inline engine::EngineConfig tracingConfig(const fs::path& contentDir) {
+inline engine::EngineConfig tracingConfig() {
     engine::EngineConfig cfg;
-    cfg.contentDir = contentDir;
     cfg.date = LocalDate{2021, 3, 5};
     return cfg;
 }
@@ -53,9 +36,9 @@ inline engine::EngineConfig tracingConfig(const fs::path& contentDir) {
 // One pixel inside the screen that is far (in pixels) from every path point.
 inline constexpr Vec2 kFar{900.0f, 500.0f};
 
-class TracingFixture : public ::testing::Test {
+class TracingFixture : public ft::test::StageFixture {
 protected:
-    TracingFixture() : dir_(freshContentDir()), engine_(tracingConfig(dir_)) {
+    TracingFixture() : StageFixture("ft-tracing", tracingConfig()) {
         write("anim/follower.anim.json", R"({
           "parameters": {"isPlay": false, "isEnd": false},
           "initial": "idle",
@@ -72,21 +55,13 @@ protected:
         eye.addComponent<Camera>();
         stage_ = &scene_->createObject("Board");
         stage_->addComponent<BoxCollider>().size = {100.0f, 100.0f, 1.0f};
-        touches_.feed(engine_);
-    }
-    ~TracingFixture() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        input_.feed(engine_);
     }
 
     void write(const std::string& relative, const std::string& text) const {
         const fs::path file = dir_ / relative;
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
-    }
-    // An empty scene file, so that loading `name` succeeds.
-    void writeEmptyScene(const std::string& name) const {
-        write("scenes/" + name + ".json", R"({"objects": []})");
     }
 
     Scene& scene() { return *scene_; }
@@ -98,15 +73,9 @@ protected:
     // The collider that the touch rays meet.
     Collider& stage() { return stage_->requireComponent<Collider>("collider"); }
 
-    // A silent clip of `seconds` (a whole number of 1/44100 s).
-    Ref<AudioClip> clip(float seconds) {
-        const auto frames = static_cast<std::size_t>(seconds * 44100.0f);
-        clips_.push_back(std::make_unique<AudioClip>(44100, 1, std::vector<std::int16_t>(frames)));
-        return Ref<AudioClip>(*clips_.back());
-    }
     AudioSource& sound(GameObject& on, float seconds) {
         auto& s = on.addComponent<AudioSource>();
-        s.clip = clip(seconds);
+        s.clip = silentClip(seconds);
         return s;
     }
 
@@ -144,9 +113,7 @@ protected:
     }
 
     // Fingers: events are applied at the start of the next frame.
-    void touch(int id, TouchPhase phase, Vec2 at) { touches_.push(id, phase, at); }
-    void frame() { engine_.runFrame(); }
-    void frames(int count) { engine_.runFrames(count); }
+    void touch(int id, TouchPhase phase, Vec2 at) { input_.push(id, phase, at); }
     // A frame on which finger `id` goes down at `at`.
     void press(Vec2 at = kFar, int id = 0) {
         touch(id, TouchPhase::Began, at);
@@ -165,23 +132,6 @@ protected:
         frame();
         frame();  // the finger is gone on the frame after it ended
     }
-
-    int errors(const std::string& part = {}) const { return log_.count(log::Level::Error, part); }
-    int warnings(const std::string& part = {}) const {
-        return log_.count(log::Level::Warning, part);
-    }
-    // Every line logged so far, for failure messages.
-    std::string logText() const { return ft::test::logText(log_); }
-
-private:
-    // Declared before the engine, so that they outlive it.
-    ft::test::TouchQueue touches_;
-    std::vector<std::unique_ptr<AudioClip>> clips_;
-
-protected:
-    const fs::path dir_;
-    engine::Engine engine_;
-    engine::LogCapture log_;
 
 private:
     Scene* scene_ = nullptr;
