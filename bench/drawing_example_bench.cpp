@@ -47,8 +47,8 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 // The camera shows 2 x 5 world units across the height: pixels per unit.
 constexpr float kScreenPerUnit = kHeight / 10.0f;
-// Sprites are made at 100 pixels of their picture per unit.
-constexpr float kArtPerUnit = 100.0f;
+// Sprites are made at 200 pixels of their picture per unit (their sprite files).
+constexpr float kArtPerUnit = 200.0f;
 
 [[noreturn]] void sdlFailed(const char* what) {
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());

@@ -31,7 +31,8 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from make_drawing_art import cloud, flower, hex_colour, sun  # noqa: E402
+from make_drawing_art import (WORLD_DETAIL, cloud, flower, hex_colour, scaled,  # noqa: E402
+                              sprite_path, sun, world_sprite)
 from make_screens import TOUCH, image, rect, text, ui_point  # noqa: E402
 from make_screens import canvas as ui_canvas  # noqa: E402
 from make_stages import (REWARD_SECONDS, comp, float_text, hint_hand, music, obj,  # noqa: E402
@@ -291,8 +292,9 @@ def art_files():
                       shadow_of(filled_shade(p, scale, origin, lambda r: hex_colour("#FFFFFF")))))
     files.append((f"{ART}/swatch.png", 125, 125, swatch_shade))
     files.append((f"{ART}/palette.png", 190, 940, palette_shade))
-    for name, shade_fn, w, h in (("sun", sun, 200, 200), ("flower", flower, 160, 160),
-                                 ("cloud", cloud, 240, 140)):
+    # The shadows of the pictures make_drawing_art.py draws, as large as they.
+    for name, w, h, shade_fn in scaled([("sun", 200, 200, sun), ("flower", 160, 160, flower),
+                                        ("cloud", 240, 140, cloud)], WORLD_DETAIL):
         files.append((f"{ART}/{name}-shadow.png", w, h, shadow_of(shade_fn)))
     return files
 
@@ -522,9 +524,9 @@ MATCHING = [
     # (scene base, pairs top to bottom on the left, the places' order on the right, next)
     ("Main", [picture_pair("AlarmClock"), picture_pair("Ball"), picture_pair("Fan")],
      [2, 0, 1], "Main2"),
-    ("Main2", [Pair("Sun", "art/sun.png", f"{ART}/sun-shadow.png"),
-               Pair("Flower", "art/flower.png", f"{ART}/flower-shadow.png"),
-               Pair("Cloud", "art/cloud.png", f"{ART}/cloud-shadow.png")],
+    ("Main2", [Pair("Sun", "art/sun.sprite.json", f"{ART}/sun-shadow.sprite.json"),
+               Pair("Flower", "art/flower.sprite.json", f"{ART}/flower-shadow.sprite.json"),
+               Pair("Cloud", "art/cloud.sprite.json", f"{ART}/cloud-shadow.sprite.json")],
      [1, 2, 0], None),
 ]
 ROW_Y = [3.0, 0.0, -3.0]
@@ -683,6 +685,9 @@ def outputs():
     files["lang/menu.language.json"] = table(["เมนู", "Menu", "菜单"])
     files["lang/back.language.json"] = table(["กลับ", "Back", "返回"])
     files["lang/start-again.language.json"] = table(["เริ่มใหม่", "Start again", "重新开始"])
+    for name in ("sun", "flower", "cloud"):
+        picture = f"{ART}/{name}-shadow.png"
+        files[sprite_path(picture)] = world_sprite(picture)
     return files
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the drawing example scene into content/art/.
+"""Draws the pictures of the drawing example scene into content/art/, each
+with its sprite file (WORLD_PIXELS_PER_UNIT).
 
 Simple shapes in friendly colours, drawn from their geometry: every pixel is
 the average of 4 x 4 samples, so edges come out smooth. Only the standard
@@ -9,6 +10,7 @@ library: the PNG files are written by hand with zlib.
 """
 
 import functools
+import json
 import math
 import multiprocessing
 import os
@@ -28,6 +30,9 @@ UI_DETAIL = 2.25
 # on a 1600-pixel-high screen: world pictures are drawn at this many pixels
 # per unit (their sprite files say so, so their world size is unchanged).
 WORLD_PIXELS_PER_UNIT = 200
+# The world pictures' shapes are described in pixels at 100 per unit (what
+# the engine makes of a plain picture file) and drawn WORLD_DETAIL times that.
+WORLD_DETAIL = WORLD_PIXELS_PER_UNIT / 100
 
 
 def _scanlines(rows, width):
@@ -261,6 +266,33 @@ def rubbed(x, y):
     return None
 
 
+def sprite_path(picture):
+    """The sprite file of a world picture: art/x.png -> art/x.sprite.json."""
+    return picture[:-len(".png")] + ".sprite.json"
+
+
+def world_sprite(picture, pivot=None):
+    """The text of the sprite file of a world picture drawn WORLD_DETAIL times
+    its size: WORLD_PIXELS_PER_UNIT, so it keeps its size in the world."""
+    fields = {"texture": picture}
+    if pivot is not None:
+        fields["pivot"] = list(pivot)
+    fields["pixelsPerUnit"] = WORLD_PIXELS_PER_UNIT
+    return json.dumps(fields, indent=2) + "\n"
+
+
+def write_world_pictures(folder, content_folder, pictures):
+    """Draws world pictures (name, width, height, shade), described at 100
+    pixels per unit, WORLD_DETAIL times as large into folder/name.png, each
+    with its sprite file; content_folder is folder's path under content/."""
+    write_pictures(folder, scaled(pictures, WORLD_DETAIL))
+    for name, _, _, _ in pictures:
+        path = os.path.join(folder, name + ".sprite.json")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(world_sprite(f"{content_folder}/{name}.png"))
+        print("wrote", os.path.relpath(path))
+
+
 def write_pictures(folder, pictures):
     """Draws each (name, width, height, shade) into folder/name.png."""
     os.makedirs(folder, exist_ok=True)
@@ -271,7 +303,7 @@ def write_pictures(folder, pictures):
 
 
 def main():
-    write_pictures(ART, [
+    write_world_pictures(ART, "art", [
         ("sun", 200, 200, sun),
         ("flower", 160, 160, flower),
         ("cloud", 240, 140, cloud),

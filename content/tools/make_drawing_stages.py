@@ -34,7 +34,8 @@ import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from make_colouring_scenes import circle  # noqa: E402
-from make_drawing_art import hex_colour  # noqa: E402
+from make_drawing_art import (UI_DETAIL, WORLD_DETAIL, hex_colour, scaled,  # noqa: E402
+                              sprite_path, world_sprite)
 from make_screens import canvas as ui_canvas  # noqa: E402
 from make_screens import image, menu_button_centre, rect, ui_point  # noqa: E402
 from make_stages import (comp, float_text, hint_hand, music, obj, scene_text, sprite,  # noqa: E402
@@ -55,6 +56,10 @@ SHAPES = {"18_10": (2000, 1000), "16_9": (1920, 1080), "4_3": (1024, 768)}
 INK = "#4A4F86"
 BACKGROUND = "#FFF4DC"
 BRUSH = 72  # texels of the mask per side: a child's fingertip and a bit more
+# The pictures are described in texels at PPU and drawn WORLD_DETAIL times
+# that (their sprite files say so); the mask is the dash picture's size, so
+# the brush has as many more texels.
+BRUSH_TEXELS = round(BRUSH * WORLD_DETAIL)
 RUB_SHARE_LEFT = 40  # percent of the start-up difference left when done
 
 
@@ -240,7 +245,8 @@ def brush_shade(x, y):
     return (1.0, 1.0, 1.0, 1.0)
 
 
-def art_files():
+def world_art():
+    """(path, width, height, shade) of the world pictures, in texels at PPU."""
     files = [
         (f"{ART}/sun-dash.png", SUN_SIZE, SUN_SIZE, sun_dash),
         (f"{ART}/sun-fill.png", SUN_SIZE, SUN_SIZE, sun_fill),
@@ -248,14 +254,19 @@ def art_files():
         (f"{ART}/flower-fill.png", 400, 400, flower_fill),
         (f"{ART}/dot.png", 48, 48, dot_shade),
         (f"{ART}/glow.png", 460, 460, glow_shade),
-        (f"{ART}/tick.png", 120, 120, tick_shade),
-        (f"{ART}/brush.png", BRUSH, BRUSH, brush_shade),
     ]
     for name, d, colour, _ in five_pictures():
         files.append((f"{ART}/{name}-dash.png", SMALL, SMALL,
                       dashed(d, SMALL / 2, SMALL / 2, 7.0, 20)))
         files.append((f"{ART}/{name}-fill.png", SMALL, SMALL, filled(d, colour)))
     return files
+
+
+def art_files():
+    # The tick is an interface picture, TICK[2] units square, described on 120.
+    tick = scaled([(f"{ART}/tick.png", 120, 120, tick_shade)], TICK[2] / 120 * UI_DETAIL)
+    return (scaled(world_art(), WORLD_DETAIL) + tick +
+            [(f"{ART}/brush.png", BRUSH_TEXELS, BRUSH_TEXELS, brush_shade)])
 
 
 # --- Scenes -----------------------------------------------------------------------
@@ -299,21 +310,21 @@ def reward(picture):
     """The clock card and finished picture the completion shows, and the star
     video."""
     return [
-        obj("ClockBG", [sprite(f"{ART}/glow.png", 5)], active=False),
-        obj("ClockFade", [sprite(picture, 6)], active=False),
+        obj("ClockBG", [sprite(f"{ART}/glow.sprite.json", 5)], active=False),
+        obj("ClockFade", [sprite(sprite_path(picture), 6)], active=False),
         *star_video(),
     ]
 
 
 def canvas(kind, name, next_scene, **extra):
-    fields = dict(textureBrush=f"{ART}/brush.png", textureBrushPivotX=BRUSH // 2,
-                  textureBrushPivotY=BRUSH // 2, revealMask="Canvas", dashRenderer="Dash",
+    fields = dict(textureBrush=f"{ART}/brush.png", textureBrushPivotX=BRUSH_TEXELS // 2,
+                  textureBrushPivotY=BRUSH_TEXELS // 2, revealMask="Canvas", dashRenderer="Dash",
                   fillRenderer="Fill", kernelProgram=KERNELS, ClockBG="ClockBG",
                   ClockFade="ClockFade", StarVideo="Star", StarPlayer="StarScreen",
                   nextScene=next_scene, **extra)
     return [
-        obj("Dash", [sprite(f"{ART}/{name}-dash.png", 1)]),
-        obj("Fill", [comp("SpriteRenderer", sprite=f"{ART}/{name}-fill.png", sortingOrder=2,
+        obj("Dash", [sprite(f"{ART}/{name}-dash.sprite.json", 1)]),
+        obj("Fill", [comp("SpriteRenderer", sprite=f"{ART}/{name}-fill.sprite.json", sortingOrder=2,
                           maskInteraction=1)]),
         # The canvas stays at the origin: the pointer maps to the mask from there.
         obj("Canvas", [comp("SpriteMask"), comp(kind, **fields)]),
@@ -334,7 +345,7 @@ def sun_dots():
 
 
 def dot(name, at, kind, **fields):
-    return obj(name, [sprite(f"{ART}/dot.png", 8), comp("CircleCollider2D", radius=0.3),
+    return obj(name, [sprite(f"{ART}/dot.sprite.json", 8), comp("CircleCollider2D", radius=0.3),
                       comp(kind, **fields)], position=(at[0], at[1], 0))
 
 
@@ -398,10 +409,11 @@ def five_scene(shape):
         x, y = five_x(shape, k), five_y(k)
         picture = f"Picture{k + 1}"
         objects += [
-            obj(picture, [sprite(f"{ART}/{name}-dash.png", 1),
+            obj(picture, [sprite(f"{ART}/{name}-dash.sprite.json", 1),
                           comp("CompleteDrawing", showFinish=f"{picture}/Done",
                                countSprite=len(dots))], position=(x, y, 0)),
-            obj("Done", [sprite(f"{ART}/{name}-fill.png", 2)], parent=picture, active=False),
+            obj("Done", [sprite(f"{ART}/{name}-fill.sprite.json", 2)], parent=picture,
+                active=False),
         ]
         for j, texel in enumerate(dots):
             dx, dy = world(texel, SMALL)
@@ -471,6 +483,8 @@ def outputs():
             f"Drawing from the menu on a {w}x{h} screen: the three drawing stages.",
             "Written by content/tools/make_drawing_stages.py.",
             f"The run is over by frame {script.frame}."])
+    for picture, _, _, _ in world_art():
+        files[sprite_path(picture)] = world_sprite(picture)
     return files
 
 

@@ -4,8 +4,8 @@
 The same flat style as the other art tools (their PNG writer and 4 x 4
 sampling): simple shapes in friendly colours, from their geometry only. Both
 are drawn large, so that they stay sharp where they are shown biggest (a
-2560 x 1600 screen shows the hand about 250 pixels tall and a reward star
-about 200 pixels wide).
+2560 x 1600 screen shows the hand about 280 pixels tall and a reward star
+up to 380 pixels wide).
 
     python3 content/tools/make_hint_art.py           # rewrites the pictures
     python3 content/tools/make_hint_art.py --check   # exits 1 if one is missing
@@ -14,7 +14,7 @@ Outputs:
     hand.png          a hand pointing up, 360 x 440
     hand.sprite.json  its sprite: the pivot on the fingertip, 250 pixels per
                       world unit (so the hand is 1.76 units tall in a stage)
-    star.png          the reward's star, 256 x 256
+    star.png          the reward's star, 512 x 512
 """
 
 import json
@@ -104,6 +104,11 @@ REWARD_STAR = star_points(128, 122, 120, 50)
 REWARD_STAR_INSIDE = star_points(128, 122, 100, 41)
 
 
+# The star is described on 256 x 256 and drawn larger: the stages' interface
+# shows it up to 180 units wide, 380 pixels on a 2560 x 1600 screen.
+STAR_SIZE = 512
+
+
 def star(x, y):
     """A golden star with an orange rim and a shine, one point up; 256 x 256."""
     if in_polygon(x, y, REWARD_STAR_INSIDE):
@@ -131,7 +136,8 @@ def texts():
 def pictures():
     return [
         (f"{ART}/hand.png", *HAND_SIZE, hand),
-        (f"{ART}/star.png", 256, 256, star),
+        (f"{ART}/star.png", STAR_SIZE, STAR_SIZE,
+         lambda x, y: star(x * 256 / STAR_SIZE, y * 256 / STAR_SIZE)),
     ]
 
 

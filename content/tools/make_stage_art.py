@@ -6,7 +6,8 @@ uses): simple shapes in friendly colours, from their geometry only.
 
     python3 content/tools/make_stage_art.py   # rewrites content/art/stage/*.png
 
-Outputs (at 100 pixels per world unit):
+Outputs (sizes in pixels at 100 per world unit; the world pictures are drawn
+WORLD_DETAIL times as large, each with a sprite file of WORLD_PIXELS_PER_UNIT):
     follower.png  a ladybug, 100 x 100, who walks the dotted line
     start.png     a green start dot with a white ring, 64 x 64
     goal.png      a yellow star at the end of the stage, 96 x 96
@@ -22,7 +23,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from make_drawing_art import UI_DETAIL, hex_colour, in_circle, scaled, write_pictures  # noqa: E402
+from make_drawing_art import (UI_DETAIL, hex_colour, in_circle, scaled,  # noqa: E402
+                              write_pictures, write_world_pictures)
 
 ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "art", "stage")
 
@@ -152,7 +154,7 @@ CARD_UNITS = (800, 450)  # the card's rectangle in the stages' interface
 
 
 def main():
-    write_pictures(ART, [
+    write_world_pictures(ART, "art/stage", [
         ("follower", 100, 100, ladybug),
         ("start", 64, 64, start),
         ("goal", 96, 96, goal),

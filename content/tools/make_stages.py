@@ -339,9 +339,10 @@ def scenery(shape):
     hold corner) and above the highest stroke (y 3.5), 1.2 units across."""
     w = shape.half_width
     return [
-        obj("Sun", [sprite("art/sun.png", 0)], position=(-(w - 3.6), 4.2), scale=[0.6, 0.6, 1]),
-        obj("Cloud", [sprite("art/cloud.png", 1)], position=(w - 2.0, 4.0)),
-        obj("Flower", [sprite("art/flower.png", 0)], position=(w - 1.0, -4.1),
+        obj("Sun", [sprite("art/sun.sprite.json", 0)], position=(-(w - 3.6), 4.2),
+            scale=[0.6, 0.6, 1]),
+        obj("Cloud", [sprite("art/cloud.sprite.json", 1)], position=(w - 2.0, 4.0)),
+        obj("Flower", [sprite("art/flower.sprite.json", 0)], position=(w - 1.0, -4.1),
             scale=[0.8, 0.8, 1]),
     ]
 
@@ -394,8 +395,8 @@ def hint_hand(gesture, **fields):
 
 
 CHEER = "sound/cheer.ogg"
-STAR = "art/hint/star.png"  # 256 x 256, drawn by make_hint_art.py
-STAR_PIXELS = 256
+STAR = "art/hint/star.png"  # 512 x 512, drawn by make_hint_art.py
+STAR_PIXELS = 512
 # The reward's three stars, left to right: (x, y, size), each popping in a
 # little after the one before.
 STAR_ROW = [(-1, -0.12, 0.8), (0, 0, 1.0), (1, -0.12, 0.8)]
@@ -491,13 +492,13 @@ def stroke_objects(stage, index, stroke, path):
     # finale hook: only the last one's end starts the stage finale.
     controller = "anim/follower.anim.json" if last else "anim/follower-handover.anim.json"
     objects.append(obj("Follower", [
-        sprite("art/stage/follower.png", 5),
+        sprite("art/stage/follower.sprite.json", 5),
         comp("Animator", controller=controller),
         comp("AudioSource", clip="sound/moving.wav", loop=True),
     ], parent=line, position=local(path[0])))
     # The goal star at the stroke's own end: a child of the stroke, it shows
     # only while that stroke is the one to trace.
-    objects.append(obj("Goal", [sprite("art/stage/goal.png", 3)], parent=line,
+    objects.append(obj("Goal", [sprite("art/stage/goal.sprite.json", 3)], parent=line,
                        position=local(path[-1])))
     if isinstance(stroke, Straight):
         for i, p in enumerate(stroke.waypoints):
@@ -537,7 +538,7 @@ def stage_scene(stage, shape):
         obj("Track"),
         *[track(f"Stroke{i + 1}", ([s.waypoints[0]] if isinstance(s, Straight) else []) + p)
           for i, (s, p) in enumerate(zip(stage.strokes, paths))],
-        obj("Start", [sprite("art/stage/start.png", 3)], position=start),
+        obj("Start", [sprite("art/stage/start.sprite.json", 3)], position=start),
     ]
     for i, (stroke, path) in enumerate(zip(stage.strokes, paths)):
         objects += stroke_objects(stage, i, stroke, path)
@@ -590,10 +591,10 @@ def slide_scene(slide, shape):
         obj("Ends"),
         obj("Left", parent="Ends", position=slide.ends[0]),
         obj("Right", parent="Ends", position=slide.ends[1]),
-        obj("Goal", [sprite("art/stage/goal.png", 3)], position=slide.ends[1]),
+        obj("Goal", [sprite("art/stage/goal.sprite.json", 3)], position=slide.ends[1]),
         # The handle: dragged along its own dotted path, which it gathers up.
         obj("Slider", [
-            sprite("art/stage/knob.png", 5),
+            sprite("art/stage/knob.sprite.json", 5),
             comp("BoxCollider", size=[1.2, 1.2, 1]),
             comp("PolylineRenderer", width=0.16, color=LINE_COLOUR, dashLength=0.28,
                  gapLength=0.2, sortingOrder=2),
