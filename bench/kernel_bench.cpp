@@ -1,11 +1,11 @@
 // The kernel executor against its floor: a four-slot absolute-difference
 // kernel (two pictures compared where a mask is still transparent, written
 // into a render target, the work a rubbing stage dispatches) beside one
-// streaming read of the same three input pictures on the same threads. The
+// streaming read of the same three input pictures on the same threads (the
+// pool gives a dispatch threads by the bytes of its slots). The
 // reference executor (a texel body) runs the same arithmetic for context.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/paired.h"
+#include "bench/stream_read.h"
 #include "engine/core/engine.h"
 #include "engine/core/worker_pool.h"
 #include "platform/asset.h"
@@ -106,32 +107,16 @@ struct KernelSetup {
         program->dispatch(kernel, groups, groups, 1);
     }
 
-    // The floor: one streaming read of the three input pictures, split into
-    // the same rows of groups over the same threads as the kernel.
+    // The floor: one streaming read of the three input pictures on `threads`.
     std::uint64_t streamInputs(int threads) const {
-        const std::size_t rowBytes = static_cast<std::size_t>(side) * 4 * 8;
-        const std::size_t total = shown->uploadedBytes().size();
-        const long long items = static_cast<long long>((total + rowBytes - 1) / rowBytes);
-        std::atomic<std::uint64_t> sum{0};
-        ft::engine::WorkerPool::instance().run(
-            items,
-            [&](long long item) {
-                const std::size_t from = static_cast<std::size_t>(item) * rowBytes;
-                const std::size_t to = std::min(total, from + rowBytes);
-                std::uint64_t part = 0;
-                for (const auto* picture :
-                     {&shown->uploadedBytes(), &goal->uploadedBytes(), &mask->uploadedBytes()}) {
-                    const std::uint8_t* p = picture->data();
-                    for (std::size_t i = from; i + 8 <= to; i += 8) {
-                        std::uint64_t word;
-                        std::memcpy(&word, p + i, 8);
-                        part += word;
-                    }
-                }
-                sum.fetch_add(part, std::memory_order_relaxed);
-            },
-            threads);
-        return sum.load();
+        return ft::bench::streamRead(
+            {&shown->uploadedBytes(), &goal->uploadedBytes(), &mask->uploadedBytes()}, threads);
+    }
+
+    // The threads the kernel's dispatch runs on: its four slots' bytes.
+    int dispatchThreads() const {
+        const std::size_t texels = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+        return ft::engine::WorkerPool::instance().threadsFor(texels * 4 * 4);
     }
 
     int side;
@@ -149,9 +134,9 @@ struct KernelSetup {
 void BM_KernelMaskAbsDiff(benchmark::State& state) {
     KernelSetup setup(static_cast<int>(state.range(0)), "BenchMaskAbsDiffRows");
     ft::bench::measurePaired(
-        state, 2.0, [&] { benchmark::DoNotOptimize(setup.streamInputs(0)); },
+        state, 2.0, [&] { benchmark::DoNotOptimize(setup.streamInputs(setup.dispatchThreads())); },
         [&] { setup.dispatch(); });
-    state.counters["threads"] = ft::engine::WorkerPool::instance().threads();
+    state.counters["threads"] = setup.dispatchThreads();
 }
 BENCHMARK(BM_KernelMaskAbsDiff)
     ->Arg(256)

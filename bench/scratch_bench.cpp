@@ -1,8 +1,9 @@
 // The rubbing stage's hot paths beside their floors:
 //  - a brush stamp plus the mask's upload against a memcpy of the same bytes
 //    plus the plain texture upload of them (goal 1.2x);
-//  - the coverage check on the CPU executor (kernel, copy, read-back, error
-//    sum) against one streaming read of the bytes it reads (goal 2x);
+//  - the coverage check on the CPU executor (kernel, read-back, error sum)
+//    against one streaming read of the bytes it reads on the same threads
+//    (goal 2x);
 //  - the coverage check on the GPU path, with the error sum's share;
 //  - the frames of a shipped rubbing stage with the finger down while a
 //    check runs: the check's frame against the longest and the typical one.
@@ -17,14 +18,17 @@
 #include <vector>
 
 #include "bench/paired.h"
+#include "bench/stream_read.h"
 #include "engine/core/engine.h"
 #include "engine/core/input_state.h"
+#include "engine/core/worker_pool.h"
 #include "platform/camera.h"
 #include "platform/kernel.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
 #include "platform/texture.h"
+#include "scratch/error_sum.h"
 #include "scratch/scrubbable_sprite.h"
 
 namespace {
@@ -119,30 +123,30 @@ void BM_StampAndUpload(benchmark::State& state) {
 }
 BENCHMARK(BM_StampAndUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// One read of every byte the check reads: the three pictures and the result.
-std::uint64_t streamRead(const std::vector<const std::vector<std::uint8_t>*>& pictures) {
-    std::uint64_t sum = 0;
-    for (const auto* p : pictures) {
-        const std::uint8_t* data = p->data();
-        for (std::size_t i = 0; i + 8 <= p->size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            sum += word;
-        }
-    }
-    return sum;
-}
-
+// The floor: one read of every byte the check reads, each pass on the
+// threads the check's own pass over those bytes gets: the three pictures on
+// the kernel's (the pool gives a dispatch threads by its slots' bytes), the
+// result on the error sum's.
 void BM_CoverageCheckCpu(benchmark::State& state) {
     CanvasSetup setup(ft::engine::KernelMode::Cpu);
     ft::scratch::ScrubbableSprite& c = *setup.canvas;
-    const std::vector<const std::vector<std::uint8_t>*> read = {
-        &c.dashRenderer->sprite->texture().uploadedBytes(),
-        &c.fillRenderer->sprite->texture().uploadedBytes(), &setup.maskTexture().uploadedBytes(),
-        &c.resTexture->texels()};
+    const std::vector<std::uint8_t>& result = c.resTexture->texels();
+    const ft::engine::WorkerPool& pool = ft::engine::WorkerPool::instance();
+    const int kernelThreads = pool.threadsFor(result.size() * 4);
+    const int sumThreads = pool.threadsFor(ft::scratch::errorSumWork(result.size() / 4));
     ft::bench::measurePaired(
-        state, 2.0, [&] { benchmark::DoNotOptimize(streamRead(read)); },
+        state, 2.0,
+        [&] {
+            benchmark::DoNotOptimize(
+                ft::bench::streamRead({&c.dashRenderer->sprite->texture().uploadedBytes(),
+                                       &c.fillRenderer->sprite->texture().uploadedBytes(),
+                                       &setup.maskTexture().uploadedBytes()},
+                                      kernelThreads));
+            benchmark::DoNotOptimize(ft::bench::streamRead({&result}, sumThreads));
+        },
         [&] { benchmark::DoNotOptimize(c.IsAllPainted()); });
+    state.counters["kernel_threads"] = kernelThreads;
+    state.counters["sum_threads"] = sumThreads;
 }
 BENCHMARK(BM_CoverageCheckCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 

@@ -6,11 +6,16 @@
 // float (24 significant bits) such a root is a whole multiple of 2^-31.
 // Every partial sum of at most 2^21 roots is then a multiple of 2^-31 below
 // 2^22, which a double (53 significant bits) holds exactly: no addition
-// rounds, and a sum in lanes equals the sum in array order. Longer arrays
-// are added in array order. This file is built without errno from sqrt so
-// that the roots become vector code; they are the same correctly rounded
-// single-precision roots.
+// rounds, and a sum in lanes or in chunks on several threads equals the sum
+// in array order. Longer arrays are added in array order. This file is
+// built without errno from sqrt so that the roots become vector code; they
+// are the same correctly rounded single-precision roots. Where the processor
+// has AVX2 the roots are taken eight at a time instead of four: the same
+// divisions and roots, correctly rounded either way (and no fused
+// multiply-add, which AVX2 does not bring).
 #include "scratch/error_sum.h"
+
+#include "platform/parallel.h"
 
 #include <algorithm>
 #include <array>
@@ -25,10 +30,12 @@ constexpr std::size_t kBlock = 512;
 constexpr std::size_t kLanes = 8;
 // The longest array whose partial sums are all exact (see above).
 constexpr std::size_t kExactTexels = std::size_t{1} << 21;
+// Texels one thread adds up at a time (64 KiB of them).
+constexpr std::size_t kChunk = std::size_t{1} << 14;
 
 // The roots of `count` (at most kBlock) texels, channels read as the game
 // reads them (c / 255); a loop the compiler turns into vector code.
-void roots(const std::uint8_t* rgba, std::size_t count, float* out) {
+[[gnu::always_inline]] inline void roots(const std::uint8_t* rgba, std::size_t count, float* out) {
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* t = rgba + i * 4;
         const float r = static_cast<float>(t[0]) / 255.0f;
@@ -36,6 +43,46 @@ void roots(const std::uint8_t* rgba, std::size_t count, float* out) {
         const float b = static_cast<float>(t[2]) / 255.0f;
         out[i] = std::sqrt((r * r + g * g) + b * b);
     }
+}
+
+// Chosen once when the program loads; left out of sanitizer builds, whose
+// run-time is not ready that early.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FT_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FT_SANITIZED 1
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(FT_SANITIZED)
+#define FT_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define FT_WIDE_VECTORS
+#endif
+
+// The sum of `count` roots added in lanes: exact for up to kExactTexels.
+FT_WIDE_VECTORS double exactSum(const std::uint8_t* rgba, std::size_t count) {
+    alignas(32) std::array<float, kBlock> block{};
+    std::array<double, kLanes> lanes{};
+    for (std::size_t first = 0; first < count; first += kBlock) {
+        const std::size_t n = std::min(kBlock, count - first);
+        roots(rgba + first * 4, n, block.data());
+        std::size_t i = 0;
+        for (; i + kLanes <= n; i += kLanes) {
+            for (std::size_t l = 0; l < kLanes; ++l) {
+                lanes[l] += static_cast<double>(block[i + l]);
+            }
+        }
+        for (; i < n; ++i) {
+            lanes[0] += static_cast<double>(block[i]);
+        }
+    }
+    double sum = 0.0;
+    for (const double lane : lanes) {
+        sum += lane;
+    }
+    return sum;
 }
 
 }  // namespace
@@ -49,36 +96,35 @@ double errorSum(const std::vector<Color>& texels) {
     return sum;
 }
 
+std::size_t errorSumWork(std::size_t texels) {
+    return texels * 4 * 4;
+}
+
 double errorSumOfBytes(const std::uint8_t* rgba, std::size_t texels) {
-    alignas(32) std::array<float, kBlock> block{};
-    const bool exact = texels <= kExactTexels;
-    std::array<double, kLanes> lanes{};
-    double ordered = 0.0;
-    for (std::size_t first = 0; first < texels; first += kBlock) {
-        const std::size_t count = std::min(kBlock, texels - first);
-        roots(rgba + first * 4, count, block.data());
-        if (!exact) {
+    if (texels > kExactTexels) {
+        double ordered = 0.0;
+        alignas(32) std::array<float, kBlock> block{};
+        for (std::size_t first = 0; first < texels; first += kBlock) {
+            const std::size_t count = std::min(kBlock, texels - first);
+            roots(rgba + first * 4, count, block.data());
             for (std::size_t i = 0; i < count; ++i) {
                 ordered += static_cast<double>(block[i]);
             }
-            continue;
         }
-        std::size_t i = 0;
-        for (; i + kLanes <= count; i += kLanes) {
-            for (std::size_t l = 0; l < kLanes; ++l) {
-                lanes[l] += static_cast<double>(block[i + l]);
-            }
-        }
-        for (; i < count; ++i) {
-            lanes[0] += static_cast<double>(block[i]);
-        }
-    }
-    if (!exact) {
         return ordered;
     }
+    // Every partial sum is exact here, so the chunks may be added up on
+    // several threads and their sums in any order.
+    std::array<double, kExactTexels / kChunk> chunkSums{};
+    const std::size_t chunks = (texels + kChunk - 1) / kChunk;
+    parallelFor(static_cast<long long>(chunks), errorSumWork(texels), [&](long long chunk) {
+        const std::size_t first = static_cast<std::size_t>(chunk) * kChunk;
+        chunkSums[static_cast<std::size_t>(chunk)] =
+            exactSum(rgba + first * 4, std::min(kChunk, texels - first));
+    });
     double sum = 0.0;
-    for (const double lane : lanes) {
-        sum += lane;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        sum += chunkSums[c];
     }
     return sum;
 }

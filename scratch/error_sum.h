@@ -17,8 +17,13 @@ namespace ft::scratch {
 // The sum over colours, one texel after the other.
 double errorSum(const std::vector<Color>& texels);
 
-// The same sum over `texels` RGBA8 texels (channel c read as c / 255).
+// The same sum over `texels` RGBA8 texels (channel c read as c / 255),
+// spread over the cores by errorSumWork(texels).
 double errorSumOfBytes(const std::uint8_t* rgba, std::size_t texels);
+
+// The job size the sum over `texels` texels is spread by: their bytes,
+// counted four times, since a root costs about four times their streaming.
+std::size_t errorSumWork(std::size_t texels);
 
 // A read-back of a render target: its RGBA8 texels where they lie, neither
 // copied nor converted; texel i reads as a colour. It sees the target as it

@@ -1,12 +1,18 @@
 // The worker pool: threads that sleep until a batch is posted, then take
-// items one by one from a shared counter until none are left.
+// chunks of items from a shared counter until none are left. The caller
+// takes chunks too, and waits for the last ones by spinning a little before
+// it sleeps, so a batch of a fraction of a millisecond does not pay for a
+// wake-up of its own.
 #include "engine/core/worker_pool.h"
+
+#include "platform/parallel.h"
 
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -15,8 +21,28 @@
 
 namespace ft::engine {
 namespace {
-thread_local bool insideWorker = false;
+// Set on a thread while it runs items of a batch (always on a worker): a
+// batch started from an item runs on that thread alone, since the pool runs
+// one batch at a time.
+thread_local bool insideBatch = false;
 thread_local int threadLimit = 0;  // 0: no limit
+
+// Chunks per thread of a batch: enough that a thread that starts late or is
+// held up finds its share taken by the others, few enough that the shared
+// counter is touched once per several microseconds of work.
+constexpr long long kChunksPerThread = 8;
+// How long the caller spins for helpers still on their last chunk before it
+// sleeps: about as long as a wake-up costs.
+constexpr std::chrono::microseconds kSpin{50};
+// A pass over less than this many bytes is not worth another thread: one
+// core streams it in about the time it takes to wake one.
+constexpr std::size_t kBytesPerThread = std::size_t{2} << 20;
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 }  // namespace
 
 WorkerPool::Limit::Limit(int threads) : previous_(threadLimit) {
@@ -36,25 +62,29 @@ struct WorkerPool::State {
     bool stopping = false;
     std::uint64_t generation = 0;
 
-    // The posted batch.
+    // The posted batch; set under `mutex` before `generation` moves on.
     void (*call)(void*, long long) = nullptr;
     void* task = nullptr;
     long long count = 0;
+    long long chunk = 1;
     int helpers = 0;  // workers that may join it
     int joined = 0;
-    int busy = 0;
+    std::atomic<int> busy{0};  // workers joined and not yet out of it
     std::atomic<long long> next{0};
     std::atomic<bool> failed{false};
     std::exception_ptr error;
 
     void work() {
         while (!failed.load(std::memory_order_relaxed)) {
-            const long long item = next.fetch_add(1, std::memory_order_relaxed);
-            if (item >= count) {
+            const long long first = next.fetch_add(chunk, std::memory_order_relaxed);
+            if (first >= count) {
                 return;
             }
+            const long long last = std::min(count, first + chunk);
             try {
-                call(task, item);
+                for (long long item = first; item < last; ++item) {
+                    call(task, item);
+                }
             } catch (...) {
                 std::lock_guard lock(mutex);
                 if (!error) {
@@ -66,7 +96,7 @@ struct WorkerPool::State {
     }
 
     void workLoop() {
-        insideWorker = true;
+        insideBatch = true;
         std::uint64_t seen = 0;
         while (true) {
             {
@@ -80,17 +110,27 @@ struct WorkerPool::State {
                     continue;  // the batch has all the threads it asked for
                 }
                 ++joined;
-                ++busy;
+                busy.fetch_add(1, std::memory_order_relaxed);
             }
             work();
-            bool last = false;
-            {
-                std::lock_guard lock(mutex);
-                last = --busy == 0;
-            }
-            if (last) {
+            if (busy.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                // The caller may be asleep: it checks `busy` under the mutex.
+                { const std::lock_guard lock(mutex); }
                 done.notify_all();
             }
+        }
+    }
+
+    // Until every worker that joined is out of the batch.
+    void waitForHelpers() {
+        const auto until = std::chrono::steady_clock::now() + kSpin;
+        while (busy.load(std::memory_order_acquire) != 0) {
+            if (std::chrono::steady_clock::now() >= until) {
+                std::unique_lock lock(mutex);
+                done.wait(lock, [&] { return busy.load(std::memory_order_acquire) == 0; });
+                return;
+            }
+            relax();
         }
     }
 };
@@ -145,6 +185,12 @@ int WorkerPool::threads() const {
     return static_cast<int>(state_->threads.size()) + 1;
 }
 
+int WorkerPool::threadsFor(std::size_t bytes) const {
+    const std::size_t wanted = (bytes + kBytesPerThread - 1) / kBytesPerThread;
+    return static_cast<int>(
+        std::clamp<std::size_t>(wanted, 1, static_cast<std::size_t>(threads())));
+}
+
 void WorkerPool::runItems(long long count, void (*call)(void*, long long), void* task,
                           int threads) {
     if (count <= 0) {
@@ -155,7 +201,7 @@ void WorkerPool::runItems(long long count, void (*call)(void*, long long), void*
     if (threadLimit > 0) {
         wanted = std::min(wanted, threadLimit);
     }
-    if (insideWorker || wanted <= 1 || count == 1) {
+    if (insideBatch || wanted <= 1 || count == 1) {
         for (long long i = 0; i < count; ++i) {
             call(task, i);
         }
@@ -167,10 +213,10 @@ void WorkerPool::runItems(long long count, void (*call)(void*, long long), void*
         s.call = call;
         s.task = task;
         s.count = count;
+        s.chunk = std::max(1LL, count / (wanted * kChunksPerThread));
         s.helpers = static_cast<int>(std::min<long long>(wanted - 1, count - 1));
         s.joined = 0;
-        s.busy = 0;
-        s.next.store(0);
+        s.next.store(0, std::memory_order_relaxed);
         s.failed.store(false);
         s.error = nullptr;
         ++s.generation;
@@ -182,12 +228,18 @@ void WorkerPool::runItems(long long count, void (*call)(void*, long long), void*
             s.wake.notify_one();
         }
     }
+    insideBatch = true;
     s.work();
-    std::unique_lock lock(s.mutex);
-    s.done.wait(lock, [&] { return s.busy == 0; });
-    // Workers that wake late must not join a finished batch.
-    s.call = nullptr;
-    s.helpers = 0;
+    insideBatch = false;
+    s.waitForHelpers();
+    {
+        // No worker joins a finished batch: one that wakes late finds no
+        // seat. One that took its seat meanwhile finds no items left.
+        std::lock_guard lock(s.mutex);
+        s.call = nullptr;
+        s.helpers = s.joined;
+    }
+    s.waitForHelpers();
     if (s.error) {
         std::exception_ptr error = s.error;
         s.error = nullptr;
@@ -196,3 +248,12 @@ void WorkerPool::runItems(long long count, void (*call)(void*, long long), void*
 }
 
 }  // namespace ft::engine
+
+namespace ft {
+
+void parallelFor(long long items, std::size_t work, const std::function<void(long long)>& body) {
+    engine::WorkerPool& pool = engine::WorkerPool::instance();
+    pool.run(items, body, pool.threadsFor(work));
+}
+
+}  // namespace ft

@@ -2,9 +2,10 @@
 // (its affinity mask) beside the calling thread, started on first use,
 // shared by everything that spreads work over the cores (the kernel
 // executor, picture conversions). One batch runs at a time; a batch started
-// from inside a worker runs on that worker alone.
+// from one of another batch's items runs on that item's thread alone.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <type_traits>
 
@@ -25,8 +26,10 @@ public:
 
     // Runs task(0) .. task(count - 1), each exactly once, spread over at most
     // `threads` threads (the caller's included; 0 means all of them). Items
-    // are handed out in order, one at a time. The first exception thrown
-    // stops the items not yet started and is rethrown here.
+    // are handed out in order, in chunks of several (about eight chunks per
+    // thread), from one shared counter: a thread that starts late or loses
+    // its core for a while leaves its share to the others. The first
+    // exception thrown stops the items not yet started and is rethrown here.
     template <class Task>
     void run(long long count, Task&& task, int threads = 0) {
         using Plain = std::remove_reference_t<Task>;
@@ -37,6 +40,13 @@ public:
 
     // The threads a batch can use, the caller's included.
     int threads() const;
+
+    // The threads worth using for a job that streams `bytes` (a job that
+    // computes more per byte counts more): about one per 2 MiB, at least one,
+    // at most threads(). Below that a thread's wake-up costs about what it
+    // takes off the job, and every thread more is one more that may be kept
+    // waiting for a core on a busy machine.
+    int threadsFor(std::size_t bytes) const;
 
     // While one lives, batches started on this thread use at most `threads`
     // threads (benchmarks measure single-core cost with it).

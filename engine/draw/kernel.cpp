@@ -452,6 +452,20 @@ void runRow(KernelRowBody body, const RowSlots& s, long long y, long long column
     }
 }
 
+// The bytes a row body's dispatch reads and writes: every slot's texels
+// within the dispatched columns and rows, once per layer. Its threads are
+// chosen by it: a row body streams its slots.
+std::size_t streamedBytes(const RowSlots& s, const Extent& e) {
+    std::size_t bytes = 0;
+    const long long rows = e.items * e.rowsPerItem;
+    for (std::size_t i = 0; i < s.count; ++i) {
+        const long long w = std::min<long long>(s.width[i], e.columns);
+        const long long h = std::min<long long>(s.height[i], rows);
+        bytes += static_cast<std::size_t>(w * h) * 4;
+    }
+    return bytes * static_cast<std::size_t>(e.layers);
+}
+
 void runRows(const RowBody& body, const std::vector<SlotView>& views, const std::string& name,
              Extent e) {
     RowSlots s;
@@ -483,15 +497,19 @@ void runRows(const RowBody& body, const std::vector<SlotView>& views, const std:
     if (e.columns <= 0) {
         return;
     }
-    engine::WorkerPool::instance().run(e.items, [&](long long item) {
-        const long long y0 = item * e.rowsPerItem;
-        const long long y1 = std::min(y0 + e.rowsPerItem, tallest);
-        for (long long z = 0; z < e.layers; ++z) {
-            for (long long y = y0; y < y1; ++y) {
-                runRow(body.body, s, y, e.columns);
+    engine::WorkerPool& pool = engine::WorkerPool::instance();
+    pool.run(
+        e.items,
+        [&](long long item) {
+            const long long y0 = item * e.rowsPerItem;
+            const long long y1 = std::min(y0 + e.rowsPerItem, tallest);
+            for (long long z = 0; z < e.layers; ++z) {
+                for (long long y = y0; y < y1; ++y) {
+                    runRow(body.body, s, y, e.columns);
+                }
             }
-        }
-    });
+        },
+        pool.threadsFor(streamedBytes(s, e)));
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+// The floor of passes that stream pictures: one read of every byte of them,
+// in blocks handed out by the worker pool over a given number of threads, so
+// that it runs on the same threads as the pass it is the floor of.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/core/worker_pool.h"
+
+namespace ft::bench {
+
+inline std::uint64_t streamRead(std::initializer_list<const std::vector<std::uint8_t>*> pictures,
+                                int threads) {
+    constexpr std::size_t kBlock = std::size_t{64} << 10;
+    struct Block {
+        const std::uint8_t* data;
+        std::size_t size;
+    };
+    // Kept between calls so that the floor allocates nothing; the workers
+    // see the caller's list through this reference.
+    thread_local std::vector<Block> kept;
+    std::vector<Block>& blocks = kept;
+    blocks.clear();
+    for (const auto* p : pictures) {
+        for (std::size_t at = 0; at < p->size(); at += kBlock) {
+            blocks.push_back({p->data() + at, std::min(kBlock, p->size() - at)});
+        }
+    }
+    std::atomic<std::uint64_t> sum{0};
+    engine::WorkerPool::instance().run(
+        static_cast<long long>(blocks.size()),
+        [&](long long item) {
+            const Block b = blocks[static_cast<std::size_t>(item)];
+            std::uint64_t part = 0;
+            for (std::size_t i = 0; i + 8 <= b.size; i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, b.data + i, 8);
+                part += word;
+            }
+            sum.fetch_add(part, std::memory_order_relaxed);
+        },
+        threads);
+    return sum.load();
+}
+
+}  // namespace ft::bench
