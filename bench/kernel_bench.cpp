@@ -39,25 +39,40 @@ FT_KERNEL("BenchMaskAbsDiffTexels") {
                   : ft::Color{std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), 1.0f});
 }
 
-// Two passes that the compiler turns into vector code: the byte-wise
-// difference, then the mask and the opaque alpha texel by texel.
+// Four texels at a time in one pass, in vector code on every target: the
+// byte-wise difference, kept where the mask's alpha is 0, made opaque.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+using Words4 = std::uint32_t __attribute__((vector_size(16)));
+
 FT_KERNEL_ROWS("BenchMaskAbsDiffRows", {"shown"}, {"goal"}, {"mask"}, {"result", true}) {
-    const std::uint8_t* __restrict a = row.in(0);
-    const std::uint8_t* __restrict b = row.in(1);
-    const std::uint8_t* __restrict m = row.in(2);
-    std::uint8_t* __restrict out = row.out(3);
-    const std::size_t bytes = static_cast<std::size_t>(row.count) * 4;
-    for (std::size_t i = 0; i < bytes; ++i) {
-        out[i] = static_cast<std::uint8_t>(a[i] > b[i] ? a[i] - b[i] : b[i] - a[i]);
+    const std::uint8_t* a = row.in(0);
+    const std::uint8_t* b = row.in(1);
+    const std::uint8_t* m = row.in(2);
+    std::uint8_t* out = row.out(3);
+    const Words4 opaque = {0xff000000u, 0xff000000u, 0xff000000u, 0xff000000u};
+    int t = 0;
+    for (; t + 4 <= row.count; t += 4) {
+        Bytes16 x;
+        Bytes16 y;
+        Words4 mask;
+        std::memcpy(&x, a + t * 4, 16);
+        std::memcpy(&y, b + t * 4, 16);
+        std::memcpy(&mask, m + t * 4, 16);
+        const Bytes16 greater = reinterpret_cast<Bytes16>(x > y);
+        const Words4 diff = reinterpret_cast<Words4>(((x - y) & greater) | ((y - x) & ~greater));
+        const Words4 open = reinterpret_cast<Words4>((mask >> 24) == 0);
+        const Words4 texels = (diff & open) | opaque;
+        std::memcpy(out + t * 4, &texels, 16);
     }
-    const std::uint8_t opaque[4] = {0, 0, 0, 255};
-    std::uint32_t alpha;
-    std::memcpy(&alpha, opaque, 4);
-    for (std::size_t i = 0; i < bytes; i += 4) {
-        std::uint32_t texel;
-        std::memcpy(&texel, out + i, 4);
-        texel = (m[i + 3] != 0 ? 0u : texel) | alpha;
-        std::memcpy(out + i, &texel, 4);
+    for (int i = t * 4; i < row.count * 4; i += 4) {
+        const bool revealed = m[i + 3] != 0;
+        for (int c = 0; c < 3; ++c) {
+            out[i + c] = revealed
+                             ? 0
+                             : static_cast<std::uint8_t>(a[i + c] > b[i + c] ? a[i + c] - b[i + c]
+                                                                             : b[i + c] - a[i + c]);
+        }
+        out[i + 3] = 255;
     }
 }
 

@@ -35,11 +35,22 @@ inline std::uint64_t streamRead(std::initializer_list<const std::vector<std::uin
         static_cast<long long>(blocks.size()),
         [&](long long item) {
             const Block b = blocks[static_cast<std::size_t>(item)];
-            std::uint64_t part = 0;
-            for (std::size_t i = 0; i + 8 <= b.size; i += 8) {
-                std::uint64_t word;
-                std::memcpy(&word, b.data + i, 8);
-                part += word;
+            // Four independent vector sums: a read the processor streams at
+            // full speed, in cache or from memory.
+            using Words = std::uint64_t __attribute__((vector_size(16)));
+            Words lanes[4] = {};
+            std::size_t i = 0;
+            for (; i + 64 <= b.size; i += 64) {
+                for (int l = 0; l < 4; ++l) {
+                    Words w;
+                    std::memcpy(&w, b.data + i + 16 * l, 16);
+                    lanes[l] += w;
+                }
+            }
+            const Words all = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+            std::uint64_t part = all[0] + all[1];
+            for (; i < b.size; ++i) {
+                part += b.data[i];
             }
             sum.fetch_add(part, std::memory_order_relaxed);
         },
