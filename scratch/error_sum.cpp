@@ -16,6 +16,7 @@
 #include "scratch/error_sum.h"
 
 #include "platform/parallel.h"
+#include "scratch/wide_vectors.h"
 
 #include <algorithm>
 #include <array>
@@ -44,22 +45,6 @@ constexpr std::size_t kChunk = std::size_t{1} << 14;
         out[i] = std::sqrt((r * r + g * g) + b * b);
     }
 }
-
-// Chosen once when the program loads; left out of sanitizer builds, whose
-// run-time is not ready that early.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FT_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define FT_SANITIZED 1
-#endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(FT_SANITIZED)
-#define FT_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define FT_WIDE_VECTORS
-#endif
 
 // The sum of `count` roots added in lanes: exact for up to kExactTexels.
 FT_WIDE_VECTORS double exactSum(const std::uint8_t* rgba, std::size_t count) {

@@ -34,6 +34,9 @@ constexpr long long kChunksPerThread = 8;
 // How long the caller spins for helpers still on their last chunk before it
 // sleeps: about as long as a wake-up costs.
 constexpr std::chrono::microseconds kSpin{50};
+// After that it yields its core, which a helper that lost its core may be
+// waiting for, and only sleeps once this has gone by.
+constexpr std::chrono::microseconds kSleepAfter{2000};
 // A pass over less than this many bytes is not worth another thread: one
 // core streams it in about the time it takes to wake one.
 constexpr std::size_t kBytesPerThread = std::size_t{2} << 20;
@@ -123,14 +126,19 @@ struct WorkerPool::State {
 
     // Until every worker that joined is out of the batch.
     void waitForHelpers() {
-        const auto until = std::chrono::steady_clock::now() + kSpin;
+        const auto start = std::chrono::steady_clock::now();
         while (busy.load(std::memory_order_acquire) != 0) {
-            if (std::chrono::steady_clock::now() >= until) {
+            const auto waited = std::chrono::steady_clock::now() - start;
+            if (waited >= kSleepAfter) {
                 std::unique_lock lock(mutex);
                 done.wait(lock, [&] { return busy.load(std::memory_order_acquire) == 0; });
                 return;
             }
-            relax();
+            if (waited >= kSpin) {
+                std::this_thread::yield();  // a helper queued on this core may run
+            } else {
+                relax();
+            }
         }
     }
 };

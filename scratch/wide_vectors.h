@@ -1,0 +1,20 @@
+// Loops over texels built twice, for AVX2 and for the plain x86-64 the
+// program is built for; which one runs is chosen once when the program
+// loads. Left out of sanitizer builds, whose run-time is not ready that
+// early, and off x86-64. Vector types of 32 bytes are split in two halves
+// where AVX2 is missing, so one source serves both.
+#pragma once
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FT_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FT_SANITIZED 1
+#endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(FT_SANITIZED)
+#define FT_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define FT_WIDE_VECTORS
+#endif
