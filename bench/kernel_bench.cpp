@@ -58,8 +58,9 @@ FT_KERNEL_ROWS("BenchMaskAbsDiffRows", {"shown"}, {"goal"}, {"mask"}, {"result",
         std::memcpy(&x, a + t * 4, 16);
         std::memcpy(&y, b + t * 4, 16);
         std::memcpy(&mask, m + t * 4, 16);
-        const Bytes16 greater = reinterpret_cast<Bytes16>(x > y);
-        const Words4 diff = reinterpret_cast<Words4>(((x - y) & greater) | ((y - x) & ~greater));
+        // The larger less the smaller of each byte: a maximum, a minimum, a
+        // subtraction.
+        const Words4 diff = reinterpret_cast<Words4>((x > y ? x : y) - (x > y ? y : x));
         const Words4 open = reinterpret_cast<Words4>((mask >> 24) == 0);
         const Words4 texels = (diff & open) | opaque;
         std::memcpy(out + t * 4, &texels, 16);

@@ -32,8 +32,9 @@ FT_WIDE_VECTORS void outMaskAbsDiff(const std::uint8_t* src, const std::uint8_t*
         std::memcpy(&a, src + t * 4, 32);
         std::memcpy(&b, dst + t * 4, 32);
         std::memcpy(&m, mask + t * 4, 32);
-        const Bytes32 greater = reinterpret_cast<Bytes32>(a > b);
-        const Bytes32 diff = ((a - b) & greater) | ((b - a) & ~greater);
+        // The larger less the smaller of each byte: a maximum, a minimum, a
+        // subtraction.
+        const Bytes32 diff = (a > b ? a : b) - (a > b ? b : a);
         // Each half in 16-bit lanes; the open share of a texel is in all
         // of its colour lanes, 255 in its alpha lane.
         const Lanes16 alpha = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
