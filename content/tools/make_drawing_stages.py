@@ -52,6 +52,10 @@ VIDEO_FRAMES = 120
 
 # Screen-shape code -> the screen the scripts are written for.
 SHAPES = {"18_10": (2000, 1000), "16_9": (1920, 1080), "4_3": (1024, 768)}
+# Screen-shape code -> width to height of the narrowest screen the layout fits,
+# where it is narrower than the scripts' screen: the 18:10 variants serve
+# every screen wider than 1.8 (1800x1000 itself counts as 16:9).
+NARROWEST = {"18_10": 1.8}
 
 INK = "#4A4F86"
 BACKGROUND = "#FFF4DC"
@@ -277,7 +281,7 @@ def shaped(base, shape):
 
 def half_width(shape):
     w, h = SHAPES[shape]
-    return CAMERA_SIZE * w / h
+    return CAMERA_SIZE * NARROWEST.get(shape, w / h)
 
 
 def world(texel, size):

@@ -104,13 +104,21 @@ class Slide:
 @dataclass
 class Shape:
     """A screen-shape variant: its code, the screen its scripts are written
-    for, and the half width of the camera's view there."""
+    for, and the width to height of the narrowest screen it is laid out for
+    (by default the scripts' own)."""
     code: str
     screen: tuple
+    narrowest: float = 0.0
+
+    @property
+    def screen_half_width(self):
+        """The half width of the camera's view on the scripts' screen."""
+        return CAMERA_SIZE * self.screen[0] / self.screen[1]
 
     @property
     def half_width(self):
-        return CAMERA_SIZE * self.screen[0] / self.screen[1]
+        """The half width of the view the layout keeps on screen."""
+        return CAMERA_SIZE * self.narrowest if self.narrowest else self.screen_half_width
 
     @property
     def squeeze(self):
@@ -120,8 +128,12 @@ class Shape:
 
 
 # Every stage, count, loading and take-turn scene exists once per shape,
-# generated from the one description below, as "NAME.CODE".
-SHAPES = [Shape("18_10", (2000, 1000)), Shape("16_9", (1920, 1080)), Shape("4_3", (1024, 768))]
+# generated from the one description below, as "NAME.CODE". The 18:10
+# variants serve every screen wider than 1.8 (1800x1000 itself counts as 16:9,
+# flow/scene_shape.h), so their scenery keeps within a view 1.8 times as wide
+# as high; their scripts play on 2000x1000.
+SHAPES = [Shape("18_10", (2000, 1000), narrowest=1.8), Shape("16_9", (1920, 1080)),
+          Shape("4_3", (1024, 768))]
 
 
 # --- The categories -------------------------------------------------------------
@@ -533,7 +545,7 @@ def stage_scene(stage, shape):
     objects = [
         camera(stage.background),
         # The stage collider that every touch ray meets.
-        obj("Board", [comp("BoxCollider", size=[float_text(2 * shape.half_width), 10, 1])]),
+        obj("Board", [comp("BoxCollider", size=[float_text(2 * shape.screen_half_width), 10, 1])]),
         *scenery(shape),
         obj("Track"),
         *[track(f"Stroke{i + 1}", ([s.waypoints[0]] if isinstance(s, Straight) else []) + p)

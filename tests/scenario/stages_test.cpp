@@ -13,6 +13,7 @@
 #include "engine/store/settings_store.h"
 #include "records/settings_keys.h"
 #include "tests/scenario/game_run.h"
+#include "tests/scenario/scene_checks.h"
 
 namespace ft::scenario {
 namespace {
@@ -199,6 +200,22 @@ struct Shape {
     const char* logged;
 };
 using CategoryRun = std::tuple<const char*, Shape>;
+
+// The 18:10 variants serve every screen wider than 1.8 (a 1.8 screen itself
+// gets the 16:9 ones): on one just wider, everything they draw is on screen.
+TEST_F(TracingStages, The18By10VariantsFitTheNarrowestScreenTheyServe) {
+    for (const std::string base :
+         {"StageStraight1", "StageStraight2", "StageStraight3", "StageDiagonal1", "StageDiagonal2",
+          "StageDiagonal3", "StageCurve1", "StageCurve2", "StageCurve3", "StageSlide",
+          "MainStageCircle", "MainStageRub", "MainStageFive", "Coloring", "Main", "Main2"}) {
+        const std::string scene = base + ".18_10";
+        SCOPED_TRACE(scene);
+        const GameRun run = play(scene, "", 3, {"--size", "1810x1000"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.activeScene(), scene);
+        EXPECT_EQ(offScreen(run.scene, 1810, 1000), "");
+    }
+}
 
 class CategoryFromTheMenu : public GameSession,
                             public ::testing::WithParamInterface<CategoryRun> {};
