@@ -60,6 +60,7 @@ struct UiDrawState {
     std::vector<std::unique_ptr<RendererCache>> caches;
     std::set<std::string> reported;
     bool shutdownHooked = false;
+    InterfaceOrder order;
 };
 
 void reportOnce(UiDrawState& state, const std::string& message) {
@@ -232,7 +233,8 @@ void drawInterface(SDL_Renderer* renderer, int screenW, int screenH) {
     const Mapping map{layoutH, static_cast<float>(screenW) / layoutW,
                       static_cast<float>(screenH) / layoutH};
 
-    for (const InterfaceObject& item : interfaceObjects(*engine)) {
+    state.order.update(*engine);
+    for (const InterfaceObject& item : state.order.objects()) {
         const RectTransform* transform = item.object->getComponent<RectTransform>();
         if (!transform) {
             continue;

@@ -11,6 +11,7 @@
 // Also the order and the state the drawing and the interface input share.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/ref.h"
@@ -47,11 +48,26 @@ struct InterfaceObject {
     GameObject* object = nullptr;
 };
 
-// The objects under the active, enabled canvases of `engine`, in draw order:
-// canvases by ascending sortingOrder (equal ones in scene and object order),
-// each canvas object first, then its active descendants depth-first. A
-// canvas inside another one is drawn as a canvas of its own.
-std::vector<InterfaceObject> interfaceObjects(Engine& engine);
+// The objects under the active, enabled canvases of an engine, in draw
+// order: canvases by ascending sortingOrder (equal ones in scene and object
+// order), each canvas object first, then its active descendants depth-first.
+// A canvas inside another one is drawn as a canvas of its own. The lists are
+// kept between updates, so a steady frame allocates nothing.
+class InterfaceOrder {
+public:
+    // Works the order out again for what `engine` holds now.
+    void update(Engine& engine);
+    const std::vector<InterfaceObject>& objects() const { return objects_; }
+
+private:
+    struct Root {
+        int sortingOrder = 0;
+        std::size_t at = 0;  // place in stable order, for equal sortingOrders
+        const Canvas* canvas = nullptr;
+    };
+    std::vector<Root> roots_;
+    std::vector<InterfaceObject> objects_;
+};
 
 // The graphic a button or toggle is pressed through and shows its state on:
 // its targetGraphic, or, while none is assigned, the Image on its own

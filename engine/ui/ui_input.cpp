@@ -2,8 +2,10 @@
 // components run, gives a press that begins over the topmost interactable
 // button or toggle to that element (so no world drag starts), follows it
 // while held, and clicks on a release over the same element.
+#include <algorithm>
 #include <cstddef>
-#include <unordered_map>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -23,6 +25,16 @@ public:
 
 namespace {
 
+// What the input step works through, kept between frames (see UiPointer).
+struct Frame {
+    engine::InterfaceOrder order;
+    // Each drawn object with its place in the draw order, by object, so the
+    // first place of an object is found by a binary search.
+    std::vector<std::pair<const GameObject*, std::size_t>> drawIndex;
+    std::vector<Button*> buttons;
+    std::vector<Component*> elements;  // buttons and toggles on the canvases
+};
+
 // Per engine: the press the interface holds, and the button last clicked.
 struct UiPointer {
     Ref<Component> holder;  // the Button or Toggle the press began over
@@ -33,6 +45,7 @@ struct UiPointer {
     // lifted leaves the pointer where it was, still: that is no hover.
     bool hovering = false;
     Vec2 lastPosition{0.0f, 0.0f};
+    Frame frame;
 };
 
 bool interactable(const Component& c) {
@@ -77,17 +90,15 @@ bool over(const Component& c, Vec2 point) {
     return rect && hit->activeInHierarchy() && rect->contains(point);
 }
 
-struct Frame {
-    std::vector<engine::InterfaceObject> order;
-    std::vector<Button*> buttons;
-    std::vector<Component*> elements;  // buttons and toggles on the canvases
-};
-
-Frame gather(engine::Engine& e) {
-    Frame f;
-    f.order = engine::interfaceObjects(e);
-    for (const engine::InterfaceObject& item : f.order) {
-        for (const auto& c : item.object->components()) {
+void gather(engine::Engine& e, Frame& f) {
+    f.order.update(e);
+    f.drawIndex.clear();
+    f.buttons.clear();
+    f.elements.clear();
+    const std::vector<engine::InterfaceObject>& objects = f.order.objects();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        f.drawIndex.emplace_back(objects[i].object, i);
+        for (const auto& c : objects[i].object->components()) {
             if (auto* b = dynamic_cast<Button*>(c.get())) {
                 f.buttons.push_back(b);
                 f.elements.push_back(b);
@@ -96,29 +107,37 @@ Frame gather(engine::Engine& e) {
             }
         }
     }
-    return f;
+    std::sort(f.drawIndex.begin(), f.drawIndex.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? std::less<const GameObject*>()(a.first, b.first)
+                                  : a.second < b.second;
+    });
+}
+
+// The first place of `object` in the draw order, or nullptr when it is not drawn.
+const std::size_t* drawnAt(const Frame& f, const GameObject* object) {
+    auto at = std::lower_bound(f.drawIndex.begin(), f.drawIndex.end(), object,
+                               [](const auto& entry, const GameObject* o) {
+                                   return std::less<const GameObject*>()(entry.first, o);
+                               });
+    return at != f.drawIndex.end() && at->first == object ? &at->second : nullptr;
 }
 
 // The element a press at `point` goes to: of those it is over, the one whose
 // graphic is drawn last (later components of one object win ties).
 Component* topmost(const Frame& f, Vec2 point) {
-    std::unordered_map<const GameObject*, std::size_t> drawIndex;
-    for (std::size_t i = 0; i < f.order.size(); ++i) {
-        drawIndex.emplace(f.order[i].object, i);
-    }
     Component* best = nullptr;
     std::size_t bestIndex = 0;
     for (Component* c : f.elements) {
         if (!over(*c, point)) {
             continue;
         }
-        auto drawn = drawIndex.find(hitObjectOf(*c));
-        if (drawn == drawIndex.end()) {
+        const std::size_t* drawn = drawnAt(f, hitObjectOf(*c));
+        if (!drawn) {
             continue;  // its graphic is not on a canvas that draws
         }
-        if (!best || drawn->second >= bestIndex) {
+        if (!best || *drawn >= bestIndex) {
             best = c;
-            bestIndex = drawn->second;
+            bestIndex = *drawn;
         }
     }
     return best;
@@ -135,7 +154,8 @@ void release(UiPointer& state) {
 void beforeFrame(engine::Engine& e) {
     UiPointer& state = e.service<UiPointer>();
     const Pointer& p = e.input().pointer();
-    const Frame f = gather(e);
+    Frame& f = state.frame;
+    gather(e, f);
     state.takenNow = false;
 
     if (p.pressed) {

@@ -142,26 +142,33 @@ bool RectTransform::contains(Vec2 p) const {
 
 namespace engine {
 
-std::vector<InterfaceObject> interfaceObjects(Engine& engine) {
-    std::vector<const Canvas*> canvases;
-    for (const auto& scene : engine.world().scenes()) {
-        for (const auto& object : scene->objects()) {
-            if (!object->activeInHierarchy() || object->destroyPending()) {
-                continue;
-            }
-            if (const Canvas* c = object->getComponent<Canvas>(); c && c->enabled()) {
-                canvases.push_back(c);
-            }
+namespace {
+
+bool isCanvas(const Component& c) {
+    return dynamic_cast<const Canvas*>(&c) != nullptr;
+}
+
+}  // namespace
+
+void InterfaceOrder::update(Engine& engine) {
+    roots_.clear();
+    for (Component* c : engine.world().kept(&isCanvas)) {
+        const GameObject& object = c->gameObject();
+        // An object's first canvas decides whether it is drawn as one.
+        const Canvas* canvas = object.getComponent<Canvas>();
+        if (canvas != c || !object.activeInHierarchy() || object.destroyPending() ||
+            !canvas->enabled()) {
+            continue;
         }
+        roots_.push_back({canvas->sortingOrder, roots_.size(), canvas});
     }
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
+    std::sort(roots_.begin(), roots_.end(), [](const Root& a, const Root& b) {
+        return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.at < b.at;
     });
-    std::vector<InterfaceObject> out;
-    for (const Canvas* c : canvases) {
-        collect(*c, c->gameObject(), true, out);
+    objects_.clear();
+    for (const Root& root : roots_) {
+        collect(*root.canvas, root.canvas->gameObject(), true, objects_);
     }
-    return out;
 }
 
 }  // namespace engine
