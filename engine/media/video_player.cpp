@@ -27,6 +27,7 @@ constexpr float kPixelsPerUnit = 100.0f;
 // The players of one engine, in the order they were first enabled.
 struct VideoPlayers {
     std::vector<Ref<VideoPlayer>> players;
+    std::vector<Ref<VideoPlayer>> advancing;  // kept between frames: no allocation each frame
 };
 
 }  // namespace
@@ -68,16 +69,19 @@ std::int64_t frameAt(const VideoClip& clip, double seconds) {
 }
 
 void advanceAll(engine::Engine& e) {
-    auto& list = e.service<VideoPlayers>().players;
+    VideoPlayers& players = e.service<VideoPlayers>();
+    auto& list = players.players;
     std::erase_if(list, [](const Ref<VideoPlayer>& p) { return !p.alive(); });
     // A copy: end-event handlers may enable players or load scenes.
-    const std::vector<Ref<VideoPlayer>> now = list;
+    auto& now = players.advancing;
+    now.assign(list.begin(), list.end());
     for (const Ref<VideoPlayer>& p : now) {
         VideoPlayer* player = p.get();
         if (player && player->isActiveAndEnabled()) {
             VideoPlayerAccess::advance(*player, e.now());
         }
     }
+    now.clear();
 }
 
 [[maybe_unused]] const bool attached = engine::registerPlugin(
