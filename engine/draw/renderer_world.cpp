@@ -97,8 +97,30 @@ struct Drawable {
     SpriteRenderer* sprite = nullptr;
     PolylineRenderer* line = nullptr;
     int order = 0;
-    float z = 0.0f;
+    float z = 0.0f;      // never NaN (see sortDepth), so the sort's order is a true one
+    std::size_t at = 0;  // place in scene order, for ties
 };
+
+// A depth the draw order can sort by: one that is no number sits at 0.
+float sortDepth(float z) {
+    return std::isnan(z) ? 0.0f : z;
+}
+
+// A straight piece of a polyline.
+struct Segment {
+    Vec2 from;
+    Vec2 dir;
+    Vec2 normal;  // half the width long
+    float length;
+};
+
+bool isDrawn(const Component& c) {
+    return dynamic_cast<const SpriteRenderer*>(&c) || dynamic_cast<const PolylineRenderer*>(&c);
+}
+
+bool isMask(const Component& c) {
+    return dynamic_cast<const SpriteMask*>(&c) != nullptr;
+}
 
 float lineDepth(const PolylineRenderer& line) {
     double sum = 0.0;
@@ -138,6 +160,15 @@ struct WorldPainter::State {
     SdlTexture cpuLayer;
     std::vector<std::uint8_t> cpuCoverage;
     std::vector<std::uint8_t> scratch;
+    // What a frame works through, kept between frames so a steady drawn
+    // frame allocates nothing once they have room.
+    std::vector<Component*> found;
+    std::vector<Drawable> drawables;
+    std::vector<SpriteMask*> liveMasks;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::vector<Segment> segments;
+    std::vector<std::optional<Vec2>> miters;
     // Renderers whose failure was logged already: one line each, not one a frame.
     std::set<std::string> reported;
 
@@ -480,8 +511,8 @@ void WorldPainter::State::drawLine(const PolylineRenderer& line, const View& vie
     }
     const SDL_Color colour{channelToByte(line.color.r), channelToByte(line.color.g),
                            channelToByte(line.color.b), channelToByte(line.color.a)};
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+    vertices.clear();
+    indices.clear();
     // A quad from a to b, its ends pushed out by their own offsets (the
     // segment's normal, or the miter where it meets the next segment).
     auto quad = [&](Vec2 a, Vec2 b, Vec2 atA, Vec2 atB) {
@@ -493,13 +524,7 @@ void WorldPainter::State::drawLine(const PolylineRenderer& line, const View& vie
             indices.push_back(first + k);
         }
     };
-    struct Segment {
-        Vec2 from;
-        Vec2 dir;
-        Vec2 normal;  // half the width long
-        float length;
-    };
-    std::vector<Segment> segments;
+    segments.clear();
     for (std::size_t i = 1; i < points.size(); ++i) {
         const Vec2 p(points[i - 1]);
         const Vec2 q(points[i]);
@@ -511,7 +536,7 @@ void WorldPainter::State::drawLine(const PolylineRenderer& line, const View& vie
     }
     // Where two segments meet, their quads share a miter edge so a bend
     // leaves no notch; turns sharper than 120 degrees keep square ends.
-    std::vector<std::optional<Vec2>> miters(segments.size());
+    miters.assign(segments.size(), std::nullopt);
     for (std::size_t j = 0; j + 1 < segments.size(); ++j) {
         const Vec2 sum = segments[j].normal + segments[j + 1].normal;
         const float sumLength = glm::length(sum);
@@ -596,12 +621,11 @@ bool WorldPainter::draw(int screenW, int screenH) {
                   (upperRight.y - lowerLeft.y) / static_cast<float>(screenH)};
 
     // Scene order of sprites and lines together, then the draw order.
-    std::vector<Drawable> drawables;
+    std::vector<Drawable>& drawables = s.drawables;
+    drawables.clear();
     bool anyMasked = false;
-    for (Component* c : scenes::findAllComponents([](const Component& x) {
-             return dynamic_cast<const SpriteRenderer*>(&x) ||
-                    dynamic_cast<const PolylineRenderer*>(&x);
-         })) {
+    scenes::findAllComponents(&isDrawn, s.found);
+    for (Component* c : s.found) {
         if (!c->enabled()) {
             continue;
         }
@@ -616,26 +640,35 @@ bool WorldPainter::draw(int screenW, int screenH) {
             }
             d.sprite = sr;
             d.order = sr->sortingOrder;
-            d.z = sr->gameObject().position().z;
+            d.z = sortDepth(sr->gameObject().position().z);
             anyMasked = anyMasked || sr->interaction() != MaskInteraction::None;
         } else {
             auto* line = static_cast<PolylineRenderer*>(c);
             d.line = line;
             d.order = line->sortingOrder;
-            d.z = lineDepth(*line);
+            d.z = sortDepth(lineDepth(*line));
         }
+        d.at = drawables.size();
         drawables.push_back(d);
     }
-    std::stable_sort(drawables.begin(), drawables.end(), [](const Drawable& a, const Drawable& b) {
+    // A plain sort with scene order deciding ties keeps equal ones in scene
+    // order, as a stable sort would, without its buffer.
+    std::sort(drawables.begin(), drawables.end(), [](const Drawable& a, const Drawable& b) {
         if (a.order != b.order) {
             return a.order < b.order;
         }
-        return a.z > b.z;  // far (larger z, the camera looks along +z) first
+        if (a.z != b.z) {
+            return a.z > b.z;  // far (larger z, the camera looks along +z) first
+        }
+        return a.at < b.at;
     });
 
     if (anyMasked) {
-        std::vector<SpriteMask*> masks;
-        for (SpriteMask* m : scenes::findAll<SpriteMask>()) {
+        std::vector<SpriteMask*>& masks = s.liveMasks;
+        masks.clear();
+        scenes::findAllComponents(&isMask, s.found);
+        for (Component* c : s.found) {
+            auto* m = static_cast<SpriteMask*>(c);
             if (m->enabled() && m->sprite.alive() && m->sprite->textureRef().alive()) {
                 masks.push_back(m);
             }
