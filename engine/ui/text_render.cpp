@@ -255,11 +255,21 @@ std::shared_ptr<const TextImage> TextRasteriser::compose(std::vector<Shaped>& ru
 
 std::shared_ptr<const TextImage> TextRasteriser::render(std::string_view text,
                                                         const TextStyle& style) {
-    ImageKey key{std::string(text), style.family, style.size, packColor(style.color)};
-    if (auto it = images_.find(key); it != images_.end()) {
+    return render(text, style.family, style.size, style.color);
+}
+
+std::shared_ptr<const TextImage> TextRasteriser::render(std::string_view text,
+                                                        std::string_view family, int size,
+                                                        Color color) {
+    const std::uint32_t packed = packColor(color);
+    if (auto it = images_.find(std::tuple<std::string_view, std::string_view, int, std::uint32_t>(
+            text, family, size, packed));
+        it != images_.end()) {
         uses_.splice(uses_.begin(), uses_, it->second.use);
         return it->second.image;
     }
+    const TextStyle style{std::string(family), size, color};
+    ImageKey key{std::string(text), style.family, size, packed};
     std::vector<Shaped> runs = shape(text, style, true);
     std::shared_ptr<const TextImage> image = compose(runs, style);
     uses_.push_front(key);
@@ -272,7 +282,7 @@ std::shared_ptr<const TextImage> TextRasteriser::render(std::string_view text,
 }
 
 std::shared_ptr<const TextImage> TextRasteriser::render(const Text& label) {
-    return render(label.text, TextStyle{label.font, label.fontSize, label.color});
+    return render(label.text, label.font, label.fontSize, label.color);
 }
 
 namespace {

@@ -68,6 +68,10 @@ public:
     // FontError when a run's script has no installed face (the message names
     // the package to install) and std::invalid_argument for a bad size.
     std::shared_ptr<const TextImage> render(std::string_view text, const TextStyle& style);
+    // The same, with the style in pieces: a label drawn again with the same
+    // text and style is found in the cache without copying either string.
+    std::shared_ptr<const TextImage> render(std::string_view text, std::string_view family,
+                                            int size, Color color);
     std::shared_ptr<const TextImage> render(const Text& label);
 
     // How `text` is split and placed, without the pixels.
@@ -100,7 +104,9 @@ private:
     // Per script and family: the face, or the error to repeat.
     std::map<std::pair<Script, std::string>, FontFace> faces_;
     std::map<std::pair<Script, std::string>, std::string> faceErrors_;
-    std::map<ImageKey, CachedImage> images_;
+    // Looked up by views of the text and family (std::less<>), so a cached
+    // image is found without making the key's strings.
+    std::map<ImageKey, CachedImage, std::less<>> images_;
     std::list<ImageKey> uses_;  // most recent first
 };
 

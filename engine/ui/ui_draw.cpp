@@ -194,7 +194,7 @@ void drawLabel(SDL_Renderer* renderer, RendererCache& cache, const Mapping& map,
                              : std::clamp(static_cast<int>(std::lround(shownSize)),
                                           TextRasteriser::kMinSize, TextRasteriser::kMaxSize);
     const std::shared_ptr<const TextImage> image =
-        text.render(label.text, TextStyle{label.font, size, label.color});
+        text.render(label.text, label.font, size, label.color);
     if (image->width <= 0 || image->height <= 0) {
         return;
     }
