@@ -1,4 +1,6 @@
 // Buttons: clicks, and the state sprites they show on their target graphic.
+#include "engine/core/engine.h"
+#include "engine/core/world.h"
 #include "engine/ui/ui_draw.h"
 #include "platform/kind.h"
 #include "platform/log.h"
@@ -68,6 +70,30 @@ Ref<Sprite> Button::stateSprite() const {
 }
 
 namespace engine {
+namespace {
+
+bool isButton(const Component& c) {
+    return dynamic_cast<const Button*>(&c) != nullptr;
+}
+
+bool isToggle(const Component& c) {
+    return dynamic_cast<const Toggle*>(&c) != nullptr;
+}
+
+// The active, enabled components `match` takes, in scene order, straight
+// from the world's kept list: images are asked about every drawn frame, and
+// a list made per question would allocate each time.
+template <class T, class Fn>
+void forEachActive(ComponentMatch match, Fn&& fn) {
+    for (Component* c : Engine::current().world().kept(match)) {
+        if (c->isActiveAndEnabled() && !c->gameObject().destroyPending() &&
+            !fn(static_cast<T&>(*c))) {
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 Image* pressGraphic(const Ref<Image>& targetGraphic, const Component& owner) {
     if (targetGraphic.assigned()) {
@@ -77,24 +103,27 @@ Image* pressGraphic(const Ref<Image>& targetGraphic, const Component& owner) {
 }
 
 Ref<Sprite> shownSprite(const Image& image) {
-    for (Button* b : scenes::findAll<Button>()) {
-        if (b->isActiveAndEnabled() && pressGraphic(b->targetGraphic, *b) == &image) {
-            if (Ref<Sprite> state = b->stateSprite()) {
-                return state;
-            }
-            break;
+    Ref<Sprite> shown = image.sprite;
+    // The first button that targets the image decides.
+    forEachActive<Button>(&isButton, [&](Button& b) {
+        if (pressGraphic(b.targetGraphic, b) != &image) {
+            return true;
         }
-    }
-    return image.sprite;
+        if (Ref<Sprite> state = b.stateSprite()) {
+            shown = state;
+        }
+        return false;
+    });
+    return shown;
 }
 
 bool imageShown(const Image& image) {
-    for (Toggle* t : scenes::findAll<Toggle>()) {
-        if (!t->isOn && t->isActiveAndEnabled() && t->graphic.get() == &image) {
-            return false;
-        }
-    }
-    return true;
+    bool shown = true;
+    forEachActive<Toggle>(&isToggle, [&](Toggle& t) {
+        shown = t.isOn || t.graphic.get() != &image;
+        return shown;
+    });
+    return shown;
 }
 
 }  // namespace engine
