@@ -4,8 +4,10 @@
 // failures are logged once.
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ui/text_render.h"
 #include "engine/ui/ui_draw.h"
@@ -125,6 +127,49 @@ TEST_F(UiDraw, CanvasesStackBySortingOrderAndSiblingsByHierarchy) {
     EXPECT_EQ(at(25, 250), kRed);  // the parent under its child
     EXPECT_EQ(at(75, 250), kBlue);
     EXPECT_EQ(at(125, 250), kGreen);  // a later sibling over the earlier one's child
+}
+
+TEST_F(UiDraw, TheStackFollowsCanvasesMadeReorderedAndSwitchedOffBetweenFrames) {
+    // The interface keeps its lists from frame to frame: each change must
+    // still show in the next frame's stack.
+    GameObject& first = canvas("First", 0);
+    plain(first, "Red", {0, 0}, {100, 100}, {1, 0, 0, 1});
+    GameObject* second = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        Rgba shown;
+    };
+    const std::vector<Step> steps = {
+        {"one canvas", [] {}, kRed},
+        {"an equal canvas made later goes on top",
+         [&] {
+             second = &canvas("Second", 0);
+             plain(*second, "Green", {0, 0}, {100, 100}, {0, 1, 0, 1});
+         },
+         kGreen},
+        {"a raised sorting order", [&] { first.getComponent<Canvas>()->sortingOrder = 1; }, kRed},
+        {"the top canvas's object switched off", [&] { first.setActive(false); }, kGreen},
+        {"the top canvas switched off instead",
+         [&] {
+             first.setActive(true);
+             first.getComponent<Canvas>()->setEnabled(false);
+         },
+         kGreen},
+        {"the other canvas destroyed",
+         [&] {
+             first.getComponent<Canvas>()->setEnabled(true);
+             second->destroy();
+         },
+         kRed},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        engine().runFrame();
+        draw();
+        EXPECT_EQ(at(50, 50), step.shown);
+    }
 }
 
 TEST_F(UiDraw, SpritesAreUprightCroppedToTheirRectangleAndTinted) {
