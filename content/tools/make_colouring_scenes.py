@@ -31,8 +31,8 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from make_drawing_art import (WORLD_DETAIL, cloud, flower, hex_colour, scaled,  # noqa: E402
-                              sprite_path, sun, world_sprite)
+from make_drawing_art import (UI_DETAIL, WORLD_DETAIL, cloud, flower, hex_colour,  # noqa: E402
+                              scaled, sprite_path, sun, world_sprite)
 from make_screens import TOUCH, image, rect, text, ui_point  # noqa: E402
 from make_screens import canvas as ui_canvas  # noqa: E402
 from make_stages import (REWARD_SECONDS, comp, float_text, hint_hand, music, obj,  # noqa: E402
@@ -271,8 +271,9 @@ def shadow_of(shade_fn):
     return lambda x, y: grey if shade_fn(x, y) is not None else None
 
 
-def art_files():
-    """(path under content, width, height, shade) of every picture."""
+def world_art():
+    """(path under content, width, height, shade) of the pictures only the
+    world shows, in pixels at PIXELS_PER_UNIT."""
     files = []
     for p in PICTURES:
         for r in p.regions:
@@ -283,6 +284,21 @@ def art_files():
         w, h = round((x1 - x0) * PIXELS_PER_UNIT), round((y1 - y0) * PIXELS_PER_UNIT)
         files.append((f"{ART}/{p.name}-outline.png", w, h,
                       outline_shade(p, PIXELS_PER_UNIT, (x0, y0))))
+    files.append((f"{ART}/swatch.png", 125, 125, swatch_shade))
+    files.append((f"{ART}/palette.png", 190, 940, palette_shade))
+    # The shadows of the pictures make_drawing_art.py draws.
+    files += [(f"{ART}/{name}-shadow.png", w, h, shadow_of(shade_fn))
+              for name, w, h, shade_fn in (("sun", 200, 200, sun), ("flower", 160, 160, flower),
+                                           ("cloud", 240, 140, cloud))]
+    return files
+
+
+def thumb_art():
+    """(path under content, width, height, shade) of the pictures on the
+    picture screen's cards, THUMB pixels square; the done pictures and the
+    shadows are the matching scenes' pieces and places too."""
+    files = []
+    for p in PICTURES:
         scale, origin = thumb_frame(p)
         files.append((f"{ART}/{p.name}-done.png", THUMB, THUMB,
                       filled_shade(p, scale, origin, lambda r: hex_colour(r.colour))))
@@ -290,12 +306,28 @@ def art_files():
                       filled_shade(p, scale, origin, lambda r: hex_colour("#FFFFFF"))))
         files.append((f"{ART}/{p.name}-shadow.png", THUMB, THUMB,
                       shadow_of(filled_shade(p, scale, origin, lambda r: hex_colour("#FFFFFF")))))
-    files.append((f"{ART}/swatch.png", 125, 125, swatch_shade))
-    files.append((f"{ART}/palette.png", 190, 940, palette_shade))
-    # The shadows of the pictures make_drawing_art.py draws, as large as they.
-    for name, w, h, shade_fn in scaled([("sun", 200, 200, sun), ("flower", 160, 160, flower),
-                                        ("cloud", 240, 140, cloud)], WORLD_DETAIL):
-        files.append((f"{ART}/{name}-shadow.png", w, h, shadow_of(shade_fn)))
+    return files
+
+
+def thumb_pixels():
+    """The cards' pictures are drawn for the cards' CARD_SIZE units; as pieces
+    they keep THUMB / PIXELS_PER_UNIT world units."""
+    return round(CARD_SIZE * UI_DETAIL)
+
+
+def art_files():
+    """(path under content, width, height, shade) of every picture."""
+    return scaled(world_art(), WORLD_DETAIL) + scaled(thumb_art(), thumb_pixels() / THUMB)
+
+
+def sprite_files():
+    """{path: text} of the sprite files the scenes name for the pictures."""
+    files = {sprite_path(p): world_sprite(p) for p, _, _, _ in world_art()}
+    for p in PICTURES:
+        for kind in ("done", "shadow"):
+            picture = f"{ART}/{p.name}-{kind}.png"
+            files[sprite_path(picture)] = world_sprite(
+                picture, pixels_per_unit=thumb_pixels() / (THUMB / PIXELS_PER_UNIT))
     return files
 
 
@@ -343,7 +375,7 @@ def picture_objects(picture):
     for r in picture.regions:
         x0, y0, x1, y1 = r.bounds
         objects.append(tagged(obj(r.name, [
-            comp("SpriteRenderer", sprite=f"{ART}/{picture.name}-{r.name}.png",
+            comp("SpriteRenderer", sprite=f"{ART}/{picture.name}-{r.name}.sprite.json",
                  color=[1, 1, 1, 0], sortingOrder=3 if r.front else 2),
             # Front regions sit nearer the camera, so the ray meets them first
             # where their boxes overlap a neighbour's.
@@ -356,14 +388,14 @@ def picture_objects(picture):
         objects.append(obj("RubAt", parent=region_path(r),
                            position=(r.rub_at[0] - (x0 + x1) / 2, r.rub_at[1] - (y0 + y1) / 2)))
     x0, y0, x1, y1 = outline_bounds(picture)
-    objects.append(obj("Outline", [sprite(f"{ART}/{picture.name}-outline.png", 5)],
+    objects.append(obj("Outline", [sprite(f"{ART}/{picture.name}-outline.sprite.json", 5)],
                        parent="Picture", position=((x0 + x1) / 2, (y0 + y1) / 2)))
     return objects
 
 
 def swatch_objects(picture, shape):
     rest, picked = swatch_x(shape)
-    objects = [obj("Palette", [sprite(f"{ART}/palette.png", 0)],
+    objects = [obj("Palette", [sprite(f"{ART}/palette.sprite.json", 0)],
                    position=(rest + 0.2, -SWATCH_DROP, 2)),
                obj("Swatches")]
     regions = [region_path(r) for r in picture.regions]
@@ -371,7 +403,7 @@ def swatch_objects(picture, shape):
         # The collider reaches back under the resting place, so the finger
         # that picked a swatch is still on it once it has slid out.
         objects.append(tagged(obj(name, [
-            sprite(f"{ART}/swatch.png", 6, colour),
+            sprite(f"{ART}/swatch.sprite.json", 6, colour),
             comp("BoxCollider", center=[-SWATCH_SLIDE / 2, 0, 0],
                  size=[SWATCH_SIZE + SWATCH_SLIDE, SWATCH_SIZE, 1]),
             comp("GetColor", paint=regions, SelectColor=colour, SelectPos=float_text(picked),
@@ -517,7 +549,7 @@ class Pair:
 
 
 def picture_pair(name):
-    return Pair(name, f"{ART}/{name}-done.png", f"{ART}/{name}-shadow.png")
+    return Pair(name, f"{ART}/{name}-done.sprite.json", f"{ART}/{name}-shadow.sprite.json")
 
 
 MATCHING = [
@@ -685,9 +717,7 @@ def outputs():
     files["lang/menu.language.json"] = table(["เมนู", "Menu", "菜单"])
     files["lang/back.language.json"] = table(["กลับ", "Back", "返回"])
     files["lang/start-again.language.json"] = table(["เริ่มใหม่", "Start again", "重新开始"])
-    for name in ("sun", "flower", "cloud"):
-        picture = f"{ART}/{name}-shadow.png"
-        files[sprite_path(picture)] = world_sprite(picture)
+    files.update(sprite_files())
     return files
 
 

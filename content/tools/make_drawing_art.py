@@ -271,13 +271,13 @@ def sprite_path(picture):
     return picture[:-len(".png")] + ".sprite.json"
 
 
-def world_sprite(picture, pivot=None):
+def world_sprite(picture, pivot=None, pixels_per_unit=WORLD_PIXELS_PER_UNIT):
     """The text of the sprite file of a world picture drawn WORLD_DETAIL times
     its size: WORLD_PIXELS_PER_UNIT, so it keeps its size in the world."""
     fields = {"texture": picture}
     if pivot is not None:
         fields["pivot"] = list(pivot)
-    fields["pixelsPerUnit"] = WORLD_PIXELS_PER_UNIT
+    fields["pixelsPerUnit"] = pixels_per_unit
     return json.dumps(fields, indent=2) + "\n"
 
 
