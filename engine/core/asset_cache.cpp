@@ -64,6 +64,11 @@ Asset& AssetCache::load(const AssetKind& kind, std::string_view path) {
             // Another thread is decoding it: wait for that one decode, and
             // share its asset or its error.
             std::shared_future<Asset*> other = e.decoding;
+            ++waiting_;
+            lock.unlock();
+            other.wait();
+            lock.lock();
+            --waiting_;
             lock.unlock();
             return *other.get();
         }
@@ -169,6 +174,11 @@ std::size_t AssetCache::releaseUnused() {
         // Destroyed outside the lock: an asset's destructor may be slow.
     }
     return released;
+}
+
+std::size_t AssetCache::waiting() const {
+    std::lock_guard lock(mutex_);
+    return waiting_;
 }
 
 std::size_t AssetCache::size() const {

@@ -62,6 +62,9 @@ public:
     // Assets cached (decodes still running not counted).
     std::size_t size() const;
 
+    // Lookups waiting now for the decode another thread is running.
+    std::size_t waiting() const;
+
 private:
     struct Entry {
         std::unique_ptr<Asset> asset;
@@ -84,6 +87,7 @@ private:
     std::uint64_t uses_ = 0;
     std::uint64_t round_ = 1;
     int holds_ = 0;
+    std::size_t waiting_ = 0;
 };
 
 }  // namespace ft::engine

@@ -252,6 +252,12 @@ TEST(AssetCache, LookupsDoNotWaitForAnotherThreadsDecode) {
     auto bad = std::async(std::launch::async, [&] { return &cache.load(kind, "bad"); });
     badStarted.get_future().wait();
     auto badToo = std::async(std::launch::async, [&] { return &cache.load(kind, "bad"); });
+    // The second lookup of "bad" must be waiting for the first one's decode
+    // before that decode fails; otherwise it would rightly decode again.
+    for (int tries = 0; cache.waiting() < 1 && tries < 10000; ++tries) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(cache.waiting(), 1u);
 
     // A hang here, not a slow answer, is the fault: the wait only stops the
     // test from hanging when the lookups block on the held decodes.
