@@ -38,6 +38,11 @@ public:
     // The clip reuses one buffer: the reference holds until the next call.
     // Throws AssetError when the file can no longer be read or decoded.
     const std::vector<std::uint8_t>& frame(std::int64_t index);
+    // The frame after the one asked for last is decoded ahead on a thread of
+    // the clip's own; this lets that thread end (without waiting for it) when
+    // nothing plays on. The next frame asked for starts it again. Players
+    // call it when they stop or pause.
+    void stopDecodingAhead();
 
     struct Decoder;
     VideoClip();

@@ -207,25 +207,33 @@ void SceneManager::applyPending() {
     }
 
     // A scene joining now may start more background loads from its callbacks;
-    // those wait for a later frame.
-    const auto background = background_;
-    for (const auto& b : background) {
-        if (b->result.valid() && engine_.config().settleBackgroundLoads) {
+    // those wait for a later frame. Index the list: joins may add to it.
+    const std::size_t count = background_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Background& b = *background_[i];
+        if (b.result.valid() && engine_.config().settleBackgroundLoads) {
             const auto start = std::chrono::steady_clock::now();
-            b->result.wait();
+            b.result.wait();
             costs_.settleSeconds += secondsSince(start);
         }
-        b->published = b->progress_.load();
-        if (b->result.valid() &&
-            b->result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-            b->built = b->result.get();
-            if (!b->built) {
-                b->refused = true;
+        b.published = b.progress_.load();
+        if (b.result.valid() &&
+            b.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            b.built = b.result.get();
+            if (!b.built) {
+                b.refused = true;
             }
         }
-        if (b->built && b->allowActivation()) {
-            join(std::move(b->built), b->mode, b->file);
-            b->done = true;
+        // Held back with no handle left outside the engine (its asker went
+        // with its scene): nothing can release it any more, so it is let go
+        // once built, rather than kept, and counted busy, for ever.
+        if (b.built && !b.allowActivation() && background_[i].use_count() == 1) {
+            b.built.reset();
+            b.refused = true;
+        }
+        if (b.built && b.allowActivation()) {
+            join(std::move(b.built), b.mode, b.file);
+            b.done = true;
         }
     }
     std::erase_if(background_, [](const auto& b) { return b->done || b->refused; });

@@ -39,7 +39,8 @@ public:
 
     // End of frame: unloads, then loads in the order they were asked for.
     void applyPending();
-    // Whether a background load is still in progress.
+    // Whether a background load is still in progress. A held load whose
+    // handle nobody outside the engine keeps any more is let go once built.
     bool busy() const;
 
     // Main-thread time spent so far, for the benchmarks: building scenes for

@@ -13,6 +13,9 @@ void DecodeAhead::wait() {
 }
 
 void DecodeAhead::decode(std::int64_t index) {
+    if (resting_) {
+        join();  // it ends after the frame in hand; a new one takes over
+    }
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return wanted_ < 0; });
@@ -25,17 +28,28 @@ void DecodeAhead::decode(std::int64_t index) {
     changed_.notify_all();
 }
 
-void DecodeAhead::stop() {
-    if (!thread_.joinable()) {
+void DecodeAhead::rest() {
+    if (!thread_.joinable() || resting_) {
         return;
     }
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return wanted_ < 0; });
+        std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    resting_ = true;
     changed_.notify_all();
-    thread_.join();
+}
+
+void DecodeAhead::stop() {
+    rest();
+    join();
+}
+
+void DecodeAhead::join() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+    resting_ = false;
 }
 
 void DecodeAhead::run() {

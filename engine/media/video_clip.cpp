@@ -82,4 +82,10 @@ const std::vector<std::uint8_t>& VideoClip::frame(std::int64_t index) {
     return d.shown;
 }
 
+void VideoClip::stopDecodingAhead() {
+    if (decoder_) {
+        decoder_->ahead.rest();
+    }
+}
+
 }  // namespace ft

@@ -48,6 +48,17 @@ struct VideoPlayer::State {
     // Grows with every play, pause and stop, so playback can tell whether a
     // handler of its end event changed it.
     std::uint64_t generation = 0;
+
+    // Playback of the prepared clip stops before its end: the clip's
+    // decoding thread need not wait for a next frame (a player that was not
+    // playing leaves it alone, for another player of the same clip).
+    void leave(bool wasPlaying) const {
+        VideoClip* c = prepared.get();
+        if (wasPlaying && c) {
+            c->stopDecodingAhead();
+        }
+    }
+    ~State() { leave(playing); }
 };
 
 class VideoPlayerAccess {
@@ -185,6 +196,9 @@ void VideoPlayer::prepare() {
     if (s.prepared.get() == &c && s.texture.alive() && s.sprite.alive()) {
         return;
     }
+    if (s.prepared.get() != &c) {
+        s.leave(s.playing);  // the clip shown before
+    }
     Scene& scene = gameObject().scene();
     Texture* old = s.texture.get();
     if (!old || old->width() != c.width() || old->height() != c.height()) {
@@ -244,10 +258,12 @@ void VideoPlayer::pause() {
     s.playing = false;
     s.paused = true;
     ++s.generation;
+    s.leave(true);
 }
 
 void VideoPlayer::stop() {
     State& s = *state_;
+    s.leave(s.playing);
     s.playing = false;
     s.paused = false;
     s.ended = false;

@@ -309,6 +309,68 @@ TEST_F(Scenes, HeldBackgroundLoadStopsAtNineTenthsUntilReleased) {
     EXPECT_EQ(errors(), 0) << errorText();
 }
 
+// A held load can only be released through its handle. When the scene that
+// asked for it goes and takes the only handle with it, nothing can ever
+// release it: the engine lets it go instead of keeping a built scene (and
+// busy()) forever. A load nobody holds back, or whose handle someone else
+// still has, goes on as asked.
+TEST_F(Scenes, HeldLoadWhoseAskerGoesIsLetGo) {
+    struct Case {
+        const char* what;
+        bool held;
+        bool handleKeptElsewhere;
+        Names loadedAtTheEnd;
+    };
+    const Case cases[] = {
+        {"held, the asker had the only handle", true, false, {"One"}},
+        {"not held, the asker had the only handle", false, false, {"Two"}},
+        {"held, its handle kept elsewhere, then released", true, true, {"Two"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen().clear();
+        Scene& asker = scenes::create("Asker");
+        auto& watcher = asker.createObject("Watcher").addComponent<LoadWatcher>();
+        watcher.load = scenes::loadInBackground("Two");
+        watcher.load->setAllowActivation(!c.held);
+        const std::weak_ptr<SceneLoad> handle = watcher.load;
+        std::shared_ptr<SceneLoad> kept = c.handleKeptElsewhere ? watcher.load : nullptr;
+        scenes::load("One");  // leaves Asker (and every other scene) at the end of the frame
+        frame();
+        ASSERT_TRUE(frameUntil(
+            [&] { return !engine().sceneManager().busy() || (kept && kept->progress() >= 0.9f); }));
+        if (kept) {
+            frames(5);
+            EXPECT_TRUE(engine().sceneManager().busy());
+            EXPECT_FALSE(kept->isDone());
+            kept->setAllowActivation(true);
+            ASSERT_TRUE(frameUntil([&] { return kept->isDone(); }));
+            kept.reset();
+        }
+        frame();
+        EXPECT_EQ(loadedNames(), c.loadedAtTheEnd);
+        EXPECT_FALSE(engine().sceneManager().busy());
+        EXPECT_TRUE(handle.expired()) << "the engine still keeps the load";
+        EXPECT_EQ(seenOf("create Two").size(), c.loadedAtTheEnd == Names{"Two"} ? 1u : 0u);
+    }
+    EXPECT_EQ(errors(), 0) << errorText();
+}
+
+// A background load of a scene that was being built ahead, whose build ahead
+// is let go meanwhile (the next scene does not name it), still finishes.
+TEST_F(Scenes, BackgroundLoadFinishesWhenItsBuildAheadIsLetGo) {
+    writeScene("Menu", R"({"objects": [{"name": "Root", "components": [
+        {"kind": "CoreClockProbe", "fields": {"label": "Two"}}]}]})");
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_TRUE(engine().sceneManager().loadNow("Menu"));
+        const auto load = scenes::loadInBackground("Two", LoadMode::Additive);
+        scenes::load("One");
+        ASSERT_TRUE(frameUntil([&] { return load->isDone(); })) << "round " << round;
+        EXPECT_FALSE(engine().sceneManager().busy());
+    }
+    EXPECT_EQ(errors(), 0) << errorText();
+}
+
 TEST_F(Scenes, AdditiveBackgroundLoadJoins) {
     auto load = scenes::loadInBackground("One", LoadMode::Additive);
     ASSERT_TRUE(frameUntil([&] { return load->isDone(); }));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -131,6 +133,26 @@ private:
 
 inline MediaFiles& files() {
     return MediaFiles::get();
+}
+
+// The process's thread count, from the kernel's own record.
+inline int threadCount() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) {
+            return std::stoi(line.substr(8));
+        }
+    }
+    return -1;
+}
+
+// The thread count once it has come down to `wanted` (a thread asked to end
+// may still be finishing a frame), or what it is after a generous wait.
+inline int threadCountOnceAt(int wanted) {
+    for (int i = 0; i < 5000 && threadCount() != wanted; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return threadCount();
 }
 
 // What a sound output was asked to do, one line per call.

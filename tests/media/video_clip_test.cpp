@@ -2,6 +2,7 @@
 // again, clamped), the picture the right way up, and files that are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -111,17 +112,6 @@ TEST(MediaVideoClip, UnusableFilesThrowAssetErrorNamingTheFile) {
     }
 }
 
-// The process's thread count, from the kernel's own record.
-int threadCount() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("Threads:")) {
-            return std::stoi(line.substr(8));
-        }
-    }
-    return -1;
-}
-
 // A clip decodes ahead on one thread of its own: one more thread while it
 // plays, however many frames it shows, none once its last frame was asked
 // for or the clip is gone mid-play (its thread is joined, not left decoding
@@ -146,6 +136,38 @@ TEST(MediaVideoClip, OneDecodingThreadPerClipGoesWithTheEndOrTheClip) {
         {
             const auto clip = open(rel);
             clip->frame(shown);  // the frame after it is being decoded as the clip goes
+        }
+        EXPECT_EQ(threadCount(), before);
+    }
+}
+
+// A clip told to stop decoding ahead at any frame lets its thread go, and
+// the frames asked for after that (the next one, one further on, one back)
+// are the ones a clip that never stopped gives.
+TEST(MediaVideoClip, StoppingTheDecodeAheadKeepsEveryFrameTheSame) {
+    const std::string rel = files().testsrc(10, 12);
+    const auto reference = open(rel);
+    std::vector<std::vector<std::uint8_t>> inOrder;
+    for (int i = 0; i < 12; ++i) {
+        inOrder.push_back(reference->frame(i));
+    }
+    // Past the last frame the clip shows the last one.
+    const auto expected = [&](int i) { return inOrder[static_cast<std::size_t>(std::min(i, 11))]; };
+    const int before = threadCount();
+    for (int stoppedAt : {0, 3, 10}) {
+        for (int next : {stoppedAt + 1, stoppedAt + 2, stoppedAt - 1 < 0 ? 0 : stoppedAt - 1}) {
+            SCOPED_TRACE("stopped at " + std::to_string(stoppedAt) + ", then " +
+                         std::to_string(next));
+            const auto clip = open(rel);
+            for (int i = 0; i <= stoppedAt; ++i) {
+                clip->frame(i);
+            }
+            clip->stopDecodingAhead();
+            EXPECT_EQ(threadCountOnceAt(before), before);
+            EXPECT_EQ(clip->frame(next), expected(next));
+            EXPECT_EQ(clip->frame(next + 1), expected(next + 1));
+            clip->stopDecodingAhead();
+            clip->stopDecodingAhead();  // twice is once
         }
         EXPECT_EQ(threadCount(), before);
     }

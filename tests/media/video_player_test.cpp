@@ -202,6 +202,65 @@ TEST_F(MediaVideoPlayer, SwitchingTheObjectOffStopsIt) {
     EXPECT_FALSE(p.isPlaying());
 }
 
+// However playback stops before the clip's end, the clip's decoding thread
+// ends with it rather than waiting for a next frame that never comes; and a
+// player that plays again gets its frames and its end as before.
+TEST_F(MediaVideoPlayer, PlaybackStoppedMidwayEndsTheClipsDecodingThread) {
+    struct Case {
+        const char* how;
+        std::function<void(VideoPlayer&)> stopIt;
+        bool playsOn;      // the player is still there to play again
+        int clipsPlaying;  // clips still decoding ahead afterwards
+    };
+    const Case cases[] = {
+        {"stop", [](VideoPlayer& p) { p.stop(); }, true, 0},
+        {"pause", [](VideoPlayer& p) { p.pause(); }, true, 0},
+        {"its object switched off", [](VideoPlayer& p) { p.gameObject().setActive(false); }, false,
+         0},
+        {"its object destroyed", [](VideoPlayer& p) { p.gameObject().destroy(); }, false, 0},
+        {"its scene unloaded",
+         [](VideoPlayer& p) { scenes::unload(p.gameObject().scene().name()); }, false, 0},
+        {"another clip played",
+         [](VideoPlayer& p) {
+             p.clip = assets::load<VideoClip>(files().testsrc(10, 20));
+             p.play();
+         },
+         true, 1},
+    };
+    const std::string rel = files().testsrc(10, 30, 160, 120);
+    const int before = threadCount();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.how);
+        Scene& scene = scenes::create("Case" + std::to_string(i));
+        GameObject& o = scene.createObject("Screen");
+        o.setActive(false);
+        auto& p = o.addComponent<VideoPlayer>();
+        p.clip = assets::load<VideoClip>(rel);
+        o.setActive(true);
+        const Ref<VideoPlayer> player(&p);
+        p.play();
+        engine_.runFrames(20);
+        ASSERT_EQ(threadCount(), before + 1) << "one thread decodes ahead while it plays";
+        c.stopIt(p);
+        engine_.runFrame();
+        EXPECT_EQ(threadCountOnceAt(before + c.clipsPlaying), before + c.clipsPlaying);
+        if (c.playsOn && player.alive()) {
+            recordEnds(p);
+            ends_.clear();
+            p.play();
+            const long long started = engine_.frame();
+            engine_.runFrames(400);
+            EXPECT_EQ(ends_.size(), 1u);
+            EXPECT_FALSE(p.isPlaying());
+            EXPECT_LT(started, engine_.frame());
+            EXPECT_EQ(threadCountOnceAt(before), before) << "the last frame ends it too";
+        }
+    }
+    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(errors(), 0);
+}
+
 TEST_F(MediaVideoPlayer, PlayOrPrepareWithoutAClipNamesThePlayer) {
     auto& p = scene_.createObject("Blank").addComponent<VideoPlayer>();
     for (auto call : {&VideoPlayer::play, &VideoPlayer::prepare}) {
