@@ -41,6 +41,16 @@ std::shared_ptr<SceneLoad> ChangeScene::pendingStart() {
     return nullptr;
 }
 
+void ChangeScene::onStart() {
+    // The first scene's name is made here at run time, so no scene file
+    // names it: have it built ahead while the menu is shown.
+    const Camera* camera = Camera::main();
+    if (camera && !firstSceneBase(nameGame).empty()) {
+        scenes::prepare(
+            shapedSceneName(firstSceneBase(nameGame), screenShapeFor(camera->aspect()).code));
+    }
+}
+
 void ChangeScene::ChangeFirstScene() {
     if (const auto load = pendingStart()) {
         log::info("ChangeScene: \"" + load->sceneName() + "\" is still loading; press ignored");

@@ -23,6 +23,9 @@ public:
     // "Diagonals", "Curves", "Drawing" or "Matching".
     std::string nameGame;
 
+    // Has the category's first scene built ahead (scenes::prepare).
+    void onStart() override;
+
     // Starts the background load and returns at once. While a category start
     // of any launcher is still loading, a further press is ignored with one
     // log line, so a child's double tap never asks for the scene twice.

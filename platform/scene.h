@@ -88,6 +88,12 @@ std::shared_ptr<SceneLoad> loadInBackground(std::string_view name,
                                             LoadMode mode = LoadMode::Single);
 // Unloads a loaded scene at the end of this frame.
 void unload(std::string_view name);
+// Builds the scene ahead, off the main thread, so a later load of it (at
+// once or in the background) finds it ready and its frame reads and builds
+// nothing. For names game code makes at run time; the scenes a scene file
+// names are built ahead anyway. Nothing is logged: a name that is no scene
+// is reported by the load that asks for it.
+void prepare(std::string_view name);
 
 // The active scene: the last one loaded in single mode (or the first loaded).
 Scene* active();

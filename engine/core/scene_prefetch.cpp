@@ -99,10 +99,44 @@ void ScenePrefetch::follow(const fs::path& sceneFile, bool replacing) {
     changed_.notify_all();
 }
 
+bool ScenePrefetch::isPrepared(std::string_view name) const {
+    return std::find(prepared_.begin(), prepared_.end(), name) != prepared_.end();
+}
+
+void ScenePrefetch::prepare(std::string_view name) {
+    if (!couldBeSceneName(name)) {
+        return;
+    }
+    std::vector<std::unique_ptr<Scene>> unused;
+    {
+        std::lock_guard lock(mutex_);
+        if (isPrepared(name)) {
+            return;
+        }
+        prepared_.emplace_back(name);
+        if (prepared_.size() > kMaxPrepared) {
+            const std::string oldest = std::move(prepared_.front());
+            prepared_.erase(prepared_.begin());
+            std::erase(queue_, oldest);
+            if (const auto it = built_.find(oldest); it != built_.end()) {
+                unused_.push_back(std::move(it->second.scene));
+                built_.erase(it);
+            }
+        }
+        if (!built_.contains(name) && building_ != name &&
+            std::find(queue_.begin(), queue_.end(), name) == queue_.end()) {
+            queue_.emplace_back(name);
+        }
+        unused.swap(unused_);  // destroyed here, on the caller's (main) thread
+    }
+    changed_.notify_all();
+}
+
 std::unique_ptr<Scene> ScenePrefetch::take(std::string_view name, const fs::path& file) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return building_ != name; });
     std::erase(queue_, name);  // built here now; the thread need not do it too
+    std::erase(prepared_, name);
     const auto it = built_.find(name);
     if (it == built_.end()) {
         return nullptr;
@@ -144,18 +178,19 @@ void ScenePrefetch::run() {
             }
             lock.lock();
             scanning_ = false;
-            // What a replacing scene does not name is let go; what it names
-            // and is built already is kept.
+            // What a replacing scene does not name is let go, unless game
+            // code prepared it; what it names and is built already is kept.
             if (next.replacing) {
                 for (auto it = built_.begin(); it != built_.end();) {
-                    if (std::find(names.begin(), names.end(), it->first) == names.end()) {
+                    if (std::find(names.begin(), names.end(), it->first) == names.end() &&
+                        !isPrepared(it->first)) {
                         unused_.push_back(std::move(it->second.scene));
                         it = built_.erase(it);
                     } else {
                         ++it;
                     }
                 }
-                queue_.clear();
+                std::erase_if(queue_, [&](const std::string& n) { return !isPrepared(n); });
             }
             for (std::string& n : names) {
                 if (!built_.contains(n) &&

@@ -8,6 +8,11 @@
 // are checked again when it is taken. A build that fails is not reported
 // here: the load builds the scene again on the main thread, which reports.
 // Scenes no longer named by the scene that joined last are let go.
+//
+// Game code may also ask for a scene whose name it makes at run time
+// (prepare()): that one is built the same way and kept, whatever joins
+// meanwhile, until a load takes it or newer asks push it out (the last
+// kMaxPrepared are kept).
 #pragma once
 
 #include <condition_variable>
@@ -38,6 +43,11 @@ public:
     // A scene that replaced the others (`replacing`) lets go of what the
     // scenes before it named; one that joined them adds its own.
     void follow(const std::filesystem::path& sceneFile, bool replacing);
+    // Builds the scene `name` too, and keeps it until a load takes it. A name
+    // that is no scene, or already built or on its way, changes nothing.
+    void prepare(std::string_view name);
+    static constexpr std::size_t kMaxPrepared = 8;
+
     // The scene `name` built from `file`, when it is ready or being built
     // (then this waits for it); nothing when it was not asked for, is still
     // waiting its turn, failed, or its file changed since.
@@ -62,6 +72,7 @@ private:
         std::unique_ptr<Scene> scene;  // null when the build failed
     };
     static std::optional<Stamp> stampOf(const std::filesystem::path& file);
+    bool isPrepared(std::string_view name) const;
     void run();
     void build(const std::string& name);
 
@@ -74,10 +85,11 @@ private:
         std::filesystem::path file;
         bool replacing = true;
     };
-    std::vector<Follow> following_;   // joined scenes' files not yet scanned, in order
-    std::vector<std::string> queue_;  // names still to build, in order
-    std::string building_;            // the name being built now, or ""
-    bool scanning_ = false;           // a joined scene's file is being read
+    std::vector<Follow> following_;      // joined scenes' files not yet scanned, in order
+    std::vector<std::string> queue_;     // names still to build, in order
+    std::vector<std::string> prepared_;  // asked for by prepare(), oldest first
+    std::string building_;               // the name being built now, or ""
+    bool scanning_ = false;              // a joined scene's file is being read
     std::map<std::string, Built, std::less<>> built_;
     std::vector<std::unique_ptr<Scene>> unused_;  // let go; destroyed on the main thread
     bool stopping_ = false;

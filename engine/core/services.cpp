@@ -3,6 +3,7 @@
 #include "engine/core/asset_cache.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/scene_prefetch.h"
 #include "engine/core/world.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -99,6 +100,9 @@ std::shared_ptr<SceneLoad> scenes::loadInBackground(std::string_view name, LoadM
 }
 void scenes::unload(std::string_view name) {
     e().sceneManager().unload(name);
+}
+void scenes::prepare(std::string_view name) {
+    e().sceneManager().prefetch().prepare(name);
 }
 Scene* scenes::active() {
     return e().world().active();

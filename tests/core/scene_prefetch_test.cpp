@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/scene_manager.h"
@@ -103,6 +105,60 @@ TEST_F(ScenePrefetchTest, LoadAtOnceTakesTheSceneTheJoinedSceneNames) {
     EXPECT_EQ(created(), (Names{"Menu at -1", "One at 2", "Two at 3"}));
     EXPECT_EQ(scenes::activeName(), "Two");
     EXPECT_EQ(errors(), 0) << errorText();
+}
+
+// A scene game code names at run time, prepared, is built ahead and kept
+// through scene changes that do not name it, until a load (at once or in
+// the background) takes it; only the newest asks are kept.
+TEST_F(ScenePrefetchTest, PreparedScenesWaitForTheirLoadThroughSceneChanges) {
+    writeScene("Menu", namingScene({}));
+    writeScene("Other", namingScene({}));
+    for (int i = 0; i <= static_cast<int>(engine::ScenePrefetch::kMaxPrepared); ++i) {
+        // Labelled with a name that is no scene, so no scene names itself.
+        writeScene("Made" + std::to_string(i), probeScene("made " + std::to_string(i)));
+    }
+    ASSERT_TRUE(manager().loadNow("Menu"));
+    frame();
+    scenes::prepare("Made1");
+    scenes::prepare("Made1");  // twice is once
+    scenes::prepare("Made2");
+    scenes::prepare("NoSuchScene");
+    scenes::prepare("../outside");
+    settle();
+    ASSERT_TRUE(manager().loadNow("Other"));  // names neither
+    settle();
+    frame();
+
+    auto before = manager().costs();
+    ASSERT_TRUE(manager().load("Made1", LoadMode::Single));
+    EXPECT_EQ(manager().costs().builtAhead, before.builtAhead + 1);
+    frame();
+    const auto load = scenes::loadInBackground("Made2");
+    for (int i = 0; i < 5000 && !load->isDone(); ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(load->isDone());
+    // Taken once: the next load of it is built on the spot.
+    before = manager().costs();
+    ASSERT_TRUE(manager().load("Made1", LoadMode::Single));
+    EXPECT_EQ(manager().costs().builtHere, before.builtHere + 1);
+    frame();
+    EXPECT_EQ(errors(), 0) << errorText();
+
+    // The oldest of more asks than are kept is let go.
+    for (int i = 0; i <= static_cast<int>(engine::ScenePrefetch::kMaxPrepared); ++i) {
+        scenes::prepare("Made" + std::to_string(i));
+    }
+    settle();
+    before = manager().costs();
+    ASSERT_TRUE(manager().load("Made0", LoadMode::Single));
+    ASSERT_TRUE(manager().load("Made3", LoadMode::Additive));
+    EXPECT_EQ(manager().costs().builtHere, before.builtHere + 1);
+    EXPECT_EQ(manager().costs().builtAhead, before.builtAhead + 1);
+    frame();
+    EXPECT_FALSE(manager().load("NoSuchScene", LoadMode::Single));
+    EXPECT_EQ(errors(), 1) << "the load reports it, the build ahead did not";
 }
 
 // A scene file that changed after it was built ahead is read again, and a
