@@ -28,12 +28,6 @@ bool GlCalls::loadForDrawing() {
     return all;
 }
 
-bool GlCalls::loadSamplers() {
-    bool all = true;
-    FT_GL_SAMPLER_CALLS(FT_GL_LOOK_UP)
-    return all;
-}
-
 #undef FT_GL_LOOK_UP
 
 GLuint buildProgram(const GlCalls& gl, const std::vector<std::pair<GLenum, std::string>>& stages,

@@ -33,7 +33,13 @@ namespace ft::engine {
     X(decltype(&glGetString), GetString, glGetString)                        \
     X(decltype(&glGetIntegerv), GetIntegerv, glGetIntegerv)                  \
     X(decltype(&glBindTexture), BindTexture, glBindTexture)                  \
-    X(decltype(&glGetError), GetError, glGetError)
+    X(decltype(&glGetError), GetError, glGetError)                           \
+    X(decltype(&glGenTextures), GenTextures, glGenTextures)                  \
+    X(decltype(&glDeleteTextures), DeleteTextures, glDeleteTextures)         \
+    X(decltype(&glTexParameteri), TexParameteri, glTexParameteri)            \
+    X(decltype(&glTexImage2D), TexImage2D, glTexImage2D)                     \
+    X(decltype(&glTexSubImage2D), TexSubImage2D, glTexSubImage2D)            \
+    X(decltype(&glPixelStorei), PixelStorei, glPixelStorei)
 
 #define FT_GL_COMPUTE_CALLS(X)                                                     \
     X(PFNGLBINDIMAGETEXTUREPROC, BindImageTexture, glBindImageTexture)             \
@@ -44,11 +50,6 @@ namespace ft::engine {
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer, glBindFramebuffer)                \
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D, glFramebufferTexture2D) \
     X(PFNGLTEXSTORAGE2DPROC, TexStorage2D, glTexStorage2D)                         \
-    X(decltype(&glGenTextures), GenTextures, glGenTextures)                        \
-    X(decltype(&glDeleteTextures), DeleteTextures, glDeleteTextures)               \
-    X(decltype(&glTexParameteri), TexParameteri, glTexParameteri)                  \
-    X(decltype(&glTexSubImage2D), TexSubImage2D, glTexSubImage2D)                  \
-    X(decltype(&glPixelStorei), PixelStorei, glPixelStorei)                        \
     X(decltype(&glReadPixels), ReadPixels, glReadPixels)
 
 #define FT_GL_DRAW_CALLS(X)                                                           \
@@ -64,28 +65,17 @@ namespace ft::engine {
     X(decltype(&glTexCoord2f), TexCoord2f, glTexCoord2f)                              \
     X(decltype(&glVertex2f), Vertex2f, glVertex2f)
 
-// Sampler objects (OpenGL 3.3): how a unit samples, whatever the texture says.
-#define FT_GL_SAMPLER_CALLS(X)                                            \
-    X(PFNGLGENSAMPLERSPROC, GenSamplers, glGenSamplers)                   \
-    X(PFNGLDELETESAMPLERSPROC, DeleteSamplers, glDeleteSamplers)          \
-    X(PFNGLBINDSAMPLERPROC, BindSampler, glBindSampler)                   \
-    X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri, glSamplerParameteri) \
-    X(PFNGLSAMPLERPARAMETERFVPROC, SamplerParameterfv, glSamplerParameterfv)
-
 struct GlCalls {
 #define FT_GL_MEMBER(Type, Name, Symbol) Type Name = nullptr;
     FT_GL_COMMON_CALLS(FT_GL_MEMBER)
     FT_GL_COMPUTE_CALLS(FT_GL_MEMBER)
     FT_GL_DRAW_CALLS(FT_GL_MEMBER)
-    FT_GL_SAMPLER_CALLS(FT_GL_MEMBER)
 #undef FT_GL_MEMBER
 
     // Look up the common entry points and those of compute kernels, or of
     // drawing; false when one of them is missing on the current context.
     bool loadForCompute();
     bool loadForDrawing();
-    // Sampler objects, where the context has them; false otherwise.
-    bool loadSamplers();
 };
 
 // Compiles each (stage, source) and links them; 0 with `why` set when a

@@ -10,14 +10,16 @@
 // the sprite drawn unmasked and an uncovered one is left alone.
 //
 // SDL caches what it bound; this file saves and restores the program, the
-// active texture unit and the blend settings, binds only units SDL does not
-// use (8 and up), unbinds the sampler it puts on them, and learns the GL
-// names of SDL's textures through SDL_GL_BindTexture/SDL_GL_UnbindTexture,
-// which leave SDL's cache asking for its own texture again.
+// active texture unit, the unpacking and the blend settings, binds only
+// units SDL does not use (8 and up), keeps the masks' coverage in textures of
+// its own, and learns the GL names of SDL's textures through
+// SDL_GL_BindTexture/SDL_GL_UnbindTexture, which leave SDL's cache asking
+// for its own texture again.
 #include "engine/draw/masked_shader.h"
 
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -46,13 +48,14 @@ struct Variant {
 };
 constexpr int kVariants = MaskedSpriteShader::kMaxMasks << (MaskedSpriteShader::kMaxMasks + 1);
 
-// Where the pixel lies on mask i is an affine map of the corner it comes
-// from (the quads are flat and axis-aligned): onMask[i] = corner * map.xy +
-// map.zw, worked out per corner and interpolated. For a mask that takes its
-// whole texture it is the texture coordinate, sampled by nearest texel with
-// a transparent border (the sampler's), so the fragment does one fetch and
-// one compare; for a mask on part of its texture it is in texels, and the
-// texel must lie in maskSource[i] (x, y, w, h).
+// Where the pixel lies on mask i's coverage is an affine map of the corner
+// it comes from (the quads are flat and axis-aligned): onMask[i] = corner *
+// map.xy + map.zw, worked out per corner and interpolated. For a mask that
+// takes its whole texture it is the texture coordinate, sampled by nearest
+// texel clamped to the edge, which is the transparent frame, so the fragment
+// does one fetch and one compare; for a mask on part of its texture it is in
+// texels, and the texel must lie in maskSource[i] (x, y, w, h, in the
+// coverage's texels).
 std::string vertexShader(const Variant& v) {
     std::string s = "#version 130\n#define MASKS " + std::to_string(v.masks) + R"(
 uniform vec4 maskMap[MASKS];
@@ -86,7 +89,7 @@ bool coversPart(sampler2D mask, vec2 texel, vec4 source) {
     if (any(lessThan(t, source.xy)) || any(greaterThanEqual(t, source.xy + source.zw))) {
         return false;
     }
-    return texelFetch(mask, ivec2(t), 0).a > 0.5;
+    return texelFetch(mask, ivec2(t), 0).r > 0.5;
 }
 
 void main() {
@@ -95,7 +98,7 @@ void main() {
     for (int i = 0; i < v.masks; ++i) {
         const std::string n = std::to_string(i);
         if (v.isWhole(i)) {
-            s += "    covered = covered || texture(mask" + n + ", onMask[" + n + "]).a > 0.5;\n";
+            s += "    covered = covered || texture(mask" + n + ", onMask[" + n + "]).r > 0.5;\n";
         } else {
             s += "    covered = covered || coversPart(mask" + n + ", onMask[" + n +
                  "], maskSource[" + n + "]);\n";
@@ -166,9 +169,10 @@ void sizeOf(SDL_Texture* texture, int& w, int& h) {
 
 // onMask = corner * map.xy + map.zw for one mask drawn into the SDL pixels
 // `dest` (scaled as the corners are): across the quad the texels of
-// `source` from its first edge to its last (mirrored: the other way), in
-// texels or, divided by the texture's size, as texture coordinates. Worked
-// out in double so the only float roundings are the shader's.
+// `source` from its first edge to its last (mirrored: the other way), in the
+// coverage's texels (the mask's one further on, past the frame) or, divided
+// by the coverage's size, as texture coordinates. Worked out in double so
+// the only float roundings are the shader's.
 void mapOnto(const ScreenQuad& m, float scaleX, float scaleY, double texW, double texH,
              float out[4]) {
     const double dest[2][2] = {
@@ -183,7 +187,7 @@ void mapOnto(const ScreenQuad& m, float scaleX, float scaleY, double texW, doubl
     for (int k = 0; k < 2; ++k) {
         const double perPixel = source[k][1] / dest[k][1];
         const double scale = flipped[k] ? -perPixel : perPixel;
-        const double first = flipped[k] ? source[k][0] + source[k][1] : source[k][0];
+        const double first = (flipped[k] ? source[k][0] + source[k][1] : source[k][0]) + 1.0;
         out[k] = static_cast<float>(scale / size[k]);
         out[k + 2] = static_cast<float>((first - dest[k][0] * scale) / size[k]);
     }
@@ -197,10 +201,8 @@ struct MaskedSpriteShader::State {
     bool usable = false;
     SDL_GLContext context = nullptr;
     Gl gl;
-    // Nearest texel, transparent outside the texture: how masks that take
-    // their whole texture are sampled. 0 without sampler objects, and then
-    // every mask is read texel by texel.
-    GLuint border = 0;
+    // A transparent coverage being made, and the rows of one being updated.
+    std::vector<std::uint8_t> bytes;
     // One program per Variant (by index); 0 until built.
     GLuint programs[kVariants] = {};
     Uniforms uniforms[kVariants];
@@ -211,7 +213,6 @@ struct MaskedSpriteShader::State {
     // build (logged once).
     GLuint program(const Variant& v);
     bool build(const Variant& v, std::string& why);
-    void makeBorderSampler();
     // The GL name of an SDL texture, 0 when it is not a plain 2D texture
     // that covers its whole GL texture.
     GLuint nameOf(SDL_Texture* texture);
@@ -236,7 +237,6 @@ bool MaskedSpriteShader::State::decide() {
             if (major < 3) {
                 why = "OpenGL " + std::to_string(major) + " has no GLSL 1.30";
             } else {
-                makeBorderSampler();
                 build(Variant{}, why);
             }
         }
@@ -247,24 +247,6 @@ bool MaskedSpriteShader::State::decide() {
     }
     log::info("masked sprites are drawn in four blended passes (" + why + ")");
     return false;
-}
-
-void MaskedSpriteShader::State::makeBorderSampler() {
-    GLint major = 0;
-    GLint minor = 0;
-    gl.GetIntegerv(GL_MAJOR_VERSION, &major);
-    gl.GetIntegerv(GL_MINOR_VERSION, &minor);
-    // Entry points may be found on contexts that lack them; the version says.
-    if ((major == 3 && minor < 3) || !gl.loadSamplers()) {
-        return;
-    }
-    gl.GenSamplers(1, &border);
-    gl.SamplerParameteri(border, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.SamplerParameteri(border, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.SamplerParameteri(border, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    gl.SamplerParameteri(border, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    gl.SamplerParameterfv(border, GL_TEXTURE_BORDER_COLOR, transparent);
 }
 
 GLuint MaskedSpriteShader::State::program(const Variant& v) {
@@ -310,6 +292,13 @@ GLuint MaskedSpriteShader::State::nameOf(SDL_Texture* texture) {
     return texW == 1.0f && texH == 1.0f ? static_cast<GLuint>(name) : 0;
 }
 
+MaskCoverage::~MaskCoverage() {
+    // Without its context the texture went with it.
+    if (name_ != 0 && SDL_GL_GetCurrentContext() == context_) {
+        deleteTextures_(1, &name_);
+    }
+}
+
 MaskedSpriteShader::MaskedSpriteShader(SDL_Renderer* renderer) : state_(std::make_unique<State>()) {
     state_->renderer = renderer;
 }
@@ -323,19 +312,91 @@ MaskedSpriteShader::~MaskedSpriteShader() {
             state_->gl.DeleteProgram(p);
         }
     }
-    if (state_->border != 0) {
-        state_->gl.DeleteSamplers(1, &state_->border);
-    }
 }
 
-bool MaskedSpriteShader::draw(const ScreenQuad& sprite, const SDL_Color& tint,
-                              const std::vector<ScreenQuad>& masks, bool inside) {
+bool MaskedSpriteShader::usable() {
     State& s = *state_;
     if (!s.decided) {
         s.decided = true;
         s.usable = s.decide();
     }
-    if (!s.usable || masks.empty() || masks.size() > static_cast<std::size_t>(kMaxMasks)) {
+    return s.usable;
+}
+
+namespace {
+
+// The unpacking SDL may have left set, put back as it was.
+class SavedUnpacking {
+public:
+    explicit SavedUnpacking(const Gl& gl) : gl_(gl) {
+        gl.GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment_);
+        gl.GetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength_);
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    }
+    ~SavedUnpacking() {
+        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, alignment_);
+        gl_.PixelStorei(GL_UNPACK_ROW_LENGTH, rowLength_);
+    }
+    SavedUnpacking(const SavedUnpacking&) = delete;
+    SavedUnpacking& operator=(const SavedUnpacking&) = delete;
+
+private:
+    const Gl& gl_;
+    GLint alignment_ = 4;
+    GLint rowLength_ = 0;
+};
+
+}  // namespace
+
+bool MaskedSpriteShader::updateCoverage(std::unique_ptr<MaskCoverage>& coverage, int width,
+                                        int height, int low, int high, const std::uint8_t* rows) {
+    State& s = *state_;
+    if (!usable() || width <= 0 || height <= 0 || SDL_GL_GetCurrentContext() != s.context) {
+        return false;
+    }
+    const Gl& gl = s.gl;
+    const SavedProgram saved(gl);
+    const SavedUnpacking unpacking(gl);
+    gl.ActiveTexture(GL_TEXTURE0 + kFirstUnit);
+    if (!coverage || coverage->width_ != width || coverage->height_ != height) {
+        auto made = std::make_unique<MaskCoverage>();
+        made->context_ = s.context;
+        made->deleteTextures_ = gl.DeleteTextures;
+        made->width_ = width;
+        made->height_ = height;
+        gl.GenTextures(1, &made->name_);
+        gl.BindTexture(GL_TEXTURE_2D, made->name_);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        s.bytes.assign(static_cast<std::size_t>(width + 2) * static_cast<std::size_t>(height + 2),
+                       0);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width + 2, height + 2, 0, GL_RED, GL_UNSIGNED_BYTE,
+                      s.bytes.data());
+        coverage = std::move(made);
+    } else {
+        gl.BindTexture(GL_TEXTURE_2D, coverage->name_);
+    }
+    low = std::max(low, 0);
+    high = std::min(high, height);
+    if (high > low) {
+        s.bytes.resize(static_cast<std::size_t>(high - low) * static_cast<std::size_t>(width));
+        for (std::size_t i = 0; i < s.bytes.size(); ++i) {
+            s.bytes[i] = rows[i * 4 + 3];
+        }
+        gl.TexSubImage2D(GL_TEXTURE_2D, 0, 1, low + 1, width, high - low, GL_RED, GL_UNSIGNED_BYTE,
+                         s.bytes.data());
+    }
+    return true;
+}
+
+bool MaskedSpriteShader::draw(const ScreenQuad& sprite, const SDL_Color& tint,
+                              const std::vector<ScreenQuad>& masks, bool inside) {
+    State& s = *state_;
+    if (!usable() || masks.empty() || masks.size() > static_cast<std::size_t>(kMaxMasks)) {
         return false;
     }
     const int count = static_cast<int>(masks.size());
@@ -358,13 +419,6 @@ bool MaskedSpriteShader::draw(const ScreenQuad& sprite, const SDL_Color& tint,
     const SavedState saved(gl);
     gl.ActiveTexture(GL_TEXTURE0 + kFirstUnit);
     const GLuint spriteName = s.nameOf(sprite.texture);
-    GLuint maskNames[kMaxMasks] = {};
-    for (std::size_t i = 0; i < masks.size(); ++i) {
-        maskNames[i] = s.nameOf(masks[i].texture);
-        if (maskNames[i] == 0) {
-            return false;
-        }
-    }
     if (spriteName == 0) {
         return false;
     }
@@ -380,19 +434,20 @@ bool MaskedSpriteShader::draw(const ScreenQuad& sprite, const SDL_Color& tint,
     float source[kMaxMasks * 4] = {};
     for (int i = 0; i < count; ++i) {
         const ScreenQuad& m = masks[static_cast<std::size_t>(i)];
-        int maskW = 0;
-        int maskH = 0;
-        sizeOf(m.texture, maskW, maskH);
-        const bool whole = s.border != 0 && m.source.x == 0 && m.source.y == 0 &&
-                           m.source.w == maskW && m.source.h == maskH;
-        if (whole) {
+        if (m.coverage == nullptr) {
+            return false;
+        }
+        const int maskW = m.coverage->width_;
+        const int maskH = m.coverage->height_;
+        if (m.source.x == 0 && m.source.y == 0 && m.source.w == maskW && m.source.h == maskH) {
             v.whole |= 1u << i;
-            mapOnto(m, scaleX, scaleY, maskW, maskH, map + i * 4);
+            mapOnto(m, scaleX, scaleY, maskW + 2, maskH + 2, map + i * 4);
         } else {
             mapOnto(m, scaleX, scaleY, 1.0, 1.0, map + i * 4);
         }
-        const float src[4] = {static_cast<float>(m.source.x), static_cast<float>(m.source.y),
-                              static_cast<float>(m.source.w), static_cast<float>(m.source.h)};
+        const float src[4] = {static_cast<float>(m.source.x + 1),
+                              static_cast<float>(m.source.y + 1), static_cast<float>(m.source.w),
+                              static_cast<float>(m.source.h)};
         std::memcpy(source + i * 4, src, sizeof src);
     }
     const GLuint program = s.program(v);
@@ -404,10 +459,7 @@ bool MaskedSpriteShader::draw(const ScreenQuad& sprite, const SDL_Color& tint,
     for (int i = 0; i < count; ++i) {
         const GLuint unit = static_cast<GLuint>(kFirstUnit + 1 + i);
         gl.ActiveTexture(GL_TEXTURE0 + unit);
-        gl.BindTexture(GL_TEXTURE_2D, maskNames[i]);
-        if (v.isWhole(i)) {
-            gl.BindSampler(unit, s.border);
-        }
+        gl.BindTexture(GL_TEXTURE_2D, masks[static_cast<std::size_t>(i)].coverage->name_);
     }
     const Uniforms& u = s.uniforms[v.index()];
     gl.UseProgram(program);
@@ -452,12 +504,6 @@ bool MaskedSpriteShader::draw(const ScreenQuad& sprite, const SDL_Color& tint,
     gl.TexCoord2f(maxU, maxV);
     gl.Vertex2f(right, bottom);
     gl.End();
-    // SDL samples its textures by their own settings, on these units too.
-    for (int i = 0; i < count; ++i) {
-        if (v.isWhole(i)) {
-            gl.BindSampler(static_cast<GLuint>(kFirstUnit + 1 + i), 0);
-        }
-    }
     return true;
 }
 

@@ -89,7 +89,8 @@ struct Uploaded {
     Watch<Texture> source;
     std::uint64_t version = 0;
     SdlTexture texture;
-    float cutoff = 0.0f;  // masks: the alpha cutoff the upload was cut at
+    float cutoff = 0.0f;                     // masks: the alpha cutoff the upload was cut at
+    std::unique_ptr<MaskCoverage> coverage;  // masks: the cut as the shader reads it
 };
 
 // One renderer to draw, with what orders it.
@@ -269,7 +270,9 @@ SDL_Texture* WorldPainter::State::upload(Texture& texture) {
 
 SDL_Texture* WorldPainter::State::uploadMask(Texture& texture, float cutoff) {
     Uploaded& u = maskUploads[&texture];
-    if (ensureUploaded(renderer, u, texture, SDL_ScaleModeNearest) || u.cutoff != cutoff) {
+    const bool shaded = shader && shader->usable();
+    if (ensureUploaded(renderer, u, texture, SDL_ScaleModeNearest) || u.cutoff != cutoff ||
+        (shaded && !u.coverage)) {
         u.version = 0;
         u.cutoff = cutoff;
     }
@@ -291,6 +294,10 @@ SDL_Texture* WorldPainter::State::uploadMask(Texture& texture, float cutoff) {
         if (high > low &&
             SDL_UpdateTexture(u.texture.get(), &rows, scratch.data(), texture.width() * 4) != 0) {
             sdlFailed("cannot upload a sprite mask");
+        }
+        if (shaded) {
+            shader->updateCoverage(u.coverage, texture.width(), texture.height(), low, high,
+                                   scratch.data());
         }
         u.version = texture.version();
     }
@@ -350,6 +357,7 @@ void WorldPainter::State::placeMasks(const View& view, const std::vector<SpriteM
         ScreenQuad q;
         if (placeOnScreen(sprite, mask->gameObject(), view, q.source, q.dest, q.flip)) {
             q.texture = uploadMask(sprite.texture(), mask->alphaCutoff);
+            q.coverage = maskUploads[&sprite.texture()].coverage.get();
             maskQuads.push_back(q);
         }
     }
