@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/excerpt.h"
 
@@ -56,6 +57,106 @@ Options::FrameShot frameAndFile(const std::string& option, const std::string& v)
     }
     return {parseWhole(option + " frame", v.substr(0, colon), 0, 1'000'000'000),
             v.substr(colon + 1)};
+}
+
+void readSize(Options& o, const std::string&, const std::string& v) {
+    const auto x = v.find('x');
+    if (x == std::string::npos) {
+        throw UsageError("--size expects WxH, got \"" + engine::excerpt(v) + "\"");
+    }
+    o.width = static_cast<int>(parseWhole("--size width", v.substr(0, x), 1, 16384));
+    o.height = static_cast<int>(parseWhole("--size height", v.substr(x + 1), 1, 16384));
+}
+
+void readFrames(Options& o, const std::string&, const std::string& v) {
+    o.frames = parseWhole("--frames", v, 0, 1'000'000'000);
+}
+
+void readFps(Options& o, const std::string&, const std::string& v) {
+    double fps = 0;
+    auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), fps);
+    if (ec != std::errc() || ptr != v.data() + v.size() || !(fps >= 1.0 && fps <= 1000.0)) {
+        throw UsageError("--fps expects a number from 1 to 1000, got \"" + engine::excerpt(v) +
+                         "\"");
+    }
+    o.fps = fps;
+}
+
+void readKernels(Options& o, const std::string&, const std::string& v) {
+    if (v == "cpu") {
+        o.kernels = engine::KernelMode::Cpu;
+    } else if (v == "gpu") {
+        o.kernels = engine::KernelMode::Gpu;
+    } else if (v == "auto") {
+        o.kernels = engine::KernelMode::Auto;
+    } else {
+        throw UsageError("--kernels expects cpu, gpu or auto, got \"" + v + "\"");
+    }
+}
+
+void readDate(Options& o, const std::string&, const std::string& v) {
+    o.date = parseDate(v);
+}
+
+void readScreenshotAt(Options& o, const std::string& option, const std::string& v) {
+    o.screenshotsAt.push_back(frameAndFile(option, v));
+}
+
+void readDumpAt(Options& o, const std::string& option, const std::string& v) {
+    o.dumpsAt.push_back(frameAndFile(option, v));
+}
+
+// Options that take no value: each sets one flag.
+struct Switch {
+    std::string_view name;
+    bool Options::*field;
+    bool value;
+};
+constexpr Switch kSwitches[] = {
+    {"--help", &Options::help, true},
+    {"-h", &Options::help, true},
+    {"--version", &Options::version, true},
+    {"--headless", &Options::headless, true},
+    {"--fullscreen", &Options::fullscreen, true},
+    {"--kiosk", &Options::kiosk, true},
+    {"--no-mouse-touch", &Options::mouseTouch, false},
+};
+
+// Options whose value is kept as given: a scene name, a folder or a file.
+struct Text {
+    std::string_view name;
+    std::string Options::*field;
+};
+constexpr Text kTexts[] = {
+    {"--scene", &Options::scene},          {"--data", &Options::dataDir},
+    {"--content", &Options::contentDir},   {"--log", &Options::logFile},
+    {"--input", &Options::inputFile},      {"--dump-settings", &Options::dumpSettings},
+    {"--dump-scene", &Options::dumpScene}, {"--screenshot", &Options::screenshot},
+};
+
+// Options whose value is checked and converted.
+struct Valued {
+    std::string_view name;
+    void (*read)(Options&, const std::string& option, const std::string& value);
+};
+constexpr Valued kValued[] = {
+    {"--size", readSize},
+    {"--frames", readFrames},
+    {"--fps", readFps},
+    {"--kernels", readKernels},
+    {"--date", readDate},
+    {"--screenshot-at", readScreenshotAt},
+    {"--dump-scene-at", readDumpAt},
+};
+
+template <class Option, std::size_t N>
+const Option* find(const Option (&table)[N], std::string_view name) {
+    for (const Option& option : table) {
+        if (option.name == name) {
+            return &option;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -136,70 +237,12 @@ Options parseOptions(const std::vector<std::string>& args) {
             }
             return args[++i];
         };
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (arg == "--kiosk") {
-            o.kiosk = true;
-        } else if (arg == "--no-mouse-touch") {
-            o.mouseTouch = false;
-        } else if (arg == "--scene") {
-            o.scene = value();
-        } else if (arg == "--size") {
-            const std::string& v = value();
-            const auto x = v.find('x');
-            if (x == std::string::npos) {
-                throw UsageError("--size expects WxH, got \"" + engine::excerpt(v) + "\"");
-            }
-            o.width = static_cast<int>(parseWhole("--size width", v.substr(0, x), 1, 16384));
-            o.height = static_cast<int>(parseWhole("--size height", v.substr(x + 1), 1, 16384));
-        } else if (arg == "--frames") {
-            o.frames = parseWhole("--frames", value(), 0, 1'000'000'000);
-        } else if (arg == "--fps") {
-            const std::string& v = value();
-            double fps = 0;
-            auto [ptr, ec] = std::from_chars(v.data(), v.data() + v.size(), fps);
-            if (ec != std::errc() || ptr != v.data() + v.size() || !(fps >= 1.0 && fps <= 1000.0)) {
-                throw UsageError("--fps expects a number from 1 to 1000, got \"" +
-                                 engine::excerpt(v) + "\"");
-            }
-            o.fps = fps;
-        } else if (arg == "--data") {
-            o.dataDir = value();
-        } else if (arg == "--content") {
-            o.contentDir = value();
-        } else if (arg == "--log") {
-            o.logFile = value();
-        } else if (arg == "--input") {
-            o.inputFile = value();
-        } else if (arg == "--kernels") {
-            const std::string& v = value();
-            if (v == "cpu") {
-                o.kernels = engine::KernelMode::Cpu;
-            } else if (v == "gpu") {
-                o.kernels = engine::KernelMode::Gpu;
-            } else if (v == "auto") {
-                o.kernels = engine::KernelMode::Auto;
-            } else {
-                throw UsageError("--kernels expects cpu, gpu or auto, got \"" + v + "\"");
-            }
-        } else if (arg == "--date") {
-            o.date = parseDate(value());
-        } else if (arg == "--dump-settings") {
-            o.dumpSettings = value();
-        } else if (arg == "--dump-scene") {
-            o.dumpScene = value();
-        } else if (arg == "--screenshot") {
-            o.screenshot = value();
-        } else if (arg == "--screenshot-at") {
-            o.screenshotsAt.push_back(frameAndFile(arg, value()));
-        } else if (arg == "--dump-scene-at") {
-            o.dumpsAt.push_back(frameAndFile(arg, value()));
+        if (const Switch* flag = find(kSwitches, arg)) {
+            o.*flag->field = flag->value;
+        } else if (const Text* text = find(kTexts, arg)) {
+            o.*text->field = value();
+        } else if (const Valued* valued = find(kValued, arg)) {
+            valued->read(o, arg, value());
         } else {
             throw UsageError("unknown option \"" + engine::excerpt(arg) + "\" (see --help)");
         }
