@@ -217,6 +217,18 @@ EventBinding readBinding(const json& v, const RefResolver& resolve) {
     return binding;
 }
 
+// Calls `read` on every entry of a list, naming the entry in its refusal.
+template <class Read>
+void forEachEntry(const json& list, Read read) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        try {
+            read(list[i]);
+        } catch (const FieldError& e) {
+            throw FieldError("entry " + std::to_string(i) + ": " + e.what());
+        }
+    }
+}
+
 template <class T, class Read>
 void readScalarOrList(const FieldInfo& field, void* c, const json& v, Read read) {
     void* address = field.address(c);
@@ -226,13 +238,7 @@ void readScalarOrList(const FieldInfo& field, void* c, const json& v, Read read)
         }
         auto& list = *static_cast<std::vector<T>*>(address);
         list.clear();
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            try {
-                list.push_back(read(v[i]));
-            } catch (const FieldError& e) {
-                throw FieldError("entry " + std::to_string(i) + ": " + e.what());
-            }
-        }
+        forEachEntry(v, [&](const json& entry) { list.push_back(read(entry)); });
     } else {
         *static_cast<T*>(address) = read(v);
     }
@@ -280,6 +286,67 @@ json writeScalarOrList(const FieldInfo& field, void* c, Write write) {
         return out;
     }
     return write(*static_cast<T*>(address));
+}
+
+void readRefs(const FieldInfo& field, void* c, const json& v, const RefResolver& resolve) {
+    std::vector<Trackable*> targets;
+    if (field.list) {
+        if (!v.is_array()) {
+            throw FieldError("expected a list of paths, got " + excerptJson(v));
+        }
+        forEachEntry(v,
+                     [&](const json& entry) { targets.push_back(readRef(field, entry, resolve)); });
+    } else {
+        targets.push_back(readRef(field, v, resolve));
+    }
+    field.setRefs(c, targets);
+}
+
+// One entry of a list of records: an object of the record's fields.
+void readRecord(const FieldInfo& field, void* record, const json& entry, const std::string& where,
+                const RefResolver& resolve) {
+    if (!entry.is_object()) {
+        throw FieldError(where + ": expected a JSON object, got " + excerptJson(entry));
+    }
+    for (const auto& [key, value] : entry.items()) {
+        const FieldInfo* sub = nullptr;
+        for (const FieldInfo& f : field.recordFields) {
+            if (f.name == key) {
+                sub = &f;
+            }
+        }
+        if (!sub) {
+            throw FieldError(where + ": unknown entry \"" + excerpt(key) + "\"");
+        }
+        try {
+            readField(*sub, record, value, resolve);
+        } catch (const FieldError& e) {
+            throw FieldError(where + ", \"" + excerpt(key) + "\": expected " + fieldTypeName(*sub) +
+                             ": " + e.what());
+        }
+    }
+}
+
+void readRecords(const FieldInfo& field, void* c, const json& v, const RefResolver& resolve) {
+    if (!v.is_array()) {
+        throw FieldError("expected a list of records, got " + excerptJson(v));
+    }
+    // Start from default records: entries leave out what they do not set.
+    field.resizeRecords(c, 0);
+    field.resizeRecords(c, v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        readRecord(field, field.recordAt(c, i), v[i], "entry " + std::to_string(i), resolve);
+    }
+}
+
+void readEvent(const FieldInfo& field, void* c, const json& v, const RefResolver& resolve) {
+    if (!v.is_array()) {
+        throw FieldError("expected a list of event bindings, got " + excerptJson(v));
+    }
+    auto& event = *static_cast<SceneEvent*>(field.address(c));
+    event.bindings.clear();
+    forEachEntry(v,
+                 [&](const json& entry) { event.bindings.push_back(readBinding(entry, resolve)); });
 }
 
 }  // namespace
@@ -352,74 +419,12 @@ void readField(const FieldInfo& field, void* c, const json& v, const RefResolver
             return readScalarOrList<Vec3>(field, c, v, readVec3);
         case FieldType::ObjectRef:
         case FieldType::ComponentRef:
-        case FieldType::AssetRef: {
-            std::vector<Trackable*> targets;
-            if (field.list) {
-                if (!v.is_array()) {
-                    throw FieldError("expected a list of paths, got " + excerptJson(v));
-                }
-                for (std::size_t i = 0; i < v.size(); ++i) {
-                    try {
-                        targets.push_back(readRef(field, v[i], resolve));
-                    } catch (const FieldError& e) {
-                        throw FieldError("entry " + std::to_string(i) + ": " + e.what());
-                    }
-                }
-            } else {
-                targets.push_back(readRef(field, v, resolve));
-            }
-            field.setRefs(c, targets);
-            return;
-        }
-        case FieldType::Record: {
-            if (!v.is_array()) {
-                throw FieldError("expected a list of records, got " + excerptJson(v));
-            }
-            // Start from default records: entries leave out what they do not set.
-            field.resizeRecords(c, 0);
-            field.resizeRecords(c, v.size());
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                const json& entry = v[i];
-                const std::string where = "entry " + std::to_string(i);
-                if (!entry.is_object()) {
-                    throw FieldError(where + ": expected a JSON object, got " + excerptJson(entry));
-                }
-                void* record = field.recordAt(c, i);
-                for (const auto& [key, value] : entry.items()) {
-                    const FieldInfo* sub = nullptr;
-                    for (const FieldInfo& f : field.recordFields) {
-                        if (f.name == key) {
-                            sub = &f;
-                        }
-                    }
-                    if (!sub) {
-                        throw FieldError(where + ": unknown entry \"" + excerpt(key) + "\"");
-                    }
-                    try {
-                        readField(*sub, record, value, resolve);
-                    } catch (const FieldError& e) {
-                        throw FieldError(where + ", \"" + excerpt(key) + "\": expected " +
-                                         fieldTypeName(*sub) + ": " + e.what());
-                    }
-                }
-            }
-            return;
-        }
-        case FieldType::Event: {
-            if (!v.is_array()) {
-                throw FieldError("expected a list of event bindings, got " + excerptJson(v));
-            }
-            auto& event = *static_cast<SceneEvent*>(field.address(c));
-            event.bindings.clear();
-            for (std::size_t i = 0; i < v.size(); ++i) {
-                try {
-                    event.bindings.push_back(readBinding(v[i], resolve));
-                } catch (const FieldError& e) {
-                    throw FieldError("entry " + std::to_string(i) + ": " + e.what());
-                }
-            }
-            return;
-        }
+        case FieldType::AssetRef:
+            return readRefs(field, c, v, resolve);
+        case FieldType::Record:
+            return readRecords(field, c, v, resolve);
+        case FieldType::Event:
+            return readEvent(field, c, v, resolve);
     }
 }
 
