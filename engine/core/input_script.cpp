@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace ft::engine {
@@ -114,29 +115,36 @@ bool phaseFromName(std::string_view name, TouchPhase& phase) {
     return false;
 }
 
-}  // namespace
-
-InputScript InputScript::parse(std::string_view text, std::string_view source) {
-    InputScript script;
-    // What the script has put down so far, to refuse impossible events.
-    std::set<int> fingersDown;
-    bool pointerDown = false;
-    long long previousFrame = 0;
-
-    int lineNumber = 0;
+// Calls `visit` with every line of `text` and its number, counting from 1.
+template <class Visit>
+void forEachLine(std::string_view text, Visit visit) {
+    int number = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t newline = text.find('\n', start);
         const std::string_view line =
             text.substr(start, newline == std::string_view::npos ? newline : newline - start);
         start = newline == std::string_view::npos ? text.size() + 1 : newline + 1;
-        ++lineNumber;
+        visit(line, ++number);
+    }
+}
 
+// Reads a script line by line, keeping what it has put down so far to refuse
+// impossible events.
+class ScriptChecker {
+public:
+    using Event = InputScript::Event;
+    using Action = InputScript::Action;
+
+    explicit ScriptChecker(std::string_view source) : source_(source) {}
+
+    // The event of one line; nothing for a blank or comment line.
+    std::optional<Event> read(std::string_view line, int number) {
         const std::vector<std::string_view> fields = splitFields(line);
         if (fields.empty()) {
-            continue;
+            return std::nullopt;
         }
-        const LineReader reader(source, lineNumber);
+        const LineReader reader(source_, number);
         if (fields[0] != "at") {
             reader.fail("unknown command " + quoted(fields[0]) + "; lines start with 'at FRAME'");
         }
@@ -145,71 +153,95 @@ InputScript InputScript::parse(std::string_view text, std::string_view source) {
                         "command; expected '" + std::string(kTouchUsage) + "' or '" +
                         std::string(kPointerUsage) + "'");
         }
-
         Event event;
-        event.line = lineNumber;
+        event.line = number;
         event.frame = reader.count<long long>(fields[1], "frame");
-        if (event.frame < previousFrame) {
+        if (event.frame < previousFrame_) {
             reader.fail("frame " + std::to_string(event.frame) + " comes after frame " +
-                        std::to_string(previousFrame) + "; lines must be in frame order");
+                        std::to_string(previousFrame_) + "; lines must be in frame order");
         }
-
         if (fields[2] == "touch") {
-            reader.expectFields(fields, 7, kTouchUsage);
-            event.action = Action::Touch;
-            event.id = reader.count<int>(fields[3], "finger id");
-            if (!phaseFromName(fields[4], event.phase)) {
-                reader.fail("unknown phase " + quoted(fields[4]) +
-                            "; expected began, moved, stationary, ended or cancelled");
-            }
-            event.position = {reader.coordinate(fields[5], "x"), reader.coordinate(fields[6], "y")};
-            const std::string finger = "finger " + std::to_string(event.id);
-            const bool down = fingersDown.contains(event.id);
-            if (event.phase == TouchPhase::Began) {
-                if (down) {
-                    reader.fail(finger + " began but it is already down");
-                }
-                fingersDown.insert(event.id);
-            } else {
-                if (!down) {
-                    reader.fail(finger + " " + std::string(fields[4]) + " but it is not down");
-                }
-                if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled) {
-                    fingersDown.erase(event.id);
-                }
-            }
+            readTouch(reader, fields, event);
         } else if (fields[2] == "pointer") {
-            reader.expectFields(fields, 6, kPointerUsage);
-            const std::string_view what = fields[3];
-            if (what == "down") {
-                event.action = Action::PointerDown;
-            } else if (what == "move") {
-                event.action = Action::PointerMove;
-            } else if (what == "up") {
-                event.action = Action::PointerUp;
-            } else {
-                reader.fail("unknown pointer action " + quoted(what) +
-                            "; expected down, move or up");
-            }
-            event.position = {reader.coordinate(fields[4], "x"), reader.coordinate(fields[5], "y")};
-            if (event.action == Action::PointerDown) {
-                if (pointerDown) {
-                    reader.fail("pointer down but it is already down");
-                }
-                pointerDown = true;
-            } else if (event.action == Action::PointerUp) {
-                if (!pointerDown) {
-                    reader.fail("pointer up but it is not down");
-                }
-                pointerDown = false;
-            }
+            readPointer(reader, fields, event);
         } else {
             reader.fail("unknown command " + quoted(fields[2]) + "; expected touch or pointer");
         }
-
-        previousFrame = event.frame;
-        script.events_.push_back(event);
+        previousFrame_ = event.frame;
+        return event;
     }
+
+private:
+    void readTouch(const LineReader& reader, const std::vector<std::string_view>& fields,
+                   Event& event) {
+        reader.expectFields(fields, 7, kTouchUsage);
+        event.action = Action::Touch;
+        event.id = reader.count<int>(fields[3], "finger id");
+        if (!phaseFromName(fields[4], event.phase)) {
+            reader.fail("unknown phase " + quoted(fields[4]) +
+                        "; expected began, moved, stationary, ended or cancelled");
+        }
+        event.position = {reader.coordinate(fields[5], "x"), reader.coordinate(fields[6], "y")};
+        const std::string finger = "finger " + std::to_string(event.id);
+        const bool down = fingersDown_.contains(event.id);
+        if (event.phase == TouchPhase::Began) {
+            if (down) {
+                reader.fail(finger + " began but it is already down");
+            }
+            fingersDown_.insert(event.id);
+            return;
+        }
+        if (!down) {
+            reader.fail(finger + " " + std::string(fields[4]) + " but it is not down");
+        }
+        if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled) {
+            fingersDown_.erase(event.id);
+        }
+    }
+
+    void readPointer(const LineReader& reader, const std::vector<std::string_view>& fields,
+                     Event& event) {
+        reader.expectFields(fields, 6, kPointerUsage);
+        const std::string_view what = fields[3];
+        if (what == "down") {
+            event.action = Action::PointerDown;
+        } else if (what == "move") {
+            event.action = Action::PointerMove;
+        } else if (what == "up") {
+            event.action = Action::PointerUp;
+        } else {
+            reader.fail("unknown pointer action " + quoted(what) + "; expected down, move or up");
+        }
+        event.position = {reader.coordinate(fields[4], "x"), reader.coordinate(fields[5], "y")};
+        if (event.action == Action::PointerDown) {
+            if (pointerDown_) {
+                reader.fail("pointer down but it is already down");
+            }
+            pointerDown_ = true;
+        } else if (event.action == Action::PointerUp) {
+            if (!pointerDown_) {
+                reader.fail("pointer up but it is not down");
+            }
+            pointerDown_ = false;
+        }
+    }
+
+    std::string_view source_;
+    std::set<int> fingersDown_;
+    bool pointerDown_ = false;
+    long long previousFrame_ = 0;
+};
+
+}  // namespace
+
+InputScript InputScript::parse(std::string_view text, std::string_view source) {
+    InputScript script;
+    ScriptChecker checker(source);
+    forEachLine(text, [&](std::string_view line, int number) {
+        if (const std::optional<Event> event = checker.read(line, number)) {
+            script.events_.push_back(*event);
+        }
+    });
     return script;
 }
 
