@@ -12,6 +12,7 @@
 // --rounds R runs R visits of every scene (R x scenes x F frames). --content
 // plays another content folder than the source tree's (a copy of it, so a
 // long run is not changed under it by a checkout).
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,28 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_manager.h"
 #include "engine/draw/renderer.h"
+
+// The address sanitizer replaces malloc and keeps its own figures of it.
+#if defined(__SANITIZE_ADDRESS__)
+#define FT_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FT_SOAK_ASAN 1
+#endif
+#endif
+#ifdef FT_SOAK_ASAN
+#include <sanitizer/asan_interface.h>
+#include <sanitizer/common_interface_defs.h>
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else
+// GCC ships the sanitizer runtime with these functions but not their header.
+extern "C" {
+std::size_t __sanitizer_get_current_allocated_bytes();
+std::size_t __sanitizer_get_heap_size();
+}
+#endif
+#endif
 
 namespace {
 
@@ -54,6 +77,27 @@ long peakKib() {
 
 std::string mib(long kib) {
     return kib < 0 ? std::string("-") : std::to_string(kib / 1024) + " MiB";
+}
+
+// The heap as its allocator sees it: the bytes handed out and not yet freed
+// (live), and what the allocator holds from the system for them. Under the
+// address sanitizer the second includes the freed blocks it keeps aside
+// (its quarantine) before reusing them, so resident memory can rise while
+// live bytes stay flat.
+struct Heap {
+    long liveKib;
+    long heldKib;
+};
+
+Heap heap() {
+#ifdef FT_SOAK_ASAN
+    return {static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024),
+            static_cast<long>(__sanitizer_get_heap_size() / 1024)};
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return {static_cast<long>((info.uordblks + info.hblkhd) / 1024),
+            static_cast<long>((info.arena + info.hblkhd) / 1024)};
+#endif
 }
 
 struct Shape {
@@ -121,9 +165,19 @@ int main(int argc, char** argv) {
     long long rounds = 0;
     long long perScene = 300;
     unsigned seed = 1;
+    bool allocatorStats = false;
     fs::path content = fs::path(FT_SOURCE_DIR) / "content";
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
+        if (option == "--allocator-stats") {
+            allocatorStats = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::cerr << "ft_soak: " << option << " needs a value\n";
+            return 2;
+        }
         if (option == "--frames") {
             frames = std::atoll(argv[i + 1]);
         } else if (option == "--rounds") {
@@ -159,6 +213,7 @@ int main(int argc, char** argv) {
     int refused = 0;
     long peakAt10k = -1;
     long peakAfterRound = -1;
+    long peakAt1m = -1;
     const auto start = std::chrono::steady_clock::now();
     {
         ft::engine::EngineConfig config;
@@ -187,6 +242,8 @@ int main(int argc, char** argv) {
                 engine.runFrame();
                 if (++done == 10'000) {
                     peakAt10k = peakKib();
+                } else if (done == 1'000'000) {
+                    peakAt1m = peakKib();
                 }
             }
             // Count and drop the log lines as we go, so they do not grow.
@@ -200,9 +257,21 @@ int main(int argc, char** argv) {
                 if (round == 3) {
                     peakAfterRound = peakKib();
                 }
+                const Heap now = heap();
                 std::cout << "round " << round << ": " << done << " frames, memory "
-                          << mib(statusKib("VmRSS")) << ", peak " << mib(peakKib()) << ", "
+                          << mib(statusKib("VmRSS")) << ", peak " << mib(peakKib()) << ", heap "
+                          << mib(now.liveKib) << " live of " << mib(now.heldKib) << " held, "
                           << engine.assets().size() << " assets cached" << std::endl;
+#ifdef FT_SOAK_ASAN
+                if (allocatorStats) {
+                    // The allocator's figures, then the live heap by where it
+                    // was allocated: the places holding 90% of it, 30 at most.
+                    __asan_print_accumulated_stats();
+                    __sanitizer_print_memory_profile(90, 30);
+                }
+#else
+                static_cast<void>(allocatorStats);
+#endif
             }
         }
     }
@@ -212,7 +281,8 @@ int main(int argc, char** argv) {
               << ", " << perScene << " frames a visit)\n"
               << "peak memory after 10^4 frames: " << mib(peakAt10k)
               << "\npeak memory after the first full round (every scene at every shape): "
-              << mib(peakAfterRound) << "\npeak memory at the end: " << mib(peakKib()) << "\n"
+              << mib(peakAfterRound) << "\npeak memory after 10^6 frames: " << mib(peakAt1m)
+              << "\npeak memory at the end: " << mib(peakKib()) << "\n"
               << "log lines: " << errors << " errors, " << warnings << " warnings\n"
               << "scenes that did not load: " << refused << "\n"
               << "seconds: " << seconds << "\n";
