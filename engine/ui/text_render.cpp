@@ -83,11 +83,14 @@ TextRasteriser::~TextRasteriser() {
     fonts_.clear();  // before the library stops
 }
 
+// Only the font just opened is in use when another is opened, so closing the
+// least recently used ones here leaves no caller holding a closed font.
 TextRasteriser::OpenFont& TextRasteriser::open(const FontFace& face, int size) {
     auto key = std::make_tuple(face.file.string(), face.index, size);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) {
-        return *it->second;
+        fontUses_.splice(fontUses_.begin(), fontUses_, it->second.use);
+        return *it->second.font;
     }
     auto made = std::make_unique<OpenFont>();
     made->font.reset(TTF_OpenFontIndex(face.file.c_str(), size, face.index));
@@ -98,7 +101,14 @@ TextRasteriser::OpenFont& TextRasteriser::open(const FontFace& face, int size) {
     TTF_SetFontDirection(made->font.get(), TTF_DIRECTION_LTR);
     made->ascent = TTF_FontAscent(made->font.get());
     made->height = TTF_FontHeight(made->font.get());
-    return *fonts_.emplace(key, std::move(made)).first->second;
+    fontUses_.push_front(key);
+    OpenFont& opened = *fonts_.emplace(std::move(key), KeptFont{std::move(made), fontUses_.begin()})
+                            .first->second.font;
+    while (fonts_.size() > kOpenFontLimit) {
+        fonts_.erase(fontUses_.back());
+        fontUses_.pop_back();
+    }
+    return opened;
 }
 
 bool TextRasteriser::hasGlyph(const FontFace& face, char32_t cp) {

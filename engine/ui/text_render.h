@@ -57,6 +57,10 @@ public:
     static constexpr int kMaxSize = 512;
     // Rendered images kept for reuse; the least recently used goes first.
     static constexpr std::size_t kCacheLimit = 256;
+    // Fonts kept open (one per face and size); the least recently used is
+    // closed first. Text shown at a size that changes (a label that grows)
+    // opens a font per size, and each holds the face's tables.
+    static constexpr std::size_t kOpenFontLimit = 32;
 
     // Throws FontError if the font library cannot start.
     explicit TextRasteriser(FontLookup lookup = systemFontLookup());
@@ -83,6 +87,7 @@ public:
     bool hasGlyph(const FontFace& face, char32_t cp);
 
     std::size_t cachedImages() const { return images_.size(); }
+    std::size_t openFonts() const { return fonts_.size(); }
 
 private:
     struct Library;
@@ -100,7 +105,13 @@ private:
 
     FontLookup lookup_;
     std::unique_ptr<Library> library_;  // first in, last out: fonts close before the library
-    std::map<std::tuple<std::string, int, int>, std::unique_ptr<OpenFont>> fonts_;
+    using FontKey = std::tuple<std::string, int, int>;
+    struct KeptFont {
+        std::unique_ptr<OpenFont> font;
+        std::list<FontKey>::iterator use;
+    };
+    std::map<FontKey, KeptFont> fonts_;
+    std::list<FontKey> fontUses_;  // most recent first
     // Per script and family: the face, or the error to repeat.
     std::map<std::pair<Script, std::string>, FontFace> faces_;
     std::map<std::pair<Script, std::string>, std::string> faceErrors_;

@@ -178,6 +178,30 @@ TEST_F(UiText, ImagesAreCachedByTextFamilySizeAndColour) {
     EXPECT_NE(text.render("Hello", style), first);
 }
 
+// Text shown at a size that keeps changing opens a font per size: the fonts
+// used least recently are closed, and text at a closed size renders as before.
+TEST_F(UiText, FontsAtManySizesAreClosedLeastRecentlyUsedFirst) {
+    const std::string mixed = "Hi สวัสดี 你好";
+    TextStyle first = style;
+    first.size = 10;
+    const TextImage before = *text.render(mixed, first);
+    for (int size = 11; size < 11 + 3 * static_cast<int>(TextRasteriser::kOpenFontLimit); ++size) {
+        TextStyle grown = style;
+        grown.size = size;
+        text.render(mixed, grown);
+        EXPECT_LE(text.openFonts(), TextRasteriser::kOpenFontLimit) << size;
+    }
+    // Past the image cache too, so the text is shaped again from a new font.
+    for (std::size_t i = 0; i < TextRasteriser::kCacheLimit; ++i) {
+        text.render("n" + std::to_string(i), style);
+    }
+    const TextImage after = *text.render(mixed, first);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_EQ(after.baseline, before.baseline);
+    EXPECT_EQ(after.rgba, before.rgba);
+}
+
 TEST_F(UiText, SizesOutOfRangeAreRefused) {
     for (int size : {0, -3, TextRasteriser::kMaxSize + 1}) {
         TextStyle bad = style;
