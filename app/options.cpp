@@ -90,7 +90,7 @@ void readKernels(Options& o, const std::string&, const std::string& v) {
     } else if (v == "auto") {
         o.kernels = engine::KernelMode::Auto;
     } else {
-        throw UsageError("--kernels expects cpu, gpu or auto, got \"" + v + "\"");
+        throw UsageError("--kernels expects cpu, gpu or auto, got \"" + engine::excerpt(v) + "\"");
     }
 }
 

@@ -276,8 +276,16 @@ TEST_F(RunnerTest, RefusalsQuoteBadInputShortEscapedAndOnOneLine) {
     const fs::path script = dir_ / "nasty.script";
     writeFile(script, "at 0 touch 0 " + nasty.substr(0, 9) + " 1 2\n");
     const std::vector<std::vector<std::string>> cases = {
-        {"--scene", nasty},           {"--scene", huge}, {"--size", nasty}, {"--size", huge},
-        {"--frames", huge},           {"--date", nasty}, {nasty},           {huge},
+        {"--scene", nasty},
+        {"--scene", huge},
+        {"--size", nasty},
+        {"--size", huge},
+        {"--frames", huge},
+        {"--date", nasty},
+        {nasty},
+        {huge},
+        {"--kernels", nasty},
+        {"--kernels", huge},
         {"--input", script.string()},
     };
     for (const auto& args : cases) {
