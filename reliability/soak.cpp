@@ -32,6 +32,7 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_manager.h"
 #include "engine/draw/renderer.h"
+#include "engine/ui/text_render.h"
 
 // The address sanitizer replaces malloc and keeps its own figures of it.
 #if defined(__SANITIZE_ADDRESS__)
@@ -251,7 +252,8 @@ int main(int argc, char** argv) {
             warnings += log.count(ft::log::Level::Warning);
             log.clear();
             // One line a round (every scene at one shape), so growth shows
-            // where it happens: memory now and at its peak, assets cached.
+            // where it happens: memory now and at its peak, the heap, and the
+            // caches that could grow with the run.
             if (visit % scenes.size() == scenes.size() - 1) {
                 const std::size_t round = visit / scenes.size() + 1;
                 if (round == 3) {
@@ -261,7 +263,10 @@ int main(int argc, char** argv) {
                 std::cout << "round " << round << ": " << done << " frames, memory "
                           << mib(statusKib("VmRSS")) << ", peak " << mib(peakKib()) << ", heap "
                           << mib(now.liveKib) << " live of " << mib(now.heldKib) << " held, "
-                          << engine.assets().size() << " assets cached" << std::endl;
+                          << engine.assets().size() << " assets cached, "
+                          << ft::engine::textRasteriser(engine).openFonts() << " fonts open, "
+                          << ft::engine::textRasteriser(engine).cachedImages() << " text images"
+                          << std::endl;
 #ifdef FT_SOAK_ASAN
                 if (allocatorStats) {
                     // The allocator's figures, then the live heap by where it
