@@ -260,13 +260,13 @@ int main(int argc, char** argv) {
                     peakAfterRound = peakKib();
                 }
                 const Heap now = heap();
+                const ft::engine::TextRasteriser& text = ft::engine::textRasteriser(engine);
                 std::cout << "round " << round << ": " << done << " frames, memory "
                           << mib(statusKib("VmRSS")) << ", peak " << mib(peakKib()) << ", heap "
                           << mib(now.liveKib) << " live of " << mib(now.heldKib) << " held, "
-                          << engine.assets().size() << " assets cached, "
-                          << ft::engine::textRasteriser(engine).openFonts() << " fonts open, "
-                          << ft::engine::textRasteriser(engine).cachedImages() << " text images"
-                          << std::endl;
+                          << engine.assets().size() << " assets cached, " << text.openFonts()
+                          << " fonts open, " << text.cachedImages() << " text images of "
+                          << mib(static_cast<long>(text.cachedImageBytes() / 1024)) << std::endl;
 #ifdef FT_SOAK_ASAN
                 if (allocatorStats) {
                     // The allocator's figures, then the live heap by where it

@@ -291,6 +291,14 @@ std::shared_ptr<const TextImage> TextRasteriser::render(std::string_view text,
     return image;
 }
 
+std::size_t TextRasteriser::cachedImageBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, cached] : images_) {
+        bytes += cached.image->rgba.size();
+    }
+    return bytes;
+}
+
 std::shared_ptr<const TextImage> TextRasteriser::render(const Text& label) {
     return render(label.text, label.font, label.fontSize, label.color);
 }

@@ -87,6 +87,8 @@ public:
     bool hasGlyph(const FontFace& face, char32_t cp);
 
     std::size_t cachedImages() const { return images_.size(); }
+    // The pixels of the cached images, in bytes.
+    std::size_t cachedImageBytes() const;
     std::size_t openFonts() const { return fonts_.size(); }
 
 private:
