@@ -14,10 +14,13 @@ float notBelowZero(float seconds) {
     return seconds > 0.0f ? seconds : 0.0f;
 }
 
-Routine loadAfter(float seconds, std::string scene) {
+// A lambda rather than a free function: clang's function-type check cannot
+// instrument a free coroutine ("cannot represent a difference across
+// sections"). It captures nothing, so the routine's frame owns its copies.
+constexpr auto loadAfter = [](float seconds, std::string scene) -> Routine {
     co_await waitSeconds(seconds);
     scenes::loadInBackground(scene);
-}
+};
 
 // Switches the reward on, if there is one.
 bool switchOn(const Ref<GameObject>& reward) {

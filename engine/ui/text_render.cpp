@@ -272,9 +272,7 @@ std::shared_ptr<const TextImage> TextRasteriser::render(std::string_view text,
                                                         std::string_view family, int size,
                                                         Color color) {
     const std::uint32_t packed = packColor(color);
-    if (auto it = images_.find(std::tuple<std::string_view, std::string_view, int, std::uint32_t>(
-            text, family, size, packed));
-        it != images_.end()) {
+    if (auto it = images_.find(ImageKeyView(text, family, size, packed)); it != images_.end()) {
         uses_.splice(uses_.begin(), uses_, it->second.use);
         return it->second.image;
     }

@@ -100,6 +100,21 @@ private:
     std::shared_ptr<const TextImage> compose(std::vector<Shaped>& runs, const TextStyle& style);
 
     using ImageKey = std::tuple<std::string, std::string, int, std::uint32_t>;
+    using ImageKeyView = std::tuple<std::string_view, std::string_view, int, std::uint32_t>;
+    // Orders keys and views of keys alike, so a lookup needs no strings made
+    // (comparing a tuple of strings with one of views directly does not
+    // build with every standard library).
+    struct ImageKeyLess {
+        using is_transparent = void;
+        static ImageKeyView view(const ImageKey& k) {
+            return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)};
+        }
+        static ImageKeyView view(const ImageKeyView& v) { return v; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return view(a) < view(b);
+        }
+    };
     struct CachedImage {
         std::shared_ptr<const TextImage> image;
         std::list<ImageKey>::iterator use;
@@ -117,9 +132,9 @@ private:
     // Per script and family: the face, or the error to repeat.
     std::map<std::pair<Script, std::string>, FontFace> faces_;
     std::map<std::pair<Script, std::string>, std::string> faceErrors_;
-    // Looked up by views of the text and family (std::less<>), so a cached
-    // image is found without making the key's strings.
-    std::map<ImageKey, CachedImage, std::less<>> images_;
+    // Looked up by views of the text and family, so a cached image is found
+    // without making the key's strings.
+    std::map<ImageKey, CachedImage, ImageKeyLess> images_;
     std::list<ImageKey> uses_;  // most recent first
 };
 
