@@ -68,12 +68,7 @@ void BM_CachedLookupDuringBackgroundDecode(benchmark::State& state) {
         cache.releaseUnused();
         cache.releaseUnused();
     }
-    const double f = ft::bench::median(floors);
-    const double p = ft::bench::median(paths);
-    state.counters["floor_ms"] = f * 1e3;
-    state.counters["ms"] = p * 1e3;
-    state.counters["ratio"] = f > 0.0 ? p / f : 0.0;
-    state.counters["goal"] = 1.5;
+    ft::bench::reportMedians(state, floors, paths, 1.5);
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

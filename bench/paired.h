@@ -28,6 +28,18 @@ double secondsOf(Fn&& fn) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The medians of a floor's and a path's times, their ratio and its goal, as
+// every paired benchmark prints them.
+inline void reportMedians(benchmark::State& state, const std::vector<double>& floors,
+                          const std::vector<double>& paths, double goal) {
+    const double f = median(floors);
+    const double p = median(paths);
+    state.counters["floor_ms"] = f * 1e3;
+    state.counters["ms"] = p * 1e3;
+    state.counters["ratio"] = f > 0.0 ? p / f : 0.0;
+    state.counters["goal"] = goal;
+}
+
 // Needs ->UseManualTime() on the benchmark.
 template <class Floor, class Path>
 void measurePaired(benchmark::State& state, double goal, Floor&& floor, Path&& path) {
@@ -38,12 +50,7 @@ void measurePaired(benchmark::State& state, double goal, Floor&& floor, Path&& p
         paths.push_back(secondsOf(path));
         state.SetIterationTime(paths.back());
     }
-    const double f = median(floors);
-    const double p = median(paths);
-    state.counters["floor_ms"] = f * 1e3;
-    state.counters["ms"] = p * 1e3;
-    state.counters["ratio"] = f > 0.0 ? p / f : 0.0;
-    state.counters["goal"] = goal;
+    reportMedians(state, floors, paths, goal);
 }
 
 }  // namespace ft::bench

@@ -228,12 +228,7 @@ void BM_SettingsCommitMainThread(benchmark::State& state) {
             written.push_back(ft::bench::secondsOf([&] { store.flush(); }));
             state.SetIterationTime(handed.back());
         }
-        const double floor = ft::bench::median(waited);
-        const double path = ft::bench::median(handed);
-        state.counters["floor_ms"] = floor * 1e3;
-        state.counters["ms"] = path * 1e3;
-        state.counters["ratio"] = floor > 0.0 ? path / floor : 0.0;
-        state.counters["goal"] = 0.1;
+        ft::bench::reportMedians(state, waited, handed, 0.1);
         state.counters["writer_ms"] = ft::bench::median(written) * 1e3;
     }
     fs::remove_all(data);
