@@ -18,7 +18,7 @@ void CheckScoreChangeScene::onStart() {
     }
     codeName = *code;
     log::info(codeName);
-    scenes::prepare("Coloring." + codeName);  // where the drawing stages lead
+    scenes::prepare(kColouringBase + codeName);  // where the drawing stages lead
 }
 
 }  // namespace ft::scratch

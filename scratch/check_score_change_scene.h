@@ -12,6 +12,10 @@
 
 namespace ft::scratch {
 
+// The colouring scene the drawing stages lead to is this followed by the
+// drawing scene's shape code ("Coloring.16_9").
+inline constexpr const char* kColouringBase = "Coloring.";
+
 class CheckScoreChangeScene : public Component {
 public:
     // Finished dots (a point stage) or pictures (a five-picture stage).

@@ -16,7 +16,6 @@ namespace ft::scratch {
 
 namespace {
 constexpr int kPicturesPerStage = 5;
-constexpr const char* kColouringBase = "Coloring.";
 
 template <class T>
 void describeDot(KindBuilder<T>& k) {

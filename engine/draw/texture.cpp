@@ -158,8 +158,6 @@ bool convertRow(const Color* from, std::uint8_t* to, std::size_t count) {
     return true;
 }
 
-// Pictures smaller than this are converted on the calling thread alone.
-constexpr std::size_t kParallelTexels = 64 * 1024;
 constexpr int kRowsPerItem = 16;
 
 }  // namespace
@@ -177,7 +175,10 @@ void Texture::setPixels(const std::vector<Color>& pixels) {
     int low = height_;
     int high = 0;
     const long long items = (height_ + kRowsPerItem - 1) / kRowsPerItem;
-    engine::WorkerPool::instance().run(
+    // Threads by what the conversion streams: the colours read, the bytes
+    // compared and written.
+    engine::WorkerPool& pool = engine::WorkerPool::instance();
+    pool.run(
         items,
         [&](long long item) {
             const int first = static_cast<int>(item) * kRowsPerItem;
@@ -197,7 +198,7 @@ void Texture::setPixels(const std::vector<Color>& pixels) {
                 high = std::max(high, changedHigh);
             }
         },
-        count < kParallelTexels ? 1 : 0);
+        pool.threadsFor(count * (sizeof(Color) + 4)));
     if (low < high) {
         markRowsChanged(low, high);
     }
