@@ -108,6 +108,10 @@ void Hint::onStart() {
     for (const auto& dot : from) {
         dotsAt_.push_back(dot->position());
     }
+    // Room for the longest route but a traced one (which takes its room the
+    // first time it shows), so that showing again allocates nothing.
+    constexpr std::size_t kRubWaypoints = 6;  // five rows and a tap or a press
+    route_.reserve(std::max(kRubWaypoints, from.size() + 1));
 }
 
 bool Hint::over() const {
@@ -154,7 +158,7 @@ void Hint::Show() {
     if (!known(gesture) || over()) {
         return;
     }
-    route_ = route();
+    routeInto(route_);
     SpriteRenderer* picture = gameObject().getComponent<SpriteRenderer>();
     if (route_.empty() || !picture) {
         idle_ = 0.0f;
@@ -176,7 +180,8 @@ void Hint::Hide() {
     }
 }
 
-std::vector<Vec3> Hint::traceRoute() const {
+void Hint::traceRoute(std::vector<Vec3>& out) const {
+    out.clear();
     const PolylineRenderer* line = nullptr;
     for (const auto& stroke : strokes) {
         if (stroke.alive() && stroke->isActiveAndEnabled() && stroke->pointCount() >= 2) {
@@ -185,11 +190,11 @@ std::vector<Vec3> Hint::traceRoute() const {
         }
     }
     if (!line) {
-        return {};
+        return;
     }
     // The traced part of a path lies collapsed on its follower: the route
     // starts where the child goes on.
-    std::vector<Vec3> out{line->point(0)};
+    out.push_back(line->point(0));
     float left = reach;
     for (int i = 1; i < line->pointCount() && left > 0.0f; ++i) {
         const Vec3 p = line->point(i);
@@ -204,34 +209,32 @@ std::vector<Vec3> Hint::traceRoute() const {
         out.push_back(p);
         left -= step;
     }
-    return out;
 }
 
-std::vector<Vec3> Hint::rubRoute(Vec3 middle) const {
+void Hint::rubRoute(Vec3 middle, std::vector<Vec3>& out) const {
     // Back and forth in rows from the top down, as a child rubs.
     const float r = reach;
-    std::vector<Vec3> out;
     for (int row = 0; row < 5; ++row) {
         const float side = row % 2 == 0 ? -1.0f : 1.0f;
         out.push_back(middle + Vec3{side * r, r * (0.3f - 0.15f * static_cast<float>(row)), 0.0f});
     }
-    return out;
 }
 
-std::vector<Vec3> Hint::dotsRoute() const {
+void Hint::dotsRoute(std::vector<Vec3>& out) const {
     // From the first dot still there along the dots in order, through the
     // places of those already wiped, to the last one still there within
     // `reach`, staying with the first dot's picture.
+    out.clear();
     const std::size_t n = std::min(from.size(), dotsAt_.size());
     std::size_t first = 0;
     while (first < n && !active(from[first])) {
         ++first;
     }
     if (first == n) {
-        return {};
+        return;
     }
     const auto pictureOf = [this](std::size_t i) { return i < to.size() ? to[i].get() : nullptr; };
-    std::vector<Vec3> out{dotsAt_[first]};
+    out.push_back(dotsAt_[first]);
     std::size_t kept = 1;  // waypoints up to the last dot still there
     float walked = 0.0f;
     for (std::size_t i = first + 1; i < n && pictureOf(i) == pictureOf(first); ++i) {
@@ -248,18 +251,27 @@ std::vector<Vec3> Hint::dotsRoute() const {
     if (out.size() == 1) {
         // The last one: a short stroke across it.
         const Vec3 side{kLastDotStroke, 0.0f, 0.0f};
-        return {out[0] - side, out[0] + side, out[0] - side};
+        const Vec3 at = out[0];
+        out.assign({at - side, at + side, at - side});
     }
-    return out;
 }
 
 std::vector<Vec3> Hint::route() const {
+    std::vector<Vec3> out;
+    routeInto(out);
+    return out;
+}
+
+void Hint::routeInto(std::vector<Vec3>& out) const {
     if (gesture == "trace") {
-        return traceRoute();
+        traceRoute(out);
+        return;
     }
     if (gesture == "dots") {
-        return dotsRoute();
+        dotsRoute(out);
+        return;
     }
+    out.clear();
     for (std::size_t i = 0; i < from.size(); ++i) {
         if (!active(from[i])) {
             continue;
@@ -267,30 +279,29 @@ std::vector<Vec3> Hint::route() const {
         const Vec3 start = from[i]->position();
         if (gesture == "rub") {
             // Then the press on the button that says it is done.
-            std::vector<Vec3> out = rubRoute(start);
+            rubRoute(start, out);
             if (!to.empty() && to[0].alive() && to[0]->activeInHierarchy()) {
                 out.push_back(touchPoint(*to[0]));
             }
-            return out;
+            return;
         }
         if (i >= to.size() || !to[i].alive()) {
-            return {};
+            return;
         }
         const GameObject& goal = *to[i];
         if (filled(goal)) {
             continue;
         }
         if (gesture == "drag") {
-            return {start, goal.position()};
+            out.push_back(start);
+            out.push_back(goal.position());
+            return;
         }
         // pick: a tap on the swatch, then rubbing where the colour goes.
-        std::vector<Vec3> out{start};
-        for (const Vec3& p : rubRoute(goal.position())) {
-            out.push_back(p);
-        }
-        return out;
+        out.push_back(start);
+        rubRoute(goal.position(), out);
+        return;
     }
-    return {};
 }
 
 Vec3 Hint::along(const std::vector<Vec3>& route, float t) {

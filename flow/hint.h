@@ -66,6 +66,9 @@ public:
 
     // The movement as world waypoints; empty when there is nothing to show.
     std::vector<Vec3> route() const;
+    // The same into `out`, over what it held: a kept list keeps its room,
+    // so a hand that shows again allocates nothing.
+    void routeInto(std::vector<Vec3>& out) const;
     // Where the fingertip is `t` of the way through one pass (0..1): still on
     // the first waypoint for the first fifth, then along the route at an even
     // speed, resting on the last one for the final tenth.
@@ -74,9 +77,10 @@ public:
 private:
     SpriteRenderer& hand() const;
     bool over() const;
-    std::vector<Vec3> traceRoute() const;
-    std::vector<Vec3> rubRoute(Vec3 middle) const;
-    std::vector<Vec3> dotsRoute() const;
+    // Each fills `out` (rubRoute adds to it).
+    void traceRoute(std::vector<Vec3>& out) const;
+    void rubRoute(Vec3 middle, std::vector<Vec3>& out) const;
+    void dotsRoute(std::vector<Vec3>& out) const;
 
     bool showing_ = false;
     float shown_ = 0.0f;  // seconds since it last showed
