@@ -26,12 +26,19 @@ void LoadData::onStart() {
 }
 
 void LoadData::LoadDataInitializeTime() {
-    for (std::size_t i = 0; i < kStageNames.size(); ++i) {
-        const std::string_view stage = kStageNames[i];
-        setRow(LastTime, i, settings::getString(recordKey(stage, suffix::kSaveLastTime), kNoTime));
-        setRow(BestTime, i, settings::getString(recordKey(stage, suffix::kSaveBestTime), kNoTime));
-        setRow(LastDate, i, settings::getString(recordKey(stage, suffix::kSaveLastDate), kNoDate));
-        setRow(BestDate, i, settings::getString(recordKey(stage, suffix::kSaveBestDate), kNoDate));
+    if (keys_.empty()) {
+        for (const std::string_view stage : kStageNames) {
+            keys_.push_back(
+                {recordKey(stage, suffix::kSaveLastTime), recordKey(stage, suffix::kSaveBestTime),
+                 recordKey(stage, suffix::kSaveLastDate), recordKey(stage, suffix::kSaveBestDate)});
+        }
+    }
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const RowKeys& row = keys_[i];
+        setRow(LastTime, i, settings::getString(row.lastTime, kNoTime));
+        setRow(BestTime, i, settings::getString(row.bestTime, kNoTime));
+        setRow(LastDate, i, settings::getString(row.lastDate, kNoDate));
+        setRow(BestDate, i, settings::getString(row.bestDate, kNoDate));
     }
 }
 

@@ -2,6 +2,7 @@
 // clears the whole store on one press.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/component.h"
@@ -23,6 +24,17 @@ public:
 
     void onStart() override;
     void onFrame() override { LoadDataInitializeTime(); }
+
+private:
+    // The store's keys of each row, made once: the board reads them every
+    // frame, and making them anew would allocate every frame.
+    struct RowKeys {
+        std::string lastTime;
+        std::string bestTime;
+        std::string lastDate;
+        std::string bestDate;
+    };
+    std::vector<RowKeys> keys_;
 };
 
 }  // namespace ft::records
