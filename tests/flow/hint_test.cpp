@@ -243,7 +243,8 @@ TEST_F(HintHand, DotsGoRoundThePictureFromTheFirstDotStillThere) {
     }
     h.to.clear();
     h.reach = 5.0f;
-    EXPECT_EQ(h.route(), (std::vector<Vec3>{at[0], at[1], at[2]})) << "4 units; the next dot would make it 8.5";
+    EXPECT_EQ(h.route(), (std::vector<Vec3>{at[0], at[1], at[2]}))
+        << "4 units; the next dot would make it 8.5";
     EXPECT_EQ(errors(), 0) << logText();
 }
 
@@ -292,6 +293,47 @@ TEST_F(HintHand, NeverShowsOnceTheStageIsOver) {
     EXPECT_FALSE(shown(h));
     h.Show();
     EXPECT_FALSE(shown(h)) << "not even when asked";
+}
+
+// The hand keeps one list for its route and fills it again each time it
+// shows: whatever it held before (a longer route, another gesture's) leaves
+// nothing behind, also when there is nothing to show now.
+TEST_F(HintHand, ARouteFilledOverAnOldOneIsTheRouteAlone) {
+    GameObject& swatch = object("Swatch", {-6, 2, 0});
+    GameObject& region = object("Region", {1, 1, 0});
+    GameObject& place = object("Place", {4, 0, 0});
+    place.addComponent<SpriteRenderer>().setEnabled(false);
+    GameObject& lone = object("LoneDot", {3, 3, 0});
+
+    Hint& trace = hand("trace");
+    trace.strokes.emplace_back(path("Line1", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}));
+    Hint& rub = hand("rub");
+    rub.from.emplace_back(region);
+    Hint& pick = hand("pick");
+    pick.from.emplace_back(swatch);
+    pick.to.emplace_back(region);
+    Hint& drag = hand("drag");
+    drag.from.emplace_back(swatch);
+    drag.to.emplace_back(place);
+    Hint& dots = hand("dots");
+    dots.from.emplace_back(lone);
+    Hint& nothing = hand("trace");
+    nothing.strokes.emplace_back(path("Hidden", {{0, 0, 0}, {1, 0, 0}}));
+    nothing.strokes[0]->gameObject().setActive(false);
+    frame();
+
+    const std::vector<Vec3> old(9, Vec3{50, 50, 0});
+    for (Hint* h : {&trace, &rub, &pick, &drag, &dots, &nothing}) {
+        SCOPED_TRACE(h->gesture);
+        const std::vector<Vec3> fresh = h->route();
+        EXPECT_EQ(fresh.empty(), h == &nothing);
+        std::vector<Vec3> kept = old;
+        h->routeInto(kept);
+        EXPECT_EQ(kept, fresh);
+        h->routeInto(kept);
+        EXPECT_EQ(kept, fresh) << "filled again over itself";
+    }
+    EXPECT_EQ(errors(), 0) << logText();
 }
 
 TEST_F(HintHand, ASetUpFaultIsLoggedOnceAndTheHandStaysAway) {
