@@ -4,12 +4,17 @@
 // then a run of frames is counted with the global operator new of this
 // binary replaced by a counting one (main thread only: the frame's own
 // work; what SDL and the GL driver allocate with malloc is not counted).
-// Goal: none. Beside it, in the same run, the time of a frame of the stage
-// against a frame of an empty scene done the same way (the floor, measured
-// first in the same run), with the ratio.
+// Goal: 0 allocations (the times have none). The count runs over ten
+// seconds of frames, so that a hint that comes back on a stage left alone
+// starts within it. Beside it, in the same run, the time of a frame of the
+// stage against a frame of an empty scene done the same way (the floor,
+// measured first in the same run), with the ratio. The last row gives the
+// worst count of the rows run before it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -32,12 +37,18 @@ namespace {
 
 thread_local bool counting = false;
 std::atomic<long long> allocations{0};
+// With FT_BENCH_TRAP_ALLOCATIONS set, every counted allocation raises
+// SIGTRAP, so that a debugger shows where it comes from.
+const bool trapping = std::getenv("FT_BENCH_TRAP_ALLOCATIONS") != nullptr;
 
 }  // namespace
 
 void* operator new(std::size_t size) {
     if (counting) {
         allocations.fetch_add(1, std::memory_order_relaxed);
+        if (trapping) {
+            std::raise(SIGTRAP);
+        }
     }
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
@@ -55,9 +66,8 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-constexpr long long kSettleFrames = 600;  // ten seconds: intros, fades and hints are over
-constexpr long long kCountedFrames = 120;
-constexpr int kDrawnWarmUp = 30;  // drawn frames before counting: uploads, label images
+constexpr long long kSettleFrames = 600;   // ten seconds: intros, fades and hints are over
+constexpr long long kCountedFrames = 600;  // ten seconds: a hint comes back about every nine
 
 // One frame, drawn into `pixels` when `drawn`.
 class Frames {
@@ -104,8 +114,15 @@ double emptyFrameSeconds(bool drawn) {
     return ft::bench::median(times);
 }
 
+// The worst count of the rows run so far, and where it was.
+struct Worst {
+    double perFrame = -1.0;
+    std::string stage;
+};
+Worst worst;
+
 // `held`: a finger is down (and still) at the screen's centre all through.
-void steadyFrame(benchmark::State& state, const char* sceneName, bool held, bool drawn = false) {
+void steadyFrame(benchmark::State& state, const char* sceneName, bool held, bool drawn) {
     const double floor = emptyFrameSeconds(drawn);
     ft::engine::EngineConfig config;
     config.contentDir = std::filesystem::path(FT_SOURCE_DIR) / "content";
@@ -115,12 +132,16 @@ void steadyFrame(benchmark::State& state, const char* sceneName, bool held, bool
     if (held) {
         engine.input().touchEvent(0, ft::TouchPhase::Began, {640.0f, 360.0f});
     }
-    engine.runFrames(kSettleFrames);
+    // Drawn rows draw their settling frames too: what a window's frames
+    // upload and lay out the first time (the hand's picture once it shows,
+    // label images) is done before the count, as it would be on screen.
     Frames f(engine, drawn);
-    if (drawn) {
-        f.run(kDrawnWarmUp);
-    }
+    f.run(kSettleFrames);
     const long long counted = allocationsOver(f, kCountedFrames);
+    if (ft::scenes::activeName() != sceneName) {
+        state.SkipWithError("the stage left itself while it was counted");
+        return;
+    }
 
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(state.max_iterations));
@@ -129,60 +150,67 @@ void steadyFrame(benchmark::State& state, const char* sceneName, bool held, bool
         state.SetIterationTime(times.back());
     }
     const double path = ft::bench::median(times);
+    const double perFrame = static_cast<double>(counted) / static_cast<double>(kCountedFrames);
     state.counters["floor_ms"] = floor * 1e3;
     state.counters["ms"] = path * 1e3;
     state.counters["ratio"] = floor > 0.0 ? path / floor : 0.0;
-    state.counters["allocations_per_frame"] =
-        static_cast<double>(counted) / static_cast<double>(kCountedFrames);
+    state.counters["allocations_per_frame"] = perFrame;
     state.counters["allocations_goal"] = 0.0;
-    state.SetLabel(sceneName);
+    const std::string label = std::string(sceneName) + (drawn ? " drawn" : "");
+    state.SetLabel(label);
+    if (perFrame > worst.perFrame) {
+        worst = {perFrame, label};
+    }
 }
 
-void BM_SteadyFrameTracing(benchmark::State& state) {
-    steadyFrame(state, "StageStraight1.16_9", false);
-}
-void BM_SteadyFrameTracingHeld(benchmark::State& state) {
-    steadyFrame(state, "StageCurve1.16_9", true);
-}
-void BM_SteadyFrameRubbing(benchmark::State& state) {
-    steadyFrame(state, "MainStageRub.16_9", false);
-}
-void BM_SteadyFrameDots(benchmark::State& state) {
-    steadyFrame(state, "MainStageCircle.16_9", false);
-}
-void BM_SteadyFrameColouring(benchmark::State& state) {
-    steadyFrame(state, "Coloring.16_9", false);
-}
-void BM_SteadyFrameMenu(benchmark::State& state) {
-    steadyFrame(state, "Mainmenu", false);
+// The shipped stages counted, one of each kind; `held` as above.
+struct Stage {
+    const char* row;
+    const char* scene;
+    bool held;
+};
+constexpr Stage kStages[] = {
+    {"Tracing", "StageStraight1.16_9", false},
+    {"TracingHeld", "StageCurve1.16_9", true},
+    {"Rubbing", "MainStageRub.16_9", false},
+    {"Dots", "MainStageCircle.16_9", false},
+    {"FivePictures", "MainStageFive.16_9", false},
+    {"Colouring", "Coloring.16_9", false},
+    {"Matching", "ColorBall", false},
+    {"Slide", "StageSlide.16_9", false},
+    {"Pictures", "Pictures", false},
+    {"Records", "Records", false},
+    {"TakeTurnBoard", "TaketurnBoard", false},
+    {"Menu", "Mainmenu", false},
+};
+
+// The worst of the rows run before this one (0 rows: -1).
+void BM_SteadyFrameWorst(benchmark::State& state) {
+    for (auto _ : state) {
+        state.SetIterationTime(0.001);
+    }
+    state.counters["allocations_per_frame"] = worst.perFrame;
+    state.counters["allocations_goal"] = 0.0;
+    state.SetLabel(worst.stage.empty() ? "no stage counted" : worst.stage);
 }
 
-void BM_SteadyFrameDrawnTracing(benchmark::State& state) {
-    steadyFrame(state, "StageStraight1.16_9", false, true);
-}
-void BM_SteadyFrameDrawnRubbing(benchmark::State& state) {
-    steadyFrame(state, "MainStageRub.16_9", false, true);
-}
-void BM_SteadyFrameDrawnDots(benchmark::State& state) {
-    steadyFrame(state, "MainStageCircle.16_9", false, true);
-}
-void BM_SteadyFrameDrawnColouring(benchmark::State& state) {
-    steadyFrame(state, "Coloring.16_9", false, true);
-}
-void BM_SteadyFrameDrawnMenu(benchmark::State& state) {
-    steadyFrame(state, "Mainmenu", false, true);
-}
-
-BENCHMARK(BM_SteadyFrameTracing)->UseManualTime()->Iterations(300);
-BENCHMARK(BM_SteadyFrameTracingHeld)->UseManualTime()->Iterations(300);
-BENCHMARK(BM_SteadyFrameRubbing)->UseManualTime()->Iterations(300);
-BENCHMARK(BM_SteadyFrameDots)->UseManualTime()->Iterations(300);
-BENCHMARK(BM_SteadyFrameColouring)->UseManualTime()->Iterations(300);
-BENCHMARK(BM_SteadyFrameMenu)->UseManualTime()->Iterations(300);
-BENCHMARK(BM_SteadyFrameDrawnTracing)->UseManualTime()->Iterations(100);
-BENCHMARK(BM_SteadyFrameDrawnRubbing)->UseManualTime()->Iterations(100);
-BENCHMARK(BM_SteadyFrameDrawnDots)->UseManualTime()->Iterations(100);
-BENCHMARK(BM_SteadyFrameDrawnColouring)->UseManualTime()->Iterations(100);
-BENCHMARK(BM_SteadyFrameDrawnMenu)->UseManualTime()->Iterations(100);
+[[maybe_unused]] const bool registered = [] {
+    for (const bool drawn : {false, true}) {
+        for (const Stage& stage : kStages) {
+            const std::string name =
+                std::string("BM_SteadyFrame") + (drawn ? "Drawn" : "") + stage.row;
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [stage, drawn](benchmark::State& state) {
+                                             steadyFrame(state, stage.scene, stage.held, drawn);
+                                         })
+                ->UseManualTime()
+                ->Iterations(drawn ? 100 : 300);
+        }
+    }
+    benchmark::RegisterBenchmark("BM_SteadyFrameWorst", BM_SteadyFrameWorst)
+        ->UseManualTime()
+        ->Iterations(1);
+    return true;
+}();
 
 }  // namespace
