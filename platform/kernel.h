@@ -77,6 +77,9 @@ struct KernelRow {
 
 using KernelRowBody = void (*)(const KernelRow& row);
 
+// Adds up `count` RGBA8 texels of one row of a slot, for dispatchAndSum.
+using KernelRowSum = double (*)(const std::uint8_t* rgba, int count);
+
 // A slot a row body uses: its name, and whether the body writes it (then it
 // must be bound to a render target).
 struct KernelSlot {
@@ -106,6 +109,19 @@ public:
     // Runs groupsX * groupsY * groupsZ groups; the writes are visible to any
     // later copy or read-back. Out-of-range kernels throw std::out_of_range.
     void dispatch(int kernel, int groupsX, int groupsY, int groupsZ);
+
+    // Dispatches as dispatch() does and returns a sum over every texel of
+    // `slot` as the dispatch leaves it, inside the groups or not: rowSum of
+    // each of its rows; the rows of each group row (rows [k * h, k * h + h)
+    // for the kernel's group height h) added in order from 0.0, and those
+    // sums added in order. So every executor and every number of threads
+    // gives the same double. Under a row body each row is summed on the
+    // thread that ran it, right after it was written and while it is still
+    // in cache, in the same batch; the reference executor and the GPU sum
+    // the slot after the dispatch. Throws as dispatch() does, and
+    // std::invalid_argument when nothing is bound to `slot`.
+    double dispatchAndSum(int kernel, int groupsX, int groupsY, int groupsZ, std::string_view slot,
+                          KernelRowSum rowSum);
 
     struct Kernel;
     ~KernelProgram() override;

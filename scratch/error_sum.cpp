@@ -7,12 +7,15 @@
 // Every partial sum of at most 2^21 roots is then a multiple of 2^-31 below
 // 2^22, which a double (53 significant bits) holds exactly: no addition
 // rounds, and a sum in lanes or in chunks on several threads equals the sum
-// in array order. Longer arrays are added in array order. This file is
-// built without errno from sqrt so that the roots become vector code; they
-// are the same correctly rounded single-precision roots. Where the processor
-// has AVX2 the roots are taken eight at a time instead of four: the same
-// divisions and roots, correctly rounded either way (and no fused
-// multiply-add, which AVX2 does not bring).
+// in array order; so does a sum of rows' sums, grouped in any way (the
+// kernel's pass adds up the result row by row as it writes it). Longer
+// arrays are added in array order. This file is built without errno from
+// sqrt so that the roots become vector code; they are the same correctly
+// rounded single-precision roots of the same correctly rounded quotients
+// c / 255 (worked out without a division, see kReciprocalHead). Where the
+// processor has AVX2 the roots are taken eight at a time instead of four,
+// correctly rounded either way (and no fused multiply-add, which AVX2 does
+// not bring).
 #include "scratch/error_sum.h"
 
 #include "platform/parallel.h"
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -28,7 +32,6 @@ namespace ft::scratch {
 namespace {
 
 constexpr std::size_t kBlock = 512;
-constexpr std::size_t kLanes = 8;
 // The longest array whose partial sums are all exact (see above).
 constexpr std::size_t kExactTexels = std::size_t{1} << 21;
 // Texels one thread adds up at a time (64 KiB of them).
@@ -46,28 +49,81 @@ constexpr std::size_t kChunk = std::size_t{1} << 14;
     }
 }
 
+// c / 255 for a channel c of 0 to 255 without a division, which would keep
+// the divider busy three times for every root: 1/255 is 2^-8 + 2^-16 + 2^-24
+// + ..., so c * (2^-8 + 2^-16) is exact and c times the rest is a
+// correction far below half a unit in the last place, never near a rounding
+// boundary (c / 255 is a whole multiple of 2^-n for no n unless c is 0 or
+// 255). The sum rounds once, to the correctly rounded quotient; the compiler
+// checks that for every c below.
+constexpr float kReciprocalHead = 1.0f / 256.0f + 1.0f / 65536.0f;
+constexpr float kReciprocalTail = (1.0f / 255.0f) / 65536.0f;
+
+constexpr bool quotientsExact() {
+    for (int c = 0; c < 256; ++c) {
+        const auto f = static_cast<float>(c);
+        if (f * kReciprocalHead + f * kReciprocalTail != f / 255.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(quotientsExact(),
+              "c * kReciprocalHead + c * kReciprocalTail must be c / 255 for every channel");
+
+using Ints8 = std::int32_t __attribute__((vector_size(32)));
+using Floats8 = float __attribute__((vector_size(32)));
+using Doubles4 = double __attribute__((vector_size(32)));
+
 // The sum of `count` roots added in lanes: exact for up to kExactTexels.
+// Eight texels at a time as eight 32-bit words, each channel taken out by
+// a shift and a mask in its own lane (no shuffling of bytes across lanes).
 FT_WIDE_VECTORS double exactSum(const std::uint8_t* rgba, std::size_t count) {
+    Doubles4 low{};
+    Doubles4 high{};
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Ints8 words;
+        std::memcpy(&words, rgba + i * 4, 32);
+        const Floats8 cr = __builtin_convertvector(words & 0xff, Floats8);
+        const Floats8 cg = __builtin_convertvector((words >> 8) & 0xff, Floats8);
+        const Floats8 cb = __builtin_convertvector((words >> 16) & 0xff, Floats8);
+        const Floats8 r = cr * kReciprocalHead + cr * kReciprocalTail;
+        const Floats8 g = cg * kReciprocalHead + cg * kReciprocalTail;
+        const Floats8 b = cb * kReciprocalHead + cb * kReciprocalTail;
+        const Floats8 squares = (r * r + g * g) + b * b;
+        Floats8 root;
+        for (int l = 0; l < 8; ++l) {
+            root[l] = std::sqrt(squares[l]);
+        }
+        low += __builtin_convertvector(__builtin_shufflevector(root, root, 0, 1, 2, 3), Doubles4);
+        high += __builtin_convertvector(__builtin_shufflevector(root, root, 4, 5, 6, 7), Doubles4);
+    }
+    const Doubles4 lanes = low + high;
+    double sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    if (i < count) {
+        std::array<float, 8> rest{};
+        roots(rgba + i * 4, count - i, rest.data());
+        for (std::size_t k = 0; k < count - i; ++k) {
+            sum += static_cast<double>(rest[k]);
+        }
+    }
+    return sum;
+}
+
+// The roots of `count` texels added in array order, for arrays too long
+// for the sum in lanes.
+double orderedSum(const std::uint8_t* rgba, std::size_t count) {
+    double ordered = 0.0;
     alignas(32) std::array<float, kBlock> block{};
-    std::array<double, kLanes> lanes{};
     for (std::size_t first = 0; first < count; first += kBlock) {
         const std::size_t n = std::min(kBlock, count - first);
         roots(rgba + first * 4, n, block.data());
-        std::size_t i = 0;
-        for (; i + kLanes <= n; i += kLanes) {
-            for (std::size_t l = 0; l < kLanes; ++l) {
-                lanes[l] += static_cast<double>(block[i + l]);
-            }
-        }
-        for (; i < n; ++i) {
-            lanes[0] += static_cast<double>(block[i]);
+        for (std::size_t i = 0; i < n; ++i) {
+            ordered += static_cast<double>(block[i]);
         }
     }
-    double sum = 0.0;
-    for (const double lane : lanes) {
-        sum += lane;
-    }
-    return sum;
+    return ordered;
 }
 
 }  // namespace
@@ -87,16 +143,7 @@ std::size_t errorSumWork(std::size_t texels) {
 
 double errorSumOfBytes(const std::uint8_t* rgba, std::size_t texels) {
     if (texels > kExactTexels) {
-        double ordered = 0.0;
-        alignas(32) std::array<float, kBlock> block{};
-        for (std::size_t first = 0; first < texels; first += kBlock) {
-            const std::size_t count = std::min(kBlock, texels - first);
-            roots(rgba + first * 4, count, block.data());
-            for (std::size_t i = 0; i < count; ++i) {
-                ordered += static_cast<double>(block[i]);
-            }
-        }
-        return ordered;
+        return orderedSum(rgba, texels);
     }
     // Every partial sum is exact here, so the chunks may be added up on
     // several threads and their sums in any order.
@@ -112,6 +159,24 @@ double errorSumOfBytes(const std::uint8_t* rgba, std::size_t texels) {
         sum += chunkSums[c];
     }
     return sum;
+}
+
+double errorSumOfRow(const std::uint8_t* rgba, int count) {
+    const auto texels = static_cast<std::size_t>(std::max(count, 0));
+    return texels > kExactTexels ? orderedSum(rgba, texels) : exactSum(rgba, texels);
+}
+
+double dispatchWithErrorSum(KernelProgram& program, int kernel, int groupsX, int groupsY,
+                            std::string_view resultSlot, const RenderTarget& result) {
+    const std::size_t texels =
+        static_cast<std::size_t>(result.width()) * static_cast<std::size_t>(result.height());
+    if (texels > kExactTexels) {
+        program.dispatch(kernel, groupsX, groupsY, 1);
+        return errorSumOfBytes(result.texels().data(), texels);
+    }
+    // Up to kExactTexels every partial sum is exact, so the rows' sums in
+    // the executor's blocks add up to the sum in array order.
+    return program.dispatchAndSum(kernel, groupsX, groupsY, 1, resultSlot, &errorSumOfRow);
 }
 
 std::size_t ReadBack::size() const {

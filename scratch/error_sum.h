@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "platform/kernel.h"
 #include "platform/math.h"
 #include "platform/ref.h"
 #include "platform/render_target.h"
@@ -24,6 +26,18 @@ double errorSumOfBytes(const std::uint8_t* rgba, std::size_t texels);
 // The job size the sum over `texels` texels is spread by: their bytes,
 // counted four times, since a root costs about four times their streaming.
 std::size_t errorSumWork(std::size_t texels);
+
+// The sum over one row of `count` RGBA8 texels, as the kernel executor adds
+// up a slot row by row (KernelRowSum).
+double errorSumOfRow(const std::uint8_t* rgba, int count);
+
+// Dispatches `kernel` over (groupsX, groupsY, 1) groups and returns the
+// error sum of `result`, bound to the kernel's `resultSlot`, as the dispatch
+// leaves it: errorSum(ReadBack(result)) bit for bit, worked out as the
+// kernel writes each row on the CPU executor, after the dispatch elsewhere
+// and for results too long for exact sums in any order.
+double dispatchWithErrorSum(KernelProgram& program, int kernel, int groupsX, int groupsY,
+                            std::string_view resultSlot, const RenderTarget& result);
 
 // A read-back of a render target: its RGBA8 texels where they lie, neither
 // copied nor converted; texel i reads as a colour. It sees the target as it

@@ -154,12 +154,12 @@ void ScrubbableCanvas::onStart() {
     kernels.setTexture(OutMaskAbsDiffKernelId, "dstTexture", fill);
     kernels.setTexture(OutMaskAbsDiffKernelId, "maskTexture", mask);
     kernels.setTexture(OutMaskAbsDiffKernelId, "resTexture", *resTexture);
-    kernels.dispatch(OutMaskAbsDiffKernelId, w / kGroupSide, h / kGroupSide, 1);
+    const double reference = dispatchWithErrorSum(kernels, OutMaskAbsDiffKernelId, w / kGroupSide,
+                                                  h / kGroupSide, "resTexture", *resTexture);
 
     tmpTexture = Texture::create(scene, w, h);
     errorColorArray = ReadBack(resTexture);
-    acceptableError =
-        errorSum(errorColorArray) * (static_cast<double>(acceptableErrorPercentage) / 100.0);
+    acceptableError = reference * (static_cast<double>(acceptableErrorPercentage) / 100.0);
 
     if (variant_ == Variant::Matching) {
         log::info("acceptableError = " + doubleText(acceptableError));
@@ -281,10 +281,11 @@ std::vector<Color> ScrubbableCanvas::GetPixelsFromRenderTarget() {
 bool ScrubbableCanvas::IsAllPainted() {
     KernelProgram& kernels = kernelProgram.require("kernelProgram");
     const RenderTarget& result = resTexture.require("resTexture");
-    kernels.dispatch(OutMaskAbsDiffKernelId, result.width() / kGroupSide,
-                     result.height() / kGroupSide, 1);
+    const double sum =
+        dispatchWithErrorSum(kernels, OutMaskAbsDiffKernelId, result.width() / kGroupSide,
+                             result.height() / kGroupSide, "resTexture", result);
     errorColorArray = ReadBack(resTexture);
-    return errorSum(errorColorArray) <= acceptableError;
+    return sum <= acceptableError;
 }
 
 Routine ScrubbableCanvas::CheckPainted() {

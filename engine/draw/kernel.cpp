@@ -205,6 +205,8 @@ struct KernelProgram::Kernel {
     std::vector<Binding> bindings;
     // Kept from dispatch to dispatch so a steady frame allocates nothing.
     std::vector<SlotView> views;
+    // The block sums of dispatchAndSum, kept for the same reason.
+    std::vector<double> blockSums;
 
     Binding& bind(std::string_view slot) {
         for (Binding& b : bindings) {
@@ -393,6 +395,54 @@ std::size_t offset(int width, long long x, long long y) {
            4;
 }
 
+// A sum over one slot's texels asked of a dispatch (dispatchAndSum): rows
+// in blocks of the group height, each block's rows added in order from 0.0,
+// the blocks' sums added in order, wherever and whenever each was worked out.
+struct SlotSum {
+    KernelRowSum row = nullptr;
+    const std::uint8_t* texels = nullptr;
+    long long width = 0;
+    long long height = 0;
+    long long blockRows = 1;
+    // One sum per block, kept by the kernel from dispatch to dispatch.
+    std::vector<double>* blocks = nullptr;
+
+    long long blockCount() const { return width > 0 ? (height + blockRows - 1) / blockRows : 0; }
+    double rowAt(long long y) const {
+        return row(texels + offset(static_cast<int>(width), 0, y), static_cast<int>(width));
+    }
+    double block(long long b) const {
+        double sum = 0.0;
+        for (long long y = b * blockRows; y < std::min(height, (b + 1) * blockRows); ++y) {
+            sum += rowAt(y);
+        }
+        return sum;
+    }
+    double total() const {
+        double sum = 0.0;
+        for (long long b = 0; b < blockCount(); ++b) {
+            sum += (*blocks)[static_cast<std::size_t>(b)];
+        }
+        return sum;
+    }
+};
+
+// Sums blocks [first, blockCount()) of the slot as it is now, on the pool.
+void sumBlocks(const SlotSum& sum, long long first) {
+    const long long count = sum.blockCount() - first;
+    if (count <= 0) {
+        return;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(count * sum.blockRows * sum.width) * 4;
+    engine::WorkerPool& pool = engine::WorkerPool::instance();
+    pool.run(
+        count,
+        [&](long long i) {
+            (*sum.blocks)[static_cast<std::size_t>(first + i)] = sum.block(first + i);
+        },
+        pool.threadsFor(bytes));
+}
+
 // One row of a row body's dispatch: the texels every slot covers go to the
 // body straight from the slots' bytes; the rest (where some slot ends) go
 // through zero-padded copies, and only what lies inside a written slot is
@@ -466,8 +516,11 @@ std::size_t streamedBytes(const RowSlots& s, const Extent& e) {
     return bytes * static_cast<std::size_t>(e.layers);
 }
 
+// Runs a row body over the dispatch; with `sum`, each of the summed slot's
+// rows is added up right after the body has been through it (a row body
+// touches only its own row, so the row is final then).
 void runRows(const RowBody& body, const std::vector<SlotView>& views, const std::string& name,
-             Extent e) {
+             Extent e, const SlotSum* sum) {
     RowSlots s;
     s.count = body.slots.size();
     long long widest = 0;
@@ -495,21 +548,45 @@ void runRows(const RowBody& body, const std::vector<SlotView>& views, const std:
     e.columns = std::min(e.columns, widest);
     e.items = std::min(e.items, (tallest + e.rowsPerItem - 1) / e.rowsPerItem);
     if (e.columns <= 0) {
+        if (sum != nullptr) {
+            sumBlocks(*sum, 0);
+        }
         return;
     }
+    // The summed slot's blocks that fall in the dispatched items.
+    const long long summedHere = sum == nullptr ? 0 : std::min(e.items, sum->blockCount());
     engine::WorkerPool& pool = engine::WorkerPool::instance();
     pool.run(
         e.items,
         [&](long long item) {
             const long long y0 = item * e.rowsPerItem;
             const long long y1 = std::min(y0 + e.rowsPerItem, tallest);
-            for (long long z = 0; z < e.layers; ++z) {
+            // A row body sees only its own texels, so taking the layers
+            // row by row keeps every texel's visits in their order.
+            if (item >= summedHere) {
                 for (long long y = y0; y < y1; ++y) {
+                    for (long long z = 0; z < e.layers; ++z) {
+                        runRow(body.body, s, y, e.columns);
+                    }
+                }
+                return;
+            }
+            const long long ySum = std::min(y0 + e.rowsPerItem, sum->height);
+            double blockSum = 0.0;
+            for (long long y = y0; y < std::max(y1, ySum); ++y) {
+                for (long long z = 0; y < y1 && z < e.layers; ++z) {
                     runRow(body.body, s, y, e.columns);
                 }
+                if (y < ySum) {
+                    blockSum += sum->rowAt(y);
+                }
             }
+            (*sum->blocks)[static_cast<std::size_t>(item)] = blockSum;
         },
         pool.threadsFor(streamedBytes(s, e)));
+    if (sum != nullptr) {
+        sumBlocks(*sum, summedHere);
+    }
 }
 
 }  // namespace
@@ -539,24 +616,57 @@ bool dispatchOnGpu(const KernelProgram::Kernel& k, int groupsX, int groupsY, int
 }
 }  // namespace
 
-void KernelProgram::dispatch(int kernel, int groupsX, int groupsY, int groupsZ) {
-    Kernel& k = kernelAt(kernels_, kernel, path());
+namespace {
+// A dispatch, and with `slot` the sum over that slot's texels after it.
+double run(KernelProgram::Kernel& k, int groupsX, int groupsY, int groupsZ,
+           const std::string_view* slot, KernelRowSum rowSum) {
     if (groupsX < 0 || groupsY < 0 || groupsZ < 0) {
         throw std::invalid_argument("kernel \"" + k.name + "\" dispatched with a negative count");
     }
-    if (groupsX == 0 || groupsY == 0 || groupsZ == 0) {
-        return;
+    const bool none = groupsX == 0 || groupsY == 0 || groupsZ == 0;
+    if (none && slot == nullptr) {
+        return 0.0;
     }
     const AnyBody* body = findBody(k.name);
-    if (body == nullptr || std::holds_alternative<std::monostate>(*body)) {
+    if (!none && (body == nullptr || std::holds_alternative<std::monostate>(*body))) {
         throw std::logic_error("kernel \"" + k.name + "\" has no body registered in code");
     }
     k.views.clear();
     for (Binding& b : k.bindings) {
         k.views.push_back(resolve(b));
     }
+    SlotSum sum;
+    if (slot != nullptr) {
+        auto view = std::find_if(k.views.begin(), k.views.end(),
+                                 [&](const SlotView& v) { return v.name == *slot; });
+        if (view == k.views.end()) {
+            throw std::invalid_argument("kernel \"" + k.name + "\" sums slot \"" +
+                                        std::string(*slot) + "\", which has nothing bound");
+        }
+        if (rowSum == nullptr) {
+            throw std::invalid_argument("kernel \"" + k.name + "\" sums without a row sum");
+        }
+        sum.row = rowSum;
+        sum.texels = view->readData;
+        sum.width = view->width;
+        sum.height = view->height;
+        sum.blockRows = k.group[1];
+        sum.blocks = &k.blockSums;
+        k.blockSums.resize(static_cast<std::size_t>(sum.blockCount()));
+    }
+    // Sums the slot as it is now, when the dispatch could not sum it as it went.
+    auto afterwards = [&] {
+        if (slot == nullptr) {
+            return 0.0;
+        }
+        sumBlocks(sum, 0);
+        return sum.total();
+    };
+    if (none) {
+        return afterwards();
+    }
     if (!k.glsl.empty() && dispatchOnGpu(k, groupsX, groupsY, groupsZ)) {
-        return;
+        return afterwards();
     }
 
     const auto [sx, sy, sz] = k.group;
@@ -570,10 +680,21 @@ void KernelProgram::dispatch(int kernel, int groupsX, int groupsY, int groupsZ) 
     e.items = groupsY;
     e.layers = static_cast<long long>(sz) * groupsZ;
     if (const auto* rows = std::get_if<RowBody>(body)) {
-        runRows(*rows, k.views, k.name, e);
-    } else {
-        runTexels(std::get<KernelBody>(*body), k.views, k.name, e);
+        runRows(*rows, k.views, k.name, e, slot == nullptr ? nullptr : &sum);
+        return slot == nullptr ? 0.0 : sum.total();
     }
+    runTexels(std::get<KernelBody>(*body), k.views, k.name, e);
+    return afterwards();
+}
+}  // namespace
+
+void KernelProgram::dispatch(int kernel, int groupsX, int groupsY, int groupsZ) {
+    run(kernelAt(kernels_, kernel, path()), groupsX, groupsY, groupsZ, nullptr, nullptr);
+}
+
+double KernelProgram::dispatchAndSum(int kernel, int groupsX, int groupsY, int groupsZ,
+                                     std::string_view slot, KernelRowSum rowSum) {
+    return run(kernelAt(kernels_, kernel, path()), groupsX, groupsY, groupsZ, &slot, rowSum);
 }
 
 }  // namespace ft

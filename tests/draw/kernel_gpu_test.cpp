@@ -17,8 +17,10 @@
 #include "platform/kernel.h"
 #include "platform/render_target.h"
 #include "platform/texture.h"
+#include "scratch/error_sum.h"
 #include "scratch/scrubbable_sprite.h"
 #include "tests/draw/draw_fixture.h"
+#include "tests/support/byte_colours.h"
 #include "tests/support/test_dir.h"
 
 namespace ft::drawtest {
@@ -43,6 +45,7 @@ std::unique_ptr<Texture> noise(int w, int h, std::uint32_t seed, bool mask) {
 
 struct Result {
     std::vector<std::uint8_t> texels;
+    double sum = 0.0;  // the error sum the dispatch gave
     std::string log;
 };
 
@@ -70,21 +73,13 @@ Result run(engine::KernelMode mode, const fs::path& content, const Texture& src,
     program->setTexture(id, "dstTexture", const_cast<Texture&>(dst));
     program->setTexture(id, "maskTexture", const_cast<Texture&>(mask));
     program->setTexture(id, "resTexture", target);
-    program->dispatch(id, src.width() / 8, src.height() / 8, 1);
+    const double sum = scratch::dispatchWithErrorSum(*program, id, src.width() / 8,
+                                                     src.height() / 8, "resTexture", target);
     std::string lines;
     for (const auto& line : log.lines()) {
         lines += line.text + "\n";
     }
-    return {target.texels(), lines};
-}
-
-std::vector<Color> colours(const std::vector<std::uint8_t>& bytes) {
-    std::vector<Color> out(bytes.size() / 4);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = {bytes[i * 4] / 255.0f, bytes[i * 4 + 1] / 255.0f, bytes[i * 4 + 2] / 255.0f,
-                  bytes[i * 4 + 3] / 255.0f};
-    }
-    return out;
+    return {target.texels(), sum, lines};
 }
 
 class KernelGpu : public ::testing::Test {
@@ -120,7 +115,10 @@ TEST_F(KernelGpu, MatchesTheCpuExecutorTexelForTexel) {
                 << "texel " << (i / 4) % static_cast<std::size_t>(s.w) << ", "
                 << (i / 4) / static_cast<std::size_t>(s.w) << " channel " << i % 4;
         }
-        EXPECT_EQ(scratch::errorSum(colours(cpu.texels)), scratch::errorSum(colours(gpu.texels)));
+        const double inOrder = scratch::errorSum(test::coloursOf(cpu.texels));
+        EXPECT_EQ(scratch::errorSum(test::coloursOf(gpu.texels)), inOrder);
+        EXPECT_EQ(cpu.sum, inOrder);
+        EXPECT_EQ(gpu.sum, inOrder);
     }
 }
 
@@ -142,13 +140,13 @@ TEST_F(KernelGpu, LaterDispatchesSeeTheLatestUploadOfAMask) {
     program->setTexture(0, "maskTexture", mask);
     program->setTexture(0, "resTexture", target);
     program->dispatch(0, 2, 2, 1);
-    const double blank = scratch::errorSum(colours(target.texels()));
+    const double blank = scratch::errorSum(test::coloursOf(target.texels()));
     EXPECT_GT(blank, 0.0);
     std::vector<Color> opaque(256, Color{0.0f, 1.0f, 0.0f, 1.0f});
     mask.setPixels(opaque);
     mask.apply();
     program->dispatch(0, 2, 2, 1);
-    EXPECT_EQ(scratch::errorSum(colours(target.texels())), 0.0);
+    EXPECT_EQ(scratch::errorSum(test::coloursOf(target.texels())), 0.0);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "draw_fixture.h"
 #include "platform/asset.h"
@@ -68,6 +71,13 @@ constexpr const char* kProgram = R"({"kernels": [
     {"name": "EqualRowsDeep", "group": [8, 4, 2]},
     {"name": "RowsWritingATexture", "group": [8, 8, 1]}]})";
 
+struct Case {
+    int w, h;    // pictures and result
+    int mw, mh;  // the mask, which may be smaller or larger
+    int gx, gy, gz;
+    bool deep;  // groups of 8 x 4 x 2: every texel visited twice per group along z
+};
+
 class KernelRows : public DrawTest {
 protected:
     KernelRows() {
@@ -88,10 +98,48 @@ protected:
         return t;
     }
 
-    // Runs `kernel` over a fresh target that starts out with `start`.
-    std::vector<std::uint8_t> run(const std::string& kernel, Texture& a, Texture& b, Texture& mask,
-                                  int w, int h, std::array<int, 3> groups,
-                                  const std::vector<std::uint8_t>& start) {
+    // A case's pictures, the result's first texels and its two kernels.
+    struct Setup {
+        Texture& a;
+        Texture& b;
+        Texture& mask;
+        std::vector<std::uint8_t> start;
+        std::string texels;
+        std::string rows;
+        std::array<int, 3> groups;
+    };
+
+    Setup prepare(const Case& c) {
+        Setup s{picture(c.w, c.h, 1),
+                picture(c.w, c.h, 2),
+                picture(c.mw, c.mh, 3),
+                std::vector<std::uint8_t>(static_cast<std::size_t>(c.w) * c.h * 4),
+                c.deep ? "EqualTexelsDeep" : "EqualTexels",
+                c.deep ? "EqualRowsDeep" : "EqualRows",
+                {c.gx, c.gy, c.gz}};
+        for (std::size_t i = 0; i < s.start.size(); ++i) {
+            s.start[i] = static_cast<std::uint8_t>(i % 251);
+        }
+        return s;
+    }
+
+    static std::string describe(const Case& c) {
+        return (testing::Message() << c.w << "x" << c.h << " mask " << c.mw << "x" << c.mh
+                                   << " groups " << c.gx << "," << c.gy << "," << c.gz)
+            .GetString();
+    }
+
+    struct Run {
+        std::vector<std::uint8_t> texels;
+        double sum = 0.0;
+    };
+
+    // Runs `kernel` over a fresh target that starts out with `start`; with
+    // `summed`, through dispatchAndSum over that slot ("extra" is a picture
+    // no body uses).
+    Run run(const std::string& kernel, Texture& a, Texture& b, Texture& mask, int w, int h,
+            std::array<int, 3> groups, const std::vector<std::uint8_t>& start,
+            const char* summed = nullptr, Texture* extra = nullptr) {
         Ref<RenderTarget> result = RenderTarget::make(*scene_, w, h, 0, ColorFormat::ARGB32);
         result->enableRandomWrite = true;
         result->create();
@@ -101,53 +149,111 @@ protected:
         program_->setTexture(k, "b", b);
         program_->setTexture(k, "mask", mask);
         program_->setTexture(k, "result", *result);
-        program_->dispatch(k, groups[0], groups[1], groups[2]);
-        return result->texels();
+        if (extra != nullptr) {
+            program_->setTexture(k, "extra", *extra);
+        }
+        Run r;
+        if (summed == nullptr) {
+            program_->dispatch(k, groups[0], groups[1], groups[2]);
+        } else {
+            r.sum =
+                program_->dispatchAndSum(k, groups[0], groups[1], groups[2], summed, roundingSum);
+        }
+        r.texels = result->texels();
+        return r;
+    }
+
+    // A row sum that rounds at nearly every addition, so that only the same
+    // grouping of rows gives the same double.
+    static double roundingSum(const std::uint8_t* rgba, int count) {
+        double sum = 0.0;
+        for (int i = 0; i < count * 4; ++i) {
+            sum += std::sqrt(static_cast<double>(rgba[i]) + 0.1);
+        }
+        return sum;
+    }
+
+    // The sum dispatchAndSum promises over texels `bytes` of w x h: each
+    // block of `blockRows` rows added in order from 0.0, the blocks in order.
+    static double promisedSum(const std::vector<std::uint8_t>& bytes, int w, int h, int blockRows) {
+        double total = 0.0;
+        for (int first = 0; first < h; first += blockRows) {
+            double block = 0.0;
+            for (int y = first; y < std::min(h, first + blockRows); ++y) {
+                block += roundingSum(bytes.data() + static_cast<std::size_t>(y) * w * 4, w);
+            }
+            total += block;
+        }
+        return w > 0 ? total : 0.0;
     }
 
     Scene* scene_ = nullptr;
     Ref<KernelProgram> program_;
 };
 
+// Pictures of several sizes, dispatches that stop short of them or run
+// past them, slots of different sizes, deeper groups.
+const Case kCases[] = {
+    {1, 1, 1, 1, 1, 1, 1, false},
+    {8, 8, 8, 8, 1, 1, 1, false},
+    {13, 29, 13, 29, 13 / 8, 29 / 8, 1, false},  // stops short, as the game dispatches
+    {13, 29, 13, 29, 2, 4, 1, false},            // runs past the picture
+    {100, 37, 100, 37, 100 / 8, 37 / 8, 1, false},
+    {64, 64, 40, 70, 8, 8, 1, false},  // a narrower, taller mask
+    {61, 45, 64, 64, 9, 7, 1, false},  // a mask larger than the result
+    {64, 64, 64, 64, 8, 3, 1, false},  // most group rows never dispatched
+    {257, 130, 257, 130, 33, 17, 1, false},
+    {37, 21, 37, 21, 5, 6, 3, true},  // deeper groups read their writes
+    {7, 5, 3, 2, 3, 4, 1, true},
+};
+
 TEST_F(KernelRows, GiveTheReferenceTexelsOverManySizesAndDispatches) {
-    struct Case {
-        int w, h;    // pictures and result
-        int mw, mh;  // the mask, which may be smaller or larger
-        int gx, gy, gz;
-        bool deep;  // groups of 8 x 4 x 2: every texel visited twice per group along z
-    };
-    const Case cases[] = {
-        {1, 1, 1, 1, 1, 1, 1, false},
-        {8, 8, 8, 8, 1, 1, 1, false},
-        {13, 29, 13, 29, 13 / 8, 29 / 8, 1, false},  // stops short, as the game dispatches
-        {13, 29, 13, 29, 2, 4, 1, false},            // runs past the picture
-        {100, 37, 100, 37, 100 / 8, 37 / 8, 1, false},
-        {64, 64, 40, 70, 8, 8, 1, false},  // a narrower, taller mask
-        {61, 45, 64, 64, 9, 7, 1, false},  // a mask larger than the result
-        {257, 130, 257, 130, 33, 17, 1, false},
-        {37, 21, 37, 21, 5, 6, 3, true},  // deeper groups read their writes
-        {7, 5, 3, 2, 3, 4, 1, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " mask " << c.mw << "x" << c.mh
-                                        << " groups " << c.gx << "," << c.gy << "," << c.gz);
-        Texture& a = picture(c.w, c.h, 1);
-        Texture& b = picture(c.w, c.h, 2);
-        Texture& mask = picture(c.mw, c.mh, 3);
-        std::vector<std::uint8_t> start(static_cast<std::size_t>(c.w) * c.h * 4);
-        for (std::size_t i = 0; i < start.size(); ++i) {
-            start[i] = static_cast<std::uint8_t>(i % 251);
-        }
-        const std::string texels = c.deep ? "EqualTexelsDeep" : "EqualTexels";
-        const std::string rows = c.deep ? "EqualRowsDeep" : "EqualRows";
-        const auto want = run(texels, a, b, mask, c.w, c.h, {c.gx, c.gy, c.gz}, start);
-        const auto got = run(rows, a, b, mask, c.w, c.h, {c.gx, c.gy, c.gz}, start);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(describe(c));
+        const Setup p = prepare(c);
+        const auto want = run(p.texels, p.a, p.b, p.mask, c.w, c.h, p.groups, p.start).texels;
+        const auto got = run(p.rows, p.a, p.b, p.mask, c.w, c.h, p.groups, p.start).texels;
         ASSERT_EQ(got.size(), want.size());
         for (std::size_t i = 0; i < want.size(); ++i) {
             ASSERT_EQ(got[i], want[i])
                 << "texel " << (i / 4) % c.w << "," << (i / 4) / c.w << " channel " << i % 4;
         }
-        EXPECT_NE(want, start) << "the case must write something";
+        EXPECT_NE(want, p.start) << "the case must write something";
+    }
+}
+
+// A sum over a slot as the dispatch leaves it: the written result (also
+// where no group covers it, which keeps what it held), a picture the body
+// only reads, and one no body uses that is larger than every slot the body
+// has; the same double from the row body summing as it goes, the reference
+// executor summing afterwards, and the promised grouping of the texels left.
+TEST_F(KernelRows, SumTheSlotAsTheDispatchLeavesItOnEveryExecutor) {
+    std::vector<Case> cases(std::begin(kCases), std::end(kCases));
+    cases.push_back({16, 16, 16, 16, 0, 2, 1, false});  // no groups: the slot as it was
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c));
+        const Setup p = prepare(c);
+        Texture& extra = picture(c.w + 11, c.h * 2 + 9, 4);
+        const int blockRows = c.deep ? 4 : 8;
+        struct Summed {
+            const char* slot;
+            const std::vector<std::uint8_t>* bytes;  // null: the result as left
+            int w, h;
+        };
+        for (const Summed& s : {Summed{"result", nullptr, c.w, c.h},
+                                Summed{"mask", &p.mask.uploadedBytes(), c.mw, c.mh},
+                                Summed{"extra", &extra.uploadedBytes(), c.w + 11, c.h * 2 + 9}}) {
+            SCOPED_TRACE(s.slot);
+            const Run want =
+                run(p.texels, p.a, p.b, p.mask, c.w, c.h, p.groups, p.start, s.slot, &extra);
+            const Run got =
+                run(p.rows, p.a, p.b, p.mask, c.w, c.h, p.groups, p.start, s.slot, &extra);
+            ASSERT_EQ(got.texels, want.texels);
+            const double promised =
+                promisedSum(s.bytes == nullptr ? want.texels : *s.bytes, s.w, s.h, blockRows);
+            EXPECT_EQ(want.sum, promised);
+            EXPECT_EQ(got.sum, promised);
+        }
     }
 }
 
@@ -160,6 +266,18 @@ TEST_F(KernelRows, MistakesAreTheSameTypedErrors) {
     program_->setTexture(writes, "a", a);
     EXPECT_THROW(program_->dispatch(writes, 1, 1, 1), std::invalid_argument);
     EXPECT_EQ(a.uploadedBytes()[0], a.cpuBytes()[0]) << "nothing was written";
+    Texture& b = picture(8, 8, 2);
+    program_->setTexture(k, "b", b);
+    program_->setTexture(k, "mask", b);
+    Ref<RenderTarget> result = RenderTarget::make(*scene_, 8, 8, 0, ColorFormat::ARGB32);
+    result->create();
+    program_->setTexture(k, "result", *result);
+    EXPECT_THROW(program_->dispatchAndSum(k, 1, 1, 1, "unbound", roundingSum),
+                 std::invalid_argument);
+    EXPECT_THROW(program_->dispatchAndSum(k, 1, 1, 1, "result", nullptr), std::invalid_argument);
+    EXPECT_THROW(program_->dispatchAndSum(k, -1, 1, 1, "result", roundingSum),
+                 std::invalid_argument);
+    EXPECT_EQ(result->texels(), std::vector<std::uint8_t>(8 * 8 * 4)) << "nothing was written";
     EXPECT_THROW(registerKernelRows("EqualRows", {{"a"}}, [](const KernelRow&) {}),
                  std::logic_error);
     EXPECT_THROW(registerKernelRows("TwiceTheSlot", {{"a"}, {"a", true}}, [](const KernelRow&) {}),

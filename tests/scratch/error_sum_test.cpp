@@ -10,20 +10,10 @@
 #include <vector>
 
 #include "scratch/error_sum.h"
+#include "tests/support/byte_colours.h"
 
 namespace ft::scratch::test {
 namespace {
-
-std::vector<Color> colours(const std::vector<std::uint8_t>& bytes) {
-    std::vector<Color> out(bytes.size() / 4);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = {static_cast<float>(bytes[i * 4]) / 255.0f,
-                  static_cast<float>(bytes[i * 4 + 1]) / 255.0f,
-                  static_cast<float>(bytes[i * 4 + 2]) / 255.0f,
-                  static_cast<float>(bytes[i * 4 + 3]) / 255.0f};
-    }
-    return out;
-}
 
 // Byte i of a picture.
 using Filler = std::function<std::uint8_t(std::size_t i)>;
@@ -61,7 +51,7 @@ TEST(ErrorSum, TheSumOverBytesIsTheSumOverColoursBitForBit) {
             for (std::size_t i = 0; i < bytes.size(); ++i) {
                 bytes[i] = p.fill(i);
             }
-            const double reference = errorSum(colours(bytes));
+            const double reference = errorSum(ft::test::coloursOf(bytes));
             EXPECT_EQ(errorSumOfBytes(bytes.data(), texels), reference);
         }
     }
@@ -75,7 +65,7 @@ TEST(ErrorSum, AReadBackReadsItsTargetsTexelsAsColours) {
     }
     const ReadBack readBack(target);
     ASSERT_EQ(readBack.size(), 6u);
-    const std::vector<Color> expected = colours(target.texels());
+    const std::vector<Color> expected = ft::test::coloursOf(target.texels());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(readBack[i], expected[i]) << i;
     }
