@@ -1,9 +1,9 @@
 // The rubbing stage's hot paths beside their floors:
 //  - a brush stamp plus the mask's upload against a memcpy of the same bytes
 //    plus the plain texture upload of them (goal 1.2x);
-//  - the coverage check on the CPU executor (kernel, read-back, error sum)
-//    against one streaming read of the bytes it reads on the same threads
-//    (goal 2x);
+//  - the coverage check on the CPU executor (the kernel and the error sum in
+//    one pass, the read-back) against one streaming pass over the bytes it
+//    goes through on the same threads (goal 2x);
 //  - the coverage check on the GPU path, with the error sum's share;
 //  - the frames of a shipped rubbing stage with the finger down while a
 //    check runs: the check's frame against the longest and the typical one.
@@ -123,36 +123,44 @@ void BM_StampAndUpload(benchmark::State& state) {
 }
 BENCHMARK(BM_StampAndUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
-// The floor: one read of every byte the check reads, each pass on the
-// threads the check's own pass over those bytes gets: the three pictures on
-// the kernel's (the pool gives a dispatch threads by its slots' bytes), the
-// result on the error sum's.
+// The floor: one streaming pass, on the threads the check's pass gets (the
+// pool gives a dispatch threads by its slots' bytes), over every byte the
+// check goes through: the three pictures it reads and the result it writes
+// and adds up as it goes. The same read of the three pictures alone is
+// printed beside it ("inputs_ms", "ratio_inputs").
 void BM_CoverageCheckCpu(benchmark::State& state) {
     CanvasSetup setup(ft::engine::KernelMode::Cpu);
     ft::scratch::ScrubbableSprite& c = *setup.canvas;
     const std::vector<std::uint8_t>& result = c.resTexture->texels();
-    const ft::engine::WorkerPool& pool = ft::engine::WorkerPool::instance();
-    const int kernelThreads = pool.threadsFor(result.size() * 4);
-    const int sumThreads = pool.threadsFor(ft::scratch::errorSumWork(result.size() / 4));
-    ft::bench::measurePaired(
-        state, 2.0,
-        [&] {
+    const std::vector<std::uint8_t>& dash = c.dashRenderer->sprite->texture().uploadedBytes();
+    const std::vector<std::uint8_t>& fill = c.fillRenderer->sprite->texture().uploadedBytes();
+    const std::vector<std::uint8_t>& mask = setup.maskTexture().uploadedBytes();
+    const int threads = ft::engine::WorkerPool::instance().threadsFor(result.size() * 4);
+    std::vector<double> floors;
+    std::vector<double> inputs;
+    std::vector<double> paths;
+    for (auto _ : state) {
+        floors.push_back(ft::bench::secondsOf([&] {
             benchmark::DoNotOptimize(
-                ft::bench::streamRead({&c.dashRenderer->sprite->texture().uploadedBytes(),
-                                       &c.fillRenderer->sprite->texture().uploadedBytes(),
-                                       &setup.maskTexture().uploadedBytes()},
-                                      kernelThreads));
-            benchmark::DoNotOptimize(ft::bench::streamRead({&result}, sumThreads));
-        },
-        [&] { benchmark::DoNotOptimize(c.IsAllPainted()); });
-    state.counters["kernel_threads"] = kernelThreads;
-    state.counters["sum_threads"] = sumThreads;
+                ft::bench::streamRead({&dash, &fill, &mask, &result}, threads));
+        }));
+        inputs.push_back(ft::bench::secondsOf([&] {
+            benchmark::DoNotOptimize(ft::bench::streamRead({&dash, &fill, &mask}, threads));
+        }));
+        paths.push_back(ft::bench::secondsOf([&] { benchmark::DoNotOptimize(c.IsAllPainted()); }));
+        state.SetIterationTime(paths.back());
+    }
+    ft::bench::reportMedians(state, floors, paths, 2.0);
+    const double in = ft::bench::median(inputs);
+    state.counters["inputs_ms"] = in * 1e3;
+    state.counters["ratio_inputs"] = in > 0.0 ? ft::bench::median(paths) / in : 0.0;
+    state.counters["threads"] = threads;
 }
 BENCHMARK(BM_CoverageCheckCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // The GPU path: the whole check, and how much of it is the error sum over
-// the result (the read-back of the result into the target's bytes is part
-// of the dispatch).
+// the read-back result (the read-back into the target's bytes is part of the
+// dispatch): the executor's sum of the slot as it is, with no groups.
 void BM_CoverageCheckGpu(benchmark::State& state) {
     CanvasSetup setup(ft::engine::KernelMode::Gpu);
     ft::scratch::ScrubbableSprite& c = *setup.canvas;
@@ -160,8 +168,10 @@ void BM_CoverageCheckGpu(benchmark::State& state) {
     ft::bench::measurePaired(
         state, 0.0,
         [&] {
-            sums.push_back(ft::bench::secondsOf(
-                [&] { benchmark::DoNotOptimize(ft::scratch::errorSum(c.errorColorArray)); }));
+            sums.push_back(ft::bench::secondsOf([&] {
+                benchmark::DoNotOptimize(c.kernelProgram->dispatchAndSum(
+                    c.OutMaskAbsDiffKernelId, 0, 0, 1, "resTexture", &ft::scratch::errorSumOfRow));
+            }));
         },
         [&] { benchmark::DoNotOptimize(c.IsAllPainted()); });
     const double sum = ft::bench::median(sums);
