@@ -36,8 +36,10 @@ struct SdlTextureDeleter {
 };
 using SdlTexture = std::unique_ptr<SDL_Texture, SdlTextureDeleter>;
 
+// A Watch, not a Ref: an upload must not keep its texture in use, or the
+// asset cache would keep every picture the interface ever drew.
 struct SpriteTexture {
-    Ref<Texture> source;
+    Watch<Texture> source;
     std::uint64_t version = 0;
     SdlTexture texture;
 };
@@ -110,7 +112,7 @@ SDL_Texture* spriteTexture(RendererCache& cache, Texture& source) {
     SpriteTexture& entry = cache.sprites[&source];
     if (entry.source.get() != &source || entry.version != source.version() || !entry.texture) {
         entry.texture.reset();
-        entry.source = Ref<Texture>(&source);
+        entry.source.reset(&source);
         entry.version = source.version();
         entry.texture =
             upload(cache.renderer, source.width(), source.height(), source.uploadedBytes());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/access.h"
 #include "engine/ui/text_render.h"
 #include "engine/ui/ui_draw.h"
 #include "platform/texture.h"
@@ -195,6 +196,23 @@ TEST_F(UiDraw, SpritesAreUprightCroppedToTheirRectangleAndTinted) {
     texture->apply();
     draw();
     EXPECT_EQ(at(225, 25), kBlue);
+}
+
+// The drawing keeps an upload of a picture, not the picture: the asset cache
+// lets go of a texture nothing refers to, and an upload holding a Ref to it
+// kept every picture the interface ever drew for the rest of the run.
+TEST_F(UiDraw, DrawingAPictureDoesNotKeepItsTextureInUse) {
+    GameObject& root = canvas("Canvas");
+    Ref<Texture> texture = quadrants();
+    Image& image = plain(root, "Picture", {0, 0}, {100, 100}, {1, 1, 1, 1});
+    image.sprite = Sprite::create(scene(), texture, {0, 0, 2, 2}, {0.5f, 0.5f}, 100);
+    engine().runFrame();
+    const long held = TrackableAccess::refCount(*texture);
+    for (int i = 0; i < 2; ++i) {  // uploaded, then drawn from its upload
+        draw();
+        EXPECT_EQ(at(10, 10), kRed);
+        EXPECT_EQ(TrackableAccess::refCount(*texture), held);
+    }
 }
 
 TEST_F(UiDraw, PressedButtonsAndSwitchedOffTogglesShowTheirState) {
