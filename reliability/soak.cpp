@@ -1,212 +1,182 @@
-// Soak run: visits every scene it finds in content/scenes, in name order and
-// round again, at the three screen shapes in turn, with seeded random
-// touches and pointer presses, for a number of frames; draws the last frame
-// of every visit. Meant for the sanitizer build, which stops the run at the
-// first memory or undefined-behaviour fault. Prints a line of memory figures
-// after every round of the scenes, and the peak memory after 10^4 frames,
-// after the first full round (every scene at all three shapes) and at the
-// end, so a leak shows as growth between them.
+// Soak run: visits every scene it finds in content/scenes with seeded random
+// touches and pointer presses, for a number of frames: first a short tour of
+// every scene at every screen shape, then visits of every scene in name
+// order, round again, the shapes taking turns a round each (soak_plan.h);
+// draws the last frame of every visit. Meant for the sanitizer build, which
+// stops the run at the first memory or undefined-behaviour fault. Prints a
+// line of memory figures after the tour and after every round of the scenes,
+// and the peak memory after 10^4 frames, after the first full round (every
+// scene at every shape) and at the end, so a leak shows as growth between
+// them. SIGTERM, SIGINT and SIGHUP end the run after the frame in progress,
+// with its figures so far.
 //
-//   ft_soak [--frames N | --rounds R] [--seed S] [--frames-per-scene F] [--content DIR]
+//   ft_soak [--frames N | --rounds R] [--seed S] [--frames-per-scene F]
+//           [--tour-frames T] [--content DIR] [--allocator-stats]
 //
-// --rounds R runs R visits of every scene (R x scenes x F frames). --content
-// plays another content folder than the source tree's (a copy of it, so a
-// long run is not changed under it by a checkout).
-#include <malloc.h>
+// --rounds R runs the tour and then R visits of every scene (R x scenes x F
+// frames). --tour-frames sets the frames of a tour visit (0: no tour).
+// --content plays another content folder than the source tree's (a copy of
+// it, so a long run is not changed under it by a checkout).
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <random>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "app/stop_signals.h"
 #include "engine/core/asset_cache.h"
 #include "engine/core/engine.h"
-#include "engine/core/input_state.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_manager.h"
 #include "engine/draw/renderer.h"
 #include "engine/ui/text_render.h"
-
-// The address sanitizer replaces malloc and keeps its own figures of it.
-#if defined(__SANITIZE_ADDRESS__)
-#define FT_SOAK_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FT_SOAK_ASAN 1
-#endif
-#endif
-#ifdef FT_SOAK_ASAN
-#include <sanitizer/asan_interface.h>
-#include <sanitizer/common_interface_defs.h>
-#if __has_include(<sanitizer/allocator_interface.h>)
-#include <sanitizer/allocator_interface.h>
-#else
-// GCC ships the sanitizer runtime with these functions but not their header.
-extern "C" {
-std::size_t __sanitizer_get_current_allocated_bytes();
-std::size_t __sanitizer_get_heap_size();
-}
-#endif
-#endif
+#include "reliability/soak_hand.h"
+#include "reliability/soak_memory.h"
+#include "reliability/soak_plan.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A memory figure of this process from /proc/self/status, in KiB: "VmHWM"
-// (the peak resident memory so far) or "VmRSS" (resident now).
-long statusKib(std::string_view field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
-            return std::atol(line.c_str() + field.size() + 1);
-        }
-    }
-    return -1;
-}
-
-long peakKib() {
-    return statusKib("VmHWM");
-}
-
-std::string mib(long kib) {
-    return kib < 0 ? std::string("-") : std::to_string(kib / 1024) + " MiB";
-}
-
-// The heap as its allocator sees it: the bytes handed out and not yet freed
-// (live), and what the allocator holds from the system for them. Under the
-// address sanitizer the second includes the freed blocks it keeps aside
-// (its quarantine) before reusing them, so resident memory can rise while
-// live bytes stay flat.
-struct Heap {
-    long liveKib;
-    long heldKib;
-};
-
-Heap heap() {
-#ifdef FT_SOAK_ASAN
-    return {static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024),
-            static_cast<long>(__sanitizer_get_heap_size() / 1024)};
-#else
-    const struct mallinfo2 info = ::mallinfo2();
-    return {static_cast<long>((info.uordblks + info.hblkhd) / 1024),
-            static_cast<long>((info.arena + info.hblkhd) / 1024)};
-#endif
-}
+using namespace ft::reliability;
 
 struct Shape {
     int width;
     int height;
 };
-constexpr Shape kShapes[] = {{1920, 1080}, {1800, 1000}, {1024, 768}};
+// The launcher's three shapes: 16:9, 18:10 (2.0 wide to high; 1.8 is its
+// narrowest) and 4:3.
+constexpr Shape kShapes[] = {{1920, 1080}, {2000, 1000}, {1024, 768}};
 
-// One finger and the pointer, each pressing, moving and lifting at random.
-class RandomHand {
-public:
-    explicit RandomHand(unsigned seed) : random_(seed) {}
-
-    void feed(ft::engine::InputState& input, int width, int height) {
-        std::uniform_real_distribution<float> x(0.0f, static_cast<float>(width));
-        std::uniform_real_distribution<float> y(0.0f, static_cast<float>(height));
-        std::uniform_real_distribution<float> step(-40.0f, 40.0f);
-        std::uniform_real_distribution<float> chance(0.0f, 1.0f);
-        auto clamp = [&](ft::Vec2 p) {
-            return ft::Vec2{std::clamp(p.x, 0.0f, static_cast<float>(width)),
-                            std::clamp(p.y, 0.0f, static_cast<float>(height))};
-        };
-        if (!fingerDown_) {
-            if (chance(random_) < 0.05f) {
-                finger_ = {x(random_), y(random_)};
-                input.touchEvent(0, ft::TouchPhase::Began, finger_);
-                fingerDown_ = true;
-            }
-        } else if (chance(random_) < 0.02f) {
-            input.touchEvent(
-                0, chance(random_) < 0.9f ? ft::TouchPhase::Ended : ft::TouchPhase::Cancelled,
-                finger_);
-            fingerDown_ = false;
-        } else if (chance(random_) < 0.8f) {
-            finger_ = clamp({finger_.x + step(random_), finger_.y + step(random_)});
-            input.touchEvent(0, ft::TouchPhase::Moved, finger_);
-        }
-        if (!pointerDown_) {
-            if (chance(random_) < 0.03f) {
-                pointer_ = {x(random_), y(random_)};
-                input.pointerDown(pointer_);
-                pointerDown_ = true;
-            }
-        } else if (chance(random_) < 0.1f) {
-            input.pointerUp(pointer_);
-            pointerDown_ = false;
-        } else {
-            pointer_ = clamp({pointer_.x + step(random_), pointer_.y + step(random_)});
-            input.pointerMove(pointer_);
-        }
-    }
-
-private:
-    std::mt19937 random_;
-    bool fingerDown_ = false;
-    bool pointerDown_ = false;
-    ft::Vec2 finger_{0.0f, 0.0f};
-    ft::Vec2 pointer_{0.0f, 0.0f};
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     long long frames = 3000;
     long long rounds = 0;
     long long perScene = 300;
+    // 3 shapes x 76 scenes x 40 frames = 9,120 frames: within the first 10^4.
+    long long tourFrames = 40;
     unsigned seed = 1;
     bool allocatorStats = false;
     fs::path content = fs::path(FT_SOURCE_DIR) / "content";
-    for (int i = 1; i < argc; i += 2) {
-        const std::string option = argv[i];
+};
+
+std::optional<long long> count(std::string_view text, long long least) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < least) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The options, or nothing after one line on stderr.
+std::optional<Options> readOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
         if (option == "--allocator-stats") {
-            allocatorStats = true;
-            --i;
+            o.allocatorStats = true;
             continue;
         }
         if (i + 1 >= argc) {
             std::cerr << "ft_soak: " << option << " needs a value\n";
-            return 2;
+            return std::nullopt;
         }
-        if (option == "--frames") {
-            frames = std::atoll(argv[i + 1]);
-        } else if (option == "--rounds") {
-            rounds = std::atoll(argv[i + 1]);
+        const std::string_view value = argv[++i];
+        std::optional<long long> number;
+        if (option == "--content") {
+            o.content = fs::path(value);
+            continue;
+        }
+        if (option == "--frames" || option == "--rounds" || option == "--tour-frames") {
+            number = count(value, 0);
         } else if (option == "--frames-per-scene") {
-            perScene = std::max(1LL, std::atoll(argv[i + 1]));
-        } else if (option == "--content") {
-            content = argv[i + 1];
+            number = count(value, 1);
         } else if (option == "--seed") {
-            seed = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+            number = count(value, 0);
+            if (number && *number > UINT32_MAX) {
+                number.reset();
+            }
         } else {
             std::cerr << "ft_soak: unknown option " << option << "\n";
-            return 2;
+            return std::nullopt;
+        }
+        if (!number) {
+            std::cerr << "ft_soak: " << option << " takes a whole number, not \"" << value
+                      << "\"\n";
+            return std::nullopt;
+        }
+        if (option == "--frames") {
+            o.frames = *number;
+        } else if (option == "--rounds") {
+            o.rounds = *number;
+        } else if (option == "--tour-frames") {
+            o.tourFrames = *number;
+        } else if (option == "--frames-per-scene") {
+            o.perScene = *number;
+        } else {
+            o.seed = static_cast<unsigned>(*number);
         }
     }
+    return o;
+}
+
+std::vector<std::string> sceneNames(const fs::path& content) {
     std::vector<std::string> scenes;
-    for (const auto& entry : fs::directory_iterator(content / "scenes")) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(content / "scenes", ec)) {
         if (entry.path().extension() == ".json") {
             scenes.push_back(entry.path().stem().string());
         }
     }
     std::sort(scenes.begin(), scenes.end());
-    if (rounds > 0) {
-        frames = rounds * static_cast<long long>(scenes.size()) * perScene;
+    return scenes;
+}
+
+// One line of memory figures: memory now and at its peak, the heap, and the
+// caches that could grow with the run.
+void printRound(ft::engine::Engine& engine, const std::string& what, long long done) {
+    const Heap now = heap();
+    const ft::engine::TextRasteriser& text = ft::engine::textRasteriser(engine);
+    std::cout << what << ": " << done << " frames, memory " << mib(residentKib()) << ", peak "
+              << mib(peakResidentKib()) << ", heap " << mib(now.liveKib) << " live of "
+              << mib(now.heldKib) << " held, " << engine.assets().size() << " assets cached, "
+              << text.openFonts() << " fonts open, " << text.cachedImages() << " text images of "
+              << mib(static_cast<long>(text.cachedImageBytes() / 1024)) << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Options> options = readOptions(argc, argv);
+    if (!options) {
+        return 2;
     }
+    const Options& o = *options;
+    const std::vector<std::string> scenes = sceneNames(o.content);
+    if (scenes.empty()) {
+        std::cerr << "ft_soak: no scenes in " << (o.content / "scenes").string() << "\n";
+        return 2;
+    }
+    const std::size_t shapes = std::size(kShapes);
+    long long frames = o.frames;
+    if (o.rounds > 0) {
+        frames = o.tourFrames * static_cast<long long>(scenes.size() * shapes) +
+                 o.rounds * static_cast<long long>(scenes.size()) * o.perScene;
+    }
+    const std::vector<Visit> visits =
+        soakVisits(scenes.size(), shapes, o.tourFrames, o.perScene, frames);
     const fs::path work = fs::temp_directory_path() / ("ft-soak-" + std::to_string(::getpid()));
     fs::create_directories(work);
 
+    // Before the engine starts SDL, which would take these signals for itself.
+    ft::app::installStopSignals();
     ft::engine::setLogToStderr(false);
     ft::engine::LogCapture log;
     long long errors = 0;
@@ -215,79 +185,71 @@ int main(int argc, char** argv) {
     long peakAt10k = -1;
     long peakAfterRound = -1;
     long peakAt1m = -1;
+    long long done = 0;
     const auto start = std::chrono::steady_clock::now();
     {
         ft::engine::EngineConfig config;
-        config.contentDir = content;
+        config.contentDir = o.content;
         config.settingsFile = work / "settings.db";
         config.date = ft::LocalDate{2021, 3, 5};
         config.settleBackgroundLoads = true;
         ft::engine::Engine engine(config);
-        RandomHand hand(seed);
+        RandomHand hand(o.seed);
         Shape shape = kShapes[0];
         engine.setInputFeeder([&](long long, ft::engine::InputState& input) {
             hand.feed(input, shape.width, shape.height);
         });
-        long long done = 0;
-        for (std::size_t visit = 0; done < frames; ++visit) {
-            const std::string& name = scenes[visit % scenes.size()];
-            shape = kShapes[(visit / scenes.size()) % std::size(kShapes)];
+        std::size_t round = 0;
+        for (const Visit& visit : visits) {
+            if (ft::app::stopRequested()) {
+                break;
+            }
+            const std::string& name = scenes[visit.scene];
+            shape = kShapes[visit.shape];
             engine.setScreenSize(shape.width, shape.height);
             if (!engine.sceneManager().loadNow(name)) {
                 std::cerr << "ft_soak: the shipped scene " << name << " does not load\n";
                 ++refused;
             }
-            const long long count = std::min(perScene, frames - done);
-            ft::engine::requestScreenshotAt(engine, engine.frame() + count, work / "last.png");
-            for (long long i = 0; i < count; ++i) {
+            ft::engine::requestScreenshotAt(engine, engine.frame() + visit.frames,
+                                            work / "last.png");
+            for (long long i = 0; i < visit.frames && !ft::app::stopRequested(); ++i) {
                 engine.runFrame();
                 if (++done == 10'000) {
-                    peakAt10k = peakKib();
+                    peakAt10k = peakResidentKib();
                 } else if (done == 1'000'000) {
-                    peakAt1m = peakKib();
+                    peakAt1m = peakResidentKib();
                 }
             }
             // Count and drop the log lines as we go, so they do not grow.
             errors += log.count(ft::log::Level::Error);
             warnings += log.count(ft::log::Level::Warning);
             log.clear();
-            // One line a round (every scene at one shape), so growth shows
-            // where it happens: memory now and at its peak, the heap, and the
-            // caches that could grow with the run.
-            if (visit % scenes.size() == scenes.size() - 1) {
-                const std::size_t round = visit / scenes.size() + 1;
-                if (round == 3) {
-                    peakAfterRound = peakKib();
-                }
-                const Heap now = heap();
-                const ft::engine::TextRasteriser& text = ft::engine::textRasteriser(engine);
-                std::cout << "round " << round << ": " << done << " frames, memory "
-                          << mib(statusKib("VmRSS")) << ", peak " << mib(peakKib()) << ", heap "
-                          << mib(now.liveKib) << " live of " << mib(now.heldKib) << " held, "
-                          << engine.assets().size() << " assets cached, " << text.openFonts()
-                          << " fonts open, " << text.cachedImages() << " text images of "
-                          << mib(static_cast<long>(text.cachedImageBytes() / 1024)) << std::endl;
-#ifdef FT_SOAK_ASAN
-                if (allocatorStats) {
-                    // The allocator's figures, then the live heap by where it
-                    // was allocated: the places holding 90% of it, 30 at most.
-                    __asan_print_accumulated_stats();
-                    __sanitizer_print_memory_profile(90, 30);
-                }
-#else
-                static_cast<void>(allocatorStats);
-#endif
+            if (!visit.endsRound) {
+                continue;
+            }
+            if (!visit.tour && ++round == shapes) {
+                peakAfterRound = peakResidentKib();
+            }
+            printRound(engine, visit.tour ? "tour" : "round " + std::to_string(round), done);
+            if (o.allocatorStats && !printAllocatorStats()) {
+                std::cerr << "ft_soak: --allocator-stats needs the sanitizer build\n";
             }
         }
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << "frames: " << frames << " over " << scenes.size() << " scenes (seed " << seed
-              << ", " << perScene << " frames a visit)\n"
+    if (const int sig = ft::app::stopSignal(); sig != 0) {
+        std::cout << "stopped by signal " << sig << " after " << done << " of " << frames
+                  << " frames\n";
+    }
+    std::cout << "frames: " << done << " over " << scenes.size() << " scenes (seed " << o.seed
+              << ", a tour of " << o.tourFrames << " frames a visit, then " << o.perScene
+              << " frames a visit)\n"
               << "peak memory after 10^4 frames: " << mib(peakAt10k)
               << "\npeak memory after the first full round (every scene at every shape): "
               << mib(peakAfterRound) << "\npeak memory after 10^6 frames: " << mib(peakAt1m)
-              << "\npeak memory at the end: " << mib(peakKib()) << "\n"
+              << "\npeak memory at the end: " << mib(peakResidentKib()) << "\n"
               << "log lines: " << errors << " errors, " << warnings << " warnings\n"
               << "scenes that did not load: " << refused << "\n"
               << "seconds: " << seconds << "\n";
