@@ -1,6 +1,6 @@
 // Soak run: visits every scene it finds in content/scenes with seeded random
 // touches and pointer presses, for a number of frames: first a short tour of
-// every scene at every screen shape, then visits of every scene in name
+// every scene at every screen shape in every language, then visits of every scene in name
 // order, round again, the shapes taking turns a round each (soak_plan.h);
 // draws the last frame of every visit. Meant for the sanitizer build, which
 // stops the run at the first memory or undefined-behaviour fault. Prints a
@@ -37,7 +37,9 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_manager.h"
 #include "engine/draw/renderer.h"
+#include "engine/store/settings_store.h"
 #include "engine/ui/text_render.h"
+#include "records/settings_keys.h"
 #include "reliability/soak_hand.h"
 #include "reliability/soak_memory.h"
 #include "reliability/soak_plan.h"
@@ -54,13 +56,16 @@ struct Shape {
 // The launcher's three shapes: 16:9, 18:10 (2.0 wide to high; 1.8 is its
 // narrowest) and 4:3.
 constexpr Shape kShapes[] = {{1920, 1080}, {2000, 1000}, {1024, 768}};
+// Thai, English, Chinese: the numbers the language screen stores.
+constexpr int kLanguages = 3;
 
 struct Options {
     long long frames = 3000;
     long long rounds = 0;
     long long perScene = 300;
-    // 3 shapes x 76 scenes x 40 frames = 9,120 frames: within the first 10^4.
-    long long tourFrames = 40;
+    // 3 shapes x 3 languages x 76 scenes x 14 frames = 9,576 frames: within
+    // the first 10^4. A visit draws its last frame only.
+    long long tourFrames = 14;
     unsigned seed = 1;
     bool allocatorStats = false;
     fs::path content = fs::path(FT_SOURCE_DIR) / "content";
@@ -167,11 +172,11 @@ int main(int argc, char** argv) {
     const std::size_t shapes = std::size(kShapes);
     long long frames = o.frames;
     if (o.rounds > 0) {
-        frames = o.tourFrames * static_cast<long long>(scenes.size() * shapes) +
+        frames = o.tourFrames * static_cast<long long>(scenes.size() * shapes * kLanguages) +
                  o.rounds * static_cast<long long>(scenes.size()) * o.perScene;
     }
     const std::vector<Visit> visits =
-        soakVisits(scenes.size(), shapes, o.tourFrames, o.perScene, frames);
+        soakVisits(scenes.size(), shapes, kLanguages, o.tourFrames, o.perScene, frames);
     const fs::path work = fs::temp_directory_path() / ("ft-soak-" + std::to_string(::getpid()));
     fs::create_directories(work);
 
@@ -207,6 +212,11 @@ int main(int argc, char** argv) {
             const std::string& name = scenes[visit.scene];
             shape = kShapes[visit.shape];
             engine.setScreenSize(shape.width, shape.height);
+            if (visit.tour) {
+                // What the language screen stores; every screen that starts shows it.
+                engine.settings().setInt(ft::records::kCurrentLanguage,
+                                         static_cast<int>(visit.language));
+            }
             if (!engine.sceneManager().loadNow(name)) {
                 std::cerr << "ft_soak: the shipped scene " << name << " does not load\n";
                 ++refused;
