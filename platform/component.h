@@ -1,6 +1,15 @@
 // Components: the small behaviours attached to scene objects.
 //
 // Life cycle, as the engine runs it:
+//   onBuilt   once, when the component was read from a scene file, on the
+//             thread that read it (often not the main thread), after its
+//             fields and references are set and before its scene joins the
+//             game. Work that can be done ahead of time goes here: on the
+//             component's own data and on the assets it refers to, never
+//             on the world, the clock, input or another scene. It may be
+//             skipped (a component made in code never gets it) and may
+//             fail without a word, so everything it does must also be done
+//             where it is needed when it was not.
 //   onCreate  once, when the object is first active in its hierarchy
 //   onEnable  each time the component becomes active and enabled
 //   onStart   once, at the start of the first frame after it became active
@@ -60,6 +69,7 @@ public:
     // Unknown names and unsuitable arguments are logged as errors.
     void callMethod(std::string_view method);
 
+    virtual void onBuilt() {}
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}

@@ -43,6 +43,11 @@ public:
     // nothing plays on. The next frame asked for starts it again. Players
     // call it when they stop or pause.
     void stopDecodingAhead();
+    // Has frame 0 decoded on that thread now, ahead of a start, so that the
+    // start finds it ready, unless something plays the clip on from where
+    // it stands (only a clip never shown, or shown to its last frame, is
+    // sent back to its start). Safe from any thread; it waits for nothing.
+    void prepareFirstFrame();
 
     struct Decoder;
     VideoClip();
@@ -74,6 +79,9 @@ public:
     // The texture the frames are written into (made by prepare(); empty before).
     Ref<Texture> texture() const;
 
+    // Makes the texture and has the clip's first frame decoded ahead, while
+    // the scene is built.
+    void onBuilt() override;
     void onEnable() override;
     void onDisable() override;
 

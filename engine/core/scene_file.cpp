@@ -3,6 +3,7 @@
 #include "engine/core/scene_file.h"
 
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -155,6 +156,20 @@ public:
             }
             progress_.between(scene_load_progress::kObjectsBuilt,
                               scene_load_progress::kReferencesResolved, i + 1, references_.size());
+        }
+    }
+
+    // Each component's work ahead of the join. It is a head start, not a
+    // step the scene needs: a failure leaves the component to do that work
+    // itself when it runs, and is not reported here.
+    void runBuiltHooks() {
+        for (const auto& object : scene_->objects()) {
+            for (const auto& component : object->components()) {
+                try {
+                    component->onBuilt();
+                } catch (const std::exception&) {
+                }
+            }
         }
     }
 
@@ -335,6 +350,7 @@ std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view sou
     SceneBuilder builder(std::move(sceneName), top, assets, report);
     builder.buildObjects(doc.at("objects"));
     builder.resolveReferences();
+    builder.runBuiltHooks();
     report.reach(scene_load_progress::kReferencesResolved);
     return builder.take();
 }

@@ -12,6 +12,11 @@ void DecodeAhead::wait() {
     changed_.wait(lock, [&] { return wanted_ < 0; });
 }
 
+bool DecodeAhead::inHand() {
+    const std::lock_guard lock(mutex_);
+    return wanted_ >= 0;
+}
+
 void DecodeAhead::decode(std::int64_t index) {
     if (resting_) {
         join();  // it ends after the frame in hand; a new one takes over

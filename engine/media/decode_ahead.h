@@ -41,6 +41,8 @@ public:
     void rest();
     // Whether the thread runs and has not been asked to end.
     bool running() const { return thread_.joinable() && !resting_; }
+    // Whether the thread has a frame in hand (it may be asked to end).
+    bool inHand();
 
 private:
     void run();

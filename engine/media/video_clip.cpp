@@ -7,7 +7,14 @@
 // decoder again: every frame comes out exactly as it would without the
 // thread, headless runs stay frame for frame the same, and a failure is met
 // (and reported) by the main thread's own call.
+//
+// A clip that nothing plays on from where it stands (never shown, or shown
+// to its last frame) can also have its first frame decoded on that thread
+// ahead of a start (prepareFirstFrame), from whichever thread builds a scene
+// that will show it; the decoder is then taken in turns under the clip's own
+// lock.
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 
 #include "engine/media/decode_ahead.h"
@@ -23,6 +30,9 @@ struct VideoClip::Decoder {
     Decoder& operator=(const Decoder&) = delete;
 
     engine::ffmpeg::VideoInfo info;
+    // Held by every use of the decoder and of `ahead` below: the main
+    // thread's frames, and a scene build's prepareFirstFrame().
+    std::mutex use;
     engine::ffmpeg::VideoDecoder frames;
     std::vector<std::uint8_t> shown;  // the texels frame() returned last
     std::int64_t shownIndex = -1;
@@ -65,6 +75,7 @@ const std::vector<std::uint8_t>& VideoClip::frame(std::int64_t index) {
         throw std::logic_error(describe() + " was not read from a file and has no frames");
     }
     Decoder& d = *decoder_;
+    const std::lock_guard lock(d.use);
     index = std::clamp<std::int64_t>(index, 0, std::max<std::int64_t>(d.info.frameCount - 1, 0));
     if (index == d.shownIndex) {
         return d.shown;
@@ -84,8 +95,28 @@ const std::vector<std::uint8_t>& VideoClip::frame(std::int64_t index) {
 
 void VideoClip::stopDecodingAhead() {
     if (decoder_) {
+        const std::lock_guard lock(decoder_->use);
         decoder_->ahead.rest();
     }
+}
+
+void VideoClip::prepareFirstFrame() {
+    if (!decoder_) {
+        return;
+    }
+    Decoder& d = *decoder_;
+    const std::lock_guard lock(d.use);
+    const std::int64_t last = d.info.frameCount - 1;
+    // Only a clip that is not being played on: a paused one resumes where
+    // it stopped, and must not find its decoder sent back to the start.
+    const bool idle = d.shownIndex < 0 || d.shownIndex == last;
+    // The thread first: with no frame in hand it leaves the decoder alone.
+    if (!idle || d.ahead.running() || d.ahead.inHand() || d.shownIndex == 0 ||
+        d.frames.current() == 0) {
+        return;
+    }
+    d.ahead.decode(0);
+    d.ahead.rest();  // the thread ends once frame 0 is done
 }
 
 }  // namespace ft

@@ -66,6 +66,7 @@ public:
     static void advance(VideoPlayer& player, double now);
     static void show(VideoPlayer& player, std::int64_t index);
     static VideoClip& requireClip(const VideoPlayer& player);
+    static void makeTexture(VideoPlayer& player, const VideoClip& clip);
 };
 
 namespace {
@@ -148,6 +149,10 @@ void VideoPlayerAccess::show(VideoPlayer& player, std::int64_t index) {
         std::copy(texels.begin(), texels.end(), target.begin());
         texture->apply();
         s.shown = index;
+        if (index == clip->frameCount() - 1) {
+            // A replay or the next pass starts at frame 0: have it ready.
+            clip->prepareFirstFrame();
+        }
     } catch (const std::exception& e) {
         // Said once; the clock, and the end events, go on.
         s.still = true;
@@ -190,6 +195,22 @@ void VideoPlayerAccess::advance(VideoPlayer& player, double now) {
     show(player, frameAt(*clip, now - s.startedAt));
 }
 
+// The texture and sprite a clip's frames are shown in, kept while the size
+// stays.
+void VideoPlayerAccess::makeTexture(VideoPlayer& player, const VideoClip& clip) {
+    VideoPlayer::State& s = *player.state_;
+    const Texture* old = s.texture.get();
+    if (old && s.sprite.alive() && old->width() == clip.width() && old->height() == clip.height()) {
+        return;
+    }
+    Scene& scene = player.gameObject().scene();
+    s.texture = Texture::create(scene, clip.width(), clip.height());
+    s.sprite = Sprite::create(
+        scene, s.texture,
+        Rect{0.0f, 0.0f, static_cast<float>(clip.width()), static_cast<float>(clip.height())},
+        Vec2{0.5f, 0.5f}, kPixelsPerUnit);
+}
+
 void VideoPlayer::prepare() {
     VideoClip& c = VideoPlayerAccess::requireClip(*this);
     State& s = *state_;
@@ -199,15 +220,7 @@ void VideoPlayer::prepare() {
     if (s.prepared.get() != &c) {
         s.leave(s.playing);  // the clip shown before
     }
-    Scene& scene = gameObject().scene();
-    Texture* old = s.texture.get();
-    if (!old || old->width() != c.width() || old->height() != c.height()) {
-        s.texture = Texture::create(scene, c.width(), c.height());
-        s.sprite = Sprite::create(
-            scene, s.texture,
-            Rect{0.0f, 0.0f, static_cast<float>(c.width()), static_cast<float>(c.height())},
-            Vec2{0.5f, 0.5f}, kPixelsPerUnit);
-    }
+    VideoPlayerAccess::makeTexture(*this, c);
     s.prepared = Ref<VideoClip>(&c);
     s.shown = -1;
     s.still = false;
@@ -217,6 +230,16 @@ void VideoPlayer::prepare() {
     }
     if (Image* i = targetImage.get()) {
         i->sprite = s.sprite;
+    }
+}
+
+// On the thread that builds the scene: what the first prepare() would make
+// and decode, made ahead so that the start of playback only copies the first
+// frame in. Nothing is shown or targeted yet.
+void VideoPlayer::onBuilt() {
+    if (VideoClip* c = clip.get()) {
+        VideoPlayerAccess::makeTexture(*this, *c);
+        c->prepareFirstFrame();
     }
 }
 

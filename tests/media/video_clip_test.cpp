@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media_fixture.h"
@@ -171,6 +173,73 @@ TEST(MediaVideoClip, StoppingTheDecodeAheadKeepsEveryFrameTheSame) {
         }
         EXPECT_EQ(threadCount(), before);
     }
+}
+
+// A clip whose first frame is decoded ahead (asked from another thread, as a
+// scene build asks) gives exactly the frames it gives without that, whatever
+// it had shown before: nothing yet, its whole length, part of it (a pause:
+// the clip must go on where it stands, not from its start), only frame 0.
+TEST(MediaVideoClip, FirstFrameDecodedAheadKeepsEveryFrameTheSame) {
+    const std::string rel = files().testsrc(10, 12);
+    const auto reference = open(rel);
+    std::vector<std::vector<std::uint8_t>> inOrder;
+    for (int i = 0; i < 12; ++i) {
+        inOrder.push_back(reference->frame(i));
+    }
+    struct Case {
+        const char* before;
+        int shown;                 // frames 0 .. shown - 1 were asked for first
+        std::vector<int> thenAsk;  // and these after the first frame was asked ahead
+    };
+    const Case cases[] = {
+        {"nothing shown", 0, {0, 1, 2, 11}},
+        {"played to its end", 12, {0, 1, 2}},
+        {"paused part-way", 5, {5, 6, 0}},
+        {"only its first frame", 1, {1, 0, 2}},
+    };
+    const int before = threadCount();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        const auto clip = open(rel);
+        for (int i = 0; i < c.shown; ++i) {
+            clip->frame(i);
+        }
+        clip->stopDecodingAhead();
+        std::thread([&] { clip->prepareFirstFrame(); }).join();
+        clip->prepareFirstFrame();  // twice is once
+        for (int i : c.thenAsk) {
+            EXPECT_EQ(clip->frame(i), inOrder[static_cast<std::size_t>(i)]) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(threadCountOnceAt(before), before) << "no thread is left behind";
+}
+
+// Asked for its first frame ahead from another thread all the while it
+// plays, twice through, a clip still shows every frame as it should (the
+// sanitizers see the two threads take turns on the decoder).
+TEST(MediaVideoClip, FirstFrameAskedAheadWhilePlayingChangesNoFrame) {
+    const std::string rel = files().testsrc(10, 10);
+    const auto reference = open(rel);
+    std::vector<std::vector<std::uint8_t>> inOrder;
+    for (int i = 0; i < 10; ++i) {
+        inOrder.push_back(reference->frame(i));
+    }
+    const auto clip = open(rel);
+    std::atomic<bool> done{false};
+    std::thread asker([&] {
+        while (!done.load()) {
+            clip->prepareFirstFrame();
+            std::this_thread::yield();
+        }
+    });
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(clip->frame(i), inOrder[static_cast<std::size_t>(i)])
+                << "pass " << pass << ", frame " << i;
+        }
+    }
+    done.store(true);
+    asker.join();
 }
 
 using MediaVideoClipCache = MediaFixture;

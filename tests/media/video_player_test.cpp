@@ -364,5 +364,43 @@ TEST_F(MediaVideoPlayer, SceneFileWiresTheEndOfAVideoToASound) {
     EXPECT_EQ(errors(), 0);
 }
 
+// A player read from a scene file has its texture, the clip's size, once the
+// scene is built, before it joins (it is made on the thread that builds);
+// when it joins, the first frame it shows is the clip's first frame. A scene
+// built and let go without joining leaves the clip whole for the next one.
+TEST_F(MediaVideoPlayer, SceneFilePlayerIsMadeAheadAndShowsTheFirstFrameOnJoining) {
+    const std::string video = files().testsrc(25, 10, 160, 120);
+    const std::vector<std::uint8_t> first = VideoClip::loadFile(files().dir() / video)->frame(0);
+    const std::string text = R"({"objects": [
+        {"name": "Screen", "components": [
+            {"kind": "SpriteRenderer"},
+            {"kind": "VideoPlayer", "fields": {
+                "clip": ")" + video +
+                             R"(", "playOnAwake": true, "targetRenderer": "Screen"}}]}
+    ]})";
+    const auto build = [&](const char* name) {
+        return engine::readSceneText(text, "screen.json", name, engine_.assets());
+    };
+    for (int dropped = 0; dropped < 2; ++dropped) {
+        build("Dropped");  // built ahead, never joins
+    }
+    auto built = build("Screen");
+    auto& p = built->find("Screen")->requireComponent<VideoPlayer>("player");
+    ASSERT_TRUE(p.texture().alive()) << "made while the scene was built";
+    EXPECT_EQ(p.texture()->width(), 160);
+    EXPECT_EQ(p.texture()->height(), 120);
+    EXPECT_FALSE(p.isPrepared());
+    Scene& scene = engine_.world().addScene(std::move(built), LoadMode::Additive);
+    auto& screen = scene.find("Screen")->requireComponent<SpriteRenderer>("renderer");
+    EXPECT_TRUE(p.isPlaying());
+    ASSERT_TRUE(screen.sprite.alive());
+    EXPECT_EQ(&screen.sprite->texture(), p.texture().get());
+    EXPECT_EQ(shown(p), first);
+    engine_.runFrames(30);  // to its end, and past it
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_EQ(warnings(), 0);
+    EXPECT_EQ(errors(), 0);
+}
+
 }  // namespace
 }  // namespace ft::media_test
