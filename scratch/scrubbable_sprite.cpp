@@ -116,12 +116,36 @@ Ref<Sprite> ScrubbableCanvas::GetEmptySprite(const Sprite& srcSprite) {
     const int w = srcSprite.texture().width();
     const int h = srcSprite.texture().height();
     Scene& scene = gameObject().scene();
+    // A texture is made with every texel (0, 0, 0, 0): that is the blank
+    // mask, in the bytes it is uploaded as, with nothing to convert.
     Ref<Texture> texture = Texture::create(scene, w, h);
-    texture->setPixels(std::vector<Color>(static_cast<std::size_t>(w) * h));
     texture->apply();
     return Sprite::create(scene, texture,
                           Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)},
                           Vec2{0.5f, 0.5f}, srcSprite.pixelsPerUnit());
+}
+
+ScrubbableCanvas::StartPictures ScrubbableCanvas::makeStartPictures(const Sprite& dashSprite) {
+    StartPictures made;
+    made.dash = Ref<const Sprite>(&dashSprite);
+    made.blank = GetEmptySprite(dashSprite);
+    const int w = dashSprite.texture().width();
+    const int h = dashSprite.texture().height();
+    Scene& scene = gameObject().scene();
+    made.result = RenderTarget::make(scene, w, h, 32, ColorFormat::ARGB32);
+    made.result->enableRandomWrite = true;
+    made.result->create();
+    made.readBack = Texture::create(scene, w, h);
+    return made;
+}
+
+// While the scene is built: the pictures onStart needs, all of the dash
+// picture's size (some 12 MiB for a 1024 x 1024 picture, made and cleared).
+void ScrubbableCanvas::onBuilt() {
+    const SpriteRenderer* dash = dashRenderer.get();
+    if (const Sprite* sprite = dash ? dash->sprite.get() : nullptr) {
+        ahead_ = makeStartPictures(*sprite);
+    }
 }
 
 Texture& ScrubbableCanvas::maskTexture() const {
@@ -131,17 +155,23 @@ Texture& ScrubbableCanvas::maskTexture() const {
 void ScrubbableCanvas::onStart() {
     SpriteRenderer& dash = dashRenderer.require("dashRenderer");
     const Sprite& dashSprite = dash.sprite.require("dashRenderer's sprite");
-    revealMask.require("revealMask").sprite = GetEmptySprite(dashSprite);
+    // The pictures made while the scene was built, unless the dash picture
+    // changed since (then they are made now, as they are for a canvas made
+    // in code).
+    StartPictures start = std::move(ahead_);
+    ahead_ = {};
+    if (start.dash.get() != &dashSprite || !start.blank.alive() || !start.result.alive() ||
+        !start.readBack.alive()) {
+        start = makeStartPictures(dashSprite);
+    }
+    revealMask.require("revealMask").sprite = start.blank;
 
     KernelProgram& kernels = kernelProgram.require("kernelProgram");
     OutMaskAbsDiffKernelId = kernels.findKernel(kKernelName);
 
     const int w = dashSprite.texture().width();
     const int h = dashSprite.texture().height();
-    Scene& scene = gameObject().scene();
-    resTexture = RenderTarget::make(scene, w, h, 32, ColorFormat::ARGB32);
-    resTexture->enableRandomWrite = true;
-    resTexture->create();
+    resTexture = start.result;
 
     Texture& mask = maskTexture();
     maskColorArray.resize(static_cast<std::size_t>(mask.width()) * mask.height());
@@ -157,7 +187,7 @@ void ScrubbableCanvas::onStart() {
     const double reference = dispatchWithErrorSum(kernels, OutMaskAbsDiffKernelId, w / kGroupSide,
                                                   h / kGroupSide, "resTexture", *resTexture);
 
-    tmpTexture = Texture::create(scene, w, h);
+    tmpTexture = start.readBack;
     errorColorArray = ReadBack(resTexture);
     acceptableError = reference * (static_cast<double>(acceptableErrorPercentage) / 100.0);
 

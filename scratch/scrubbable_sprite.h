@@ -105,6 +105,7 @@ public:
 
     Variant variant() const { return variant_; }
 
+    void onBuilt() override;
     void onStart() override;
     void onFrame() override;
 
@@ -112,6 +113,16 @@ protected:
     explicit ScrubbableCanvas(Variant variant) : variant_(variant) {}
 
 private:
+    // What onStart sets up for a dash picture: the blank mask picture, the
+    // coverage check's result target and its read-back texture.
+    struct StartPictures {
+        Ref<const Sprite> dash;  // the picture they were made for
+        Ref<Sprite> blank;
+        Ref<RenderTarget> result;
+        Ref<Texture> readBack;
+    };
+    StartPictures makeStartPictures(const Sprite& dashSprite);
+
     // The mask picture's texture (the sprite mask's current sprite).
     Texture& maskTexture() const;
     // The pointer's texel of the mask picture for a screen point.
@@ -119,6 +130,8 @@ private:
     void stampAt(Vec2 screen);
 
     Variant variant_;
+    // Made while the scene was built; taken by onStart.
+    StartPictures ahead_;
 };
 
 class ScrubbableSprite final : public ScrubbableCanvas {

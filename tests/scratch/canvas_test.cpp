@@ -2,6 +2,7 @@
 // mask texture always holds the working copy.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -46,6 +47,65 @@ TEST_F(CanvasTest, StartsWithABlankMaskOfTheDashTexturesWholeSize) {
     EXPECT_EQ(c.OutMaskAbsDiffKernelId, 0);
     EXPECT_EQ(c.resTexture->width(), 16);
     EXPECT_TRUE(c.resTexture->enableRandomWrite);
+}
+
+// A canvas read from a scene file makes its start-up pictures while the
+// scene is built; it starts with the same ones a canvas made in code makes
+// at start (a blank mask of the dash texture's size with the dash's pixels
+// per unit, a result target and a read-back texture of that size) and the
+// same reference sum. A dash picture replaced between the build and the
+// start is the one followed.
+TEST_F(CanvasTest, PicturesMadeWhileTheSceneIsBuiltAreTheOnesAStartMakes) {
+    struct Case {
+        const char* how;
+        bool builtAhead;
+        int dashW, dashH;  // the dash and fill pictures put in after the build; 0: kept
+    };
+    const Case cases[] = {
+        {"made in code", false, 0, 0},
+        {"built ahead", true, 0, 0},
+        {"built ahead, then given other pictures", true, 24, 16},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        auto& c = canvas<ScrubbableSprite>(16, 12);
+        c.acceptableErrorPercentage = 50;
+        if (k.builtAhead) {
+            c.onBuilt();
+        }
+        int w = 16;
+        int h = 12;
+        if (k.dashW > 0) {
+            w = k.dashW;
+            h = k.dashH;
+            const Rect whole{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)};
+            c.dashRenderer->sprite = Sprite::create(scene(), plain(w, h, {1.0f, 0.0f, 0.0f, 1.0f}),
+                                                    whole, {0.5f, 0.5f}, 36.0f);
+            c.fillRenderer->sprite = Sprite::create(scene(), plain(w, h, {0.0f, 0.0f, 1.0f, 1.0f}),
+                                                    whole, {0.5f, 0.5f}, 36.0f);
+        }
+        frame();
+        const Sprite& mask = *c.revealMask->sprite;
+        EXPECT_EQ(mask.texture().width(), w);
+        EXPECT_EQ(mask.texture().height(), h);
+        EXPECT_EQ(mask.pivot(), (Vec2{0.5f, 0.5f}));
+        EXPECT_EQ(mask.pixelsPerUnit(), c.dashRenderer->sprite->pixelsPerUnit());
+        for (std::uint8_t b : mask.texture().uploadedBytes()) {
+            ASSERT_EQ(b, 0);
+        }
+        EXPECT_EQ(c.maskColorArray.size(), static_cast<std::size_t>(w) * h);
+        EXPECT_EQ(c.resTexture->width(), w);
+        EXPECT_EQ(c.resTexture->height(), h);
+        EXPECT_TRUE(c.resTexture->enableRandomWrite);
+        EXPECT_EQ(c.tmpTexture->width(), w);
+        EXPECT_EQ(c.tmpTexture->height(), h);
+        // Red against blue: every texel of the whole groups adds sqrt(2).
+        const double reference =
+            static_cast<double>(std::sqrt(2.0f)) * static_cast<double>(w / 8 * 8 * (h / 8 * 8));
+        EXPECT_EQ(c.acceptableError, reference * (50 / 100.0));
+        c.gameObject().destroy();
+        frame();
+    }
 }
 
 struct StampCase {
