@@ -82,7 +82,10 @@ std::optional<std::filesystem::path> SceneManager::fileOf(std::string_view name)
 std::unique_ptr<Scene> SceneManager::build(std::string_view name,
                                            const std::filesystem::path& file) {
     const auto start = std::chrono::steady_clock::now();
-    std::unique_ptr<Scene> scene = prefetch_->take(name, file);
+    // Headless, a scene still on its way to being built ahead is waited
+    // for: the main thread does not build it a second time.
+    std::unique_ptr<Scene> scene =
+        prefetch_->take(name, file, engine_.config().settleBackgroundLoads);
     if (scene) {
         ++costs_.builtAhead;
     } else {

@@ -132,8 +132,24 @@ void ScenePrefetch::prepare(std::string_view name) {
     changed_.notify_all();
 }
 
-std::unique_ptr<Scene> ScenePrefetch::take(std::string_view name, const fs::path& file) {
+std::unique_ptr<Scene> ScenePrefetch::take(std::string_view name, const fs::path& file,
+                                           bool waitForTurn) {
     std::unique_lock lock(mutex_);
+    if (waitForTurn) {
+        // Every joined scene's names on the queue first, then this one to
+        // its front: the thread builds it as soon as it has finished the
+        // scene in hand.
+        changed_.wait(lock, [&] { return following_.empty() && !scanning_; });
+        const auto queued = std::find(queue_.begin(), queue_.end(), name);
+        if (queued != queue_.end()) {
+            std::rotate(queue_.begin(), queued, queued + 1);
+            changed_.notify_all();
+            changed_.wait(lock, [&] {
+                return std::find(queue_.begin(), queue_.end(), name) == queue_.end() &&
+                       building_ != name;
+            });
+        }
+    }
     changed_.wait(lock, [&] { return building_ != name; });
     std::erase(queue_, name);  // built here now; the thread need not do it too
     std::erase(prepared_, name);

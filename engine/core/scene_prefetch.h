@@ -50,8 +50,13 @@ public:
 
     // The scene `name` built from `file`, when it is ready or being built
     // (then this waits for it); nothing when it was not asked for, is still
-    // waiting its turn, failed, or its file changed since.
-    std::unique_ptr<Scene> take(std::string_view name, const std::filesystem::path& file);
+    // waiting its turn, failed, or its file changed since. With `waitForTurn`
+    // (headless runs, where the frame's wall time does not count but the
+    // main thread's work does) a scene still waiting its turn, or named by a
+    // joined scene whose file is still being read, is built next and waited
+    // for rather than left for the caller to build a second time.
+    std::unique_ptr<Scene> take(std::string_view name, const std::filesystem::path& file,
+                                bool waitForTurn = false);
 
     // Waits until every scene asked for so far is built or has failed.
     void settle();

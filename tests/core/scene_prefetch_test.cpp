@@ -183,5 +183,38 @@ TEST_F(ScenePrefetchTest, ChangedOrBrokenScenesAreBuiltOnTheSpot) {
     EXPECT_EQ(created().back(), "One, edited at 0");
 }
 
+// Waiting its turn (headless runs): a load asked for before the scene it
+// names has been built ahead, or even read, takes the scene from the thread
+// rather than building it a second time; broken or unnamed scenes still come
+// back empty, for the load to build and report.
+TEST_F(ScenePrefetchTest, WaitingItsTurnTakesWhatIsOnItsWayInsteadOfBuildingItAgain) {
+    writeScene("One", probeScene("One"));
+    writeScene("Two", probeScene("Two"));
+    writeScene("Three", probeScene("Three"));
+    writeScene("Broken", R"({"objects": [{"name": "A", "components": [{"kind": "NoSuchKind"}]}]})");
+    writeScene("Menu", namingScene({"One", "Two", "Broken", "Three"}));
+    const auto file = [&](const char* name) {
+        return content_ / "scenes" / (std::string(name) + ".json");
+    };
+    struct Case {
+        const char* name;
+        bool built;  // what a headless load finds
+    };
+    const Case cases[] = {{"Three", true}, {"One", true}, {"Broken", false}, {"Mainmenu", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 5; ++round) {
+            engine::ScenePrefetch prefetch(content_, engine().assets());
+            prefetch.follow(file("Menu"), true);
+            const auto scene = prefetch.take(c.name, file(c.name), true);
+            EXPECT_EQ(scene != nullptr, c.built) << "round " << round;
+            if (scene) {
+                EXPECT_EQ(scene->name(), c.name);
+            }
+        }
+    }
+    EXPECT_EQ(errors(), 0) << errorText();
+}
+
 }  // namespace
 }  // namespace ft::test
