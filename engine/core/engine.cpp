@@ -9,7 +9,6 @@
 
 #include "engine/core/access.h"
 #include "engine/core/asset_cache.h"
-#include "engine/core/heap_policy.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scheduler.h"
@@ -54,7 +53,6 @@ struct Engine::DragState {
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), drag_(std::make_unique<DragState>()) {
-    setHeapPolicy();
     previous_ = currentEngine.exchange(this);
     settings_ = config_.settingsFile.empty()
                     ? std::make_unique<SettingsStore>()
