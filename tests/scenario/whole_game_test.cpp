@@ -320,16 +320,30 @@ TEST_P(WholeGame, EveryCategoryToItsEndThenEveryScreenAndClear) {
     EXPECT_EQ(notSpeaking(after.scene, Speech::Thai), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryShapeAndLanguage, WholeGame,
-    ::testing::Combine(::testing::Values(Shape{"16_9", "1920x1080", "1280x720"},
-                                         Shape{"18_10", "2000x1000", "2000x1000"},
-                                         Shape{"4_3", "1024x768", "1024x768"}),
-                       ::testing::Values(Tongue{Speech::Thai, "th"}, Tongue{Speech::English, "en"},
-                                         Tongue{Speech::Chinese, "ch"})),
-    [](const ::testing::TestParamInfo<Case>& param) {
-        return std::string(std::get<0>(param.param).code) + "_" + std::get<1>(param.param).name;
-    });
+constexpr Shape kWide{"16_9", "1920x1080", "1280x720"};
+constexpr Shape kWider{"18_10", "2000x1000", "2000x1000"};
+constexpr Shape kSquarer{"4_3", "1024x768", "1024x768"};
+constexpr Tongue kThai{Speech::Thai, "th"};
+constexpr Tongue kEnglish{Speech::English, "en"};
+constexpr Tongue kChinese{Speech::Chinese, "ch"};
+
+std::string caseName(const ::testing::TestParamInfo<Case>& param) {
+    return std::string(std::get<0>(param.param).code) + "_" + std::get<1>(param.param).name;
+}
+
+// Each shape once and each language once: ./check plays these.
+INSTANTIATE_TEST_SUITE_P(EachShapeAndLanguage, WholeGame,
+                         ::testing::Values(Case{kWide, kThai}, Case{kWider, kChinese},
+                                           Case{kSquarer, kEnglish}),
+                         caseName);
+// The other six pairs, about five minutes under the sanitizers: their ctest
+// cases carry the label whole-game (tests/CMakeLists.txt), which ./check
+// leaves out; scripts/whole-game plays all nine.
+INSTANTIATE_TEST_SUITE_P(OtherShapeAndLanguagePairs, WholeGame,
+                         ::testing::Values(Case{kWide, kEnglish}, Case{kWide, kChinese},
+                                           Case{kWider, kThai}, Case{kWider, kEnglish},
+                                           Case{kSquarer, kThai}, Case{kSquarer, kChinese}),
+                         caseName);
 
 }  // namespace
 }  // namespace ft::scenario
