@@ -63,6 +63,20 @@ add_library(ft_engine_base INTERFACE)
 target_include_directories(ft_engine_base INTERFACE ${CMAKE_SOURCE_DIR})
 target_link_libraries(ft_engine_base INTERFACE ft_options glm::glm Threads::Threads)
 
+# The standard library and GLM headers that nearly every engine and game
+# file includes, parsed once for each target (FT_PRECOMPILE_HEADERS) instead
+# of once for every file: they are most of the time a short file takes to
+# compile. Libraries a layer may not see stay out, so the fences hold.
+set(FT_COMMON_HEADERS
+    <algorithm> <coroutine> <cstdint> <filesystem> <functional> <map> <memory> <optional>
+    <sstream> <string> <string_view> <typeindex> <unordered_map> <variant> <vector>
+    <glm/geometric.hpp> <glm/vec2.hpp> <glm/vec3.hpp>)
+function(ft_precompile target)
+  if(FT_PRECOMPILE_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${FT_COMMON_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # ft_wing(<name> [ALLOW <library>...] [LIBRARIES <target>...]): the object
 # library ft_<name> from every .cpp under engine/<name>/, seeing the libraries it
 # wraps and linking them privately (they still reach the program's link line).
@@ -72,4 +86,5 @@ function(ft_wing name)
   add_library(ft_${name} OBJECT ${sources})
   target_link_libraries(ft_${name} PRIVATE ft_engine_base ${WING_LIBRARIES})
   ft_fence(ft_${name} ALLOW ${WING_ALLOW})
+  ft_precompile(ft_${name})
 endfunction()
