@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -146,8 +147,20 @@ inline int threadCount() {
     return -1;
 }
 
-// The thread count once it has come down to `wanted` (a thread asked to end
-// may still be finishing a frame), or what it is after a generous wait.
+// The ids of the process's threads.
+inline std::set<int> threadIds() {
+    std::set<int> ids;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+        ids.insert(std::stoi(task.path().filename().string()));
+    }
+    return ids;
+}
+
+// The thread count once it has come down to `wanted`, or what it is after a
+// generous wait. A thread asked to end may still be finishing a frame, and
+// even a joined one is still counted for a moment: the join returns once the
+// thread has let its stack go, a little before the kernel drops it from the
+// process.
 inline int threadCountOnceAt(int wanted) {
     for (int i = 0; i < 5000 && threadCount() != wanted; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -114,24 +115,38 @@ TEST(MediaVideoClip, UnusableFilesThrowAssetErrorNamingTheFile) {
     }
 }
 
-// A clip decodes ahead on one thread of its own: one more thread while it
-// plays, however many frames it shows, none once its last frame was asked
-// for or the clip is gone mid-play (its thread is joined, not left decoding
-// into a freed decoder). A replay starts the thread again.
+// A clip decodes ahead on one thread of its own: the same one thread while
+// it plays, however many frames it shows, none once its last frame was
+// asked for or the clip is gone mid-play (its thread is joined, not left
+// decoding into a freed decoder). A replay starts the thread again. The ends
+// are waited for: a joined thread is still counted for a moment.
 TEST(MediaVideoClip, OneDecodingThreadPerClipGoesWithTheEndOrTheClip) {
     const std::string rel = files().testsrc(10, 10);
-    const int before = threadCount();
-    ASSERT_GT(before, 0);
+    const std::set<int> before = threadIds();
+    const int count = static_cast<int>(before.size());
+    ASSERT_EQ(threadCount(), count);
+    const auto started = [&] {
+        std::vector<int> added;
+        for (const int id : threadIds()) {
+            if (!before.contains(id)) {
+                added.push_back(id);
+            }
+        }
+        return added;
+    };
     {
         const auto clip = open(rel);
         for (int pass = 0; pass < 2; ++pass) {
             SCOPED_TRACE(pass);
-            for (int i = 0; i < 9; ++i) {
+            clip->frame(0);
+            const std::vector<int> decoding = started();
+            ASSERT_EQ(decoding.size(), 1u) << "one thread decodes ahead";
+            for (int i = 1; i < 9; ++i) {
                 clip->frame(i);
-                EXPECT_EQ(threadCount(), before + 1) << "frame " << i;
+                EXPECT_EQ(started(), decoding) << "the same thread at frame " << i;
             }
             clip->frame(9);
-            EXPECT_EQ(threadCount(), before) << "the last frame ends the thread";
+            EXPECT_EQ(threadCountOnceAt(count), count) << "the last frame ends the thread";
         }
     }
     for (int shown : {0, 4}) {
@@ -139,7 +154,7 @@ TEST(MediaVideoClip, OneDecodingThreadPerClipGoesWithTheEndOrTheClip) {
             const auto clip = open(rel);
             clip->frame(shown);  // the frame after it is being decoded as the clip goes
         }
-        EXPECT_EQ(threadCount(), before);
+        EXPECT_EQ(threadCountOnceAt(count), count);
     }
 }
 
