@@ -4,7 +4,10 @@
 // so a frame should cost in proportion to the askers, not to their square.
 // The floor is the same questions asked of plain lists of those few targets,
 // one per asker, in the same run; `ns_per_object` and `floor_ns_per_object`
-// show the curve from 10 to 10,000 askers.
+// show the curve from 10 to 10,000 askers. The goal is that the curve is
+// linear: `growth` is a row's cost per asker over that of the row before it
+// (ten times fewer askers, run just before), at most `growth_goal`; a
+// quadratic curve grows tenfold from row to row.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -151,6 +154,18 @@ long long floorQuery(int kind, const Targets& t, std::vector<GameObject*>& found
     }
 }
 
+// A row's cost per asker may be at most this times the row's before it:
+// linear, give or take the caches (a thousand askers no longer fit in the
+// nearest ones), where a quadratic curve gives 10.
+constexpr double kGrowthGoal = 2.0;
+
+// The row each kind of asker ran last.
+struct PreviousRow {
+    int askers = 0;
+    double nsPerObject = 0.0;
+};
+PreviousRow previousRows[4];
+
 template <class Asker>
 void queryCurve(benchmark::State& state, int kind) {
     ft::engine::Engine engine({});
@@ -176,8 +191,15 @@ void queryCurve(benchmark::State& state, int kind) {
     benchmark::DoNotOptimize(answers);
     // The goal is the shape of the curve (flat per object), not one ratio.
     state.counters.erase("goal");
-    state.counters["ns_per_object"] = state.counters["ms"] * 1e6 / askers;
+    const double perObject = state.counters["ms"] * 1e6 / askers;
+    state.counters["ns_per_object"] = perObject;
     state.counters["floor_ns_per_object"] = state.counters["floor_ms"] * 1e6 / askers;
+    PreviousRow& previous = previousRows[kind];
+    if (previous.askers * 10 == askers && previous.nsPerObject > 0.0) {
+        state.counters["growth"] = perObject / previous.nsPerObject;
+        state.counters["growth_goal"] = kGrowthGoal;
+    }
+    previous = {askers, perObject};
 }
 
 void BM_MainCameraAskers(benchmark::State& state) {
