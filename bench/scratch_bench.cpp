@@ -183,6 +183,7 @@ BENCHMARK(BM_CoverageCheckGpu)->UseManualTime()->Unit(benchmark::kMillisecond)->
 // The shipped rubbing stage with the finger rubbing: every frame timed, a
 // check started at the beginning, so its frame (3 s later) is among them.
 void BM_RubbingStageCheckFrame(benchmark::State& state) {
+    int checkLongest = 0;
     for (auto _ : state) {
         ft::engine::EngineConfig config;
         config.contentDir = content();
@@ -213,7 +214,11 @@ void BM_RubbingStageCheckFrame(benchmark::State& state) {
         state.counters["check_frame_ms"] = checkFrame * 1e3;
         state.counters["longest_other_ms"] = *std::max_element(others.begin(), others.end()) * 1e3;
         state.counters["median_frame_ms"] = ft::bench::median(others) * 1e3;
+        checkLongest += checkFrame >= *std::max_element(others.begin(), others.end()) ? 1 : 0;
     }
+    // In how many of the runs the check's frame was the longest of its 200.
+    state.counters["check_longest_runs"] = checkLongest;
+    state.counters["runs"] = static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RubbingStageCheckFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
