@@ -74,6 +74,7 @@ static_assert(quotientsExact(),
 using Ints8 = std::int32_t __attribute__((vector_size(32)));
 using Floats8 = float __attribute__((vector_size(32)));
 using Doubles4 = double __attribute__((vector_size(32)));
+using Doubles8 = double __attribute__((vector_size(64)));
 
 // The sum of `count` roots added in lanes: exact for up to kExactTexels.
 // Eight texels at a time as eight 32-bit words, each channel taken out by
@@ -96,8 +97,10 @@ FT_WIDE_VECTORS double exactSum(const std::uint8_t* rgba, std::size_t count) {
         for (int l = 0; l < 8; ++l) {
             root[l] = std::sqrt(squares[l]);
         }
-        low += __builtin_convertvector(__builtin_shufflevector(root, root, 0, 1, 2, 3), Doubles4);
-        high += __builtin_convertvector(__builtin_shufflevector(root, root, 4, 5, 6, 7), Doubles4);
+        // Widened whole: converting each half alone splits into pairs.
+        const Doubles8 wide = __builtin_convertvector(root, Doubles8);
+        low += __builtin_shufflevector(wide, wide, 0, 1, 2, 3);
+        high += __builtin_shufflevector(wide, wide, 4, 5, 6, 7);
     }
     const Doubles4 lanes = low + high;
     double sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
