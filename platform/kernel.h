@@ -119,7 +119,8 @@ public:
     // thread that ran it, right after it was written and while it is still
     // in cache, in the same batch; the reference executor and the GPU sum
     // the slot after the dispatch. Throws as dispatch() does, and
-    // std::invalid_argument when nothing is bound to `slot`.
+    // std::invalid_argument, before any texel is written, when nothing is
+    // bound to `slot` or `rowSum` is null.
     double dispatchAndSum(int kernel, int groupsX, int groupsY, int groupsZ, std::string_view slot,
                           KernelRowSum rowSum);
 
