@@ -71,20 +71,37 @@ set(FT_COMMON_HEADERS
     <algorithm> <coroutine> <cstdint> <filesystem> <functional> <map> <memory> <optional>
     <sstream> <string> <string_view> <typeindex> <unordered_map> <variant> <vector>
     <glm/geometric.hpp> <glm/vec2.hpp> <glm/vec3.hpp>)
+# ft_precompile(<target> [OWN [<header>...]]): the common headers, precompiled
+# once for ft_core and used from there by every target built with the same
+# options (a wing, the game); OWN precompiles them for the target itself,
+# with the extra headers given, for a target whose options or definitions
+# differ from ft_core's (the compiler would not take ft_core's then).
 function(ft_precompile target)
-  if(FT_PRECOMPILE_HEADERS)
-    target_precompile_headers(${target} PRIVATE ${FT_COMMON_HEADERS} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 PCH "OWN" "" "")
+  if(NOT FT_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  if(PCH_OWN OR target STREQUAL ft_core)
+    target_precompile_headers(${target} PRIVATE ${FT_COMMON_HEADERS} ${PCH_UNPARSED_ARGUMENTS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM ft_core)
   endif()
 endfunction()
 
-# ft_wing(<name> [ALLOW <library>...] [LIBRARIES <target>...]): the object
-# library ft_<name> from every .cpp under engine/<name>/, seeing the libraries it
-# wraps and linking them privately (they still reach the program's link line).
+# ft_wing(<name> [ALLOW <library>...] [LIBRARIES <target>...] [OPTIONS <option>...]):
+# the object library ft_<name> from every .cpp under engine/<name>/, seeing the
+# libraries it wraps and linking them privately (they still reach the
+# program's link line), compiled with the options given besides the common ones.
 function(ft_wing name)
-  cmake_parse_arguments(PARSE_ARGV 1 WING "" "" "ALLOW;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 WING "" "" "ALLOW;LIBRARIES;OPTIONS")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/${name}/*.cpp)
   add_library(ft_${name} OBJECT ${sources})
   target_link_libraries(ft_${name} PRIVATE ft_engine_base ${WING_LIBRARIES})
   ft_fence(ft_${name} ALLOW ${WING_ALLOW})
-  ft_precompile(ft_${name})
+  if(WING_OPTIONS)
+    target_compile_options(ft_${name} PRIVATE ${WING_OPTIONS})
+    ft_precompile(ft_${name} OWN)
+  else()
+    ft_precompile(ft_${name})
+  endif()
 endfunction()
