@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -159,12 +160,9 @@ long long floorQuery(int kind, const Targets& t, std::vector<GameObject*>& found
 // nearest ones), where a quadratic curve gives 10.
 constexpr double kGrowthGoal = 2.0;
 
-// The row each kind of asker ran last.
-struct PreviousRow {
-    int askers = 0;
-    double nsPerObject = 0.0;
-};
-PreviousRow previousRows[4];
+// The cost per asker each row of each kind gave last (a row's function runs
+// more than once while its iterations are worked out).
+std::map<int, double> costPerAsker[4];
 
 template <class Asker>
 void queryCurve(benchmark::State& state, int kind) {
@@ -194,12 +192,12 @@ void queryCurve(benchmark::State& state, int kind) {
     const double perObject = state.counters["ms"] * 1e6 / askers;
     state.counters["ns_per_object"] = perObject;
     state.counters["floor_ns_per_object"] = state.counters["floor_ms"] * 1e6 / askers;
-    PreviousRow& previous = previousRows[kind];
-    if (previous.askers * 10 == askers && previous.nsPerObject > 0.0) {
-        state.counters["growth"] = perObject / previous.nsPerObject;
+    std::map<int, double>& rows = costPerAsker[kind];
+    rows[askers] = perObject;
+    if (const auto before = rows.find(askers / 10); before != rows.end() && before->second > 0.0) {
+        state.counters["growth"] = perObject / before->second;
         state.counters["growth_goal"] = kGrowthGoal;
     }
-    previous = {askers, perObject};
 }
 
 void BM_MainCameraAskers(benchmark::State& state) {
