@@ -41,12 +41,15 @@ public:
     // The frame after the one asked for last is decoded ahead on a thread of
     // the clip's own; this lets that thread end (without waiting for it) when
     // nothing plays on. The next frame asked for starts it again. Players
-    // call it when they stop or pause.
-    void stopDecodingAhead();
+    // call it when they stop or pause; `stopped` says playback stopped (not
+    // paused), so its next start is at frame 0 and prepareFirstFrame() may
+    // send the clip back there.
+    void stopDecodingAhead(bool stopped = false);
     // Has frame 0 decoded on that thread now, ahead of a start, so that the
     // start finds it ready, unless something plays the clip on from where
-    // it stands (only a clip never shown, or shown to its last frame, is
-    // sent back to its start). Safe from any thread; it waits for nothing.
+    // it stands (only a clip never shown, shown to its last frame, or
+    // stopped, is sent back to its start). Safe from any thread; it waits
+    // for nothing.
     void prepareFirstFrame();
 
     struct Decoder;

@@ -36,6 +36,9 @@ struct VideoClip::Decoder {
     engine::ffmpeg::VideoDecoder frames;
     std::vector<std::uint8_t> shown;  // the texels frame() returned last
     std::int64_t shownIndex = -1;
+    // Playback stopped since the last frame asked for: the next start is
+    // at frame 0, wherever the clip stands.
+    bool stopped = false;
     // Decodes the frame after `shownIndex`; declared last, so it stops
     // before the decoder it uses goes.
     engine::DecodeAhead ahead{frames};
@@ -77,6 +80,7 @@ const std::vector<std::uint8_t>& VideoClip::frame(std::int64_t index) {
     Decoder& d = *decoder_;
     const std::lock_guard lock(d.use);
     index = std::clamp<std::int64_t>(index, 0, std::max<std::int64_t>(d.info.frameCount - 1, 0));
+    d.stopped = false;
     if (index == d.shownIndex) {
         return d.shown;
     }
@@ -93,10 +97,11 @@ const std::vector<std::uint8_t>& VideoClip::frame(std::int64_t index) {
     return d.shown;
 }
 
-void VideoClip::stopDecodingAhead() {
+void VideoClip::stopDecodingAhead(bool stopped) {
     if (decoder_) {
         const std::lock_guard lock(decoder_->use);
         decoder_->ahead.rest();
+        decoder_->stopped = stopped;
     }
 }
 
@@ -109,7 +114,7 @@ void VideoClip::prepareFirstFrame() {
     const std::int64_t last = d.info.frameCount - 1;
     // Only a clip that is not being played on: a paused one resumes where
     // it stopped, and must not find its decoder sent back to the start.
-    const bool idle = d.shownIndex < 0 || d.shownIndex == last;
+    const bool idle = d.stopped || d.shownIndex < 0 || d.shownIndex == last;
     // The thread first: with no frame in hand it leaves the decoder alone.
     if (!idle || d.ahead.running() || d.ahead.inHand() || d.shownIndex == 0 ||
         d.frames.current() == 0) {

@@ -51,11 +51,13 @@ struct VideoPlayer::State {
 
     // Playback of the prepared clip stops before its end: the clip's
     // decoding thread need not wait for a next frame (a player that was not
-    // playing leaves it alone, for another player of the same clip).
-    void leave(bool wasPlaying) const {
+    // playing leaves it alone, for another player of the same clip). Unless
+    // it only paused (`resumes`), this player starts the clip at frame 0
+    // next time, if ever.
+    void leave(bool wasPlaying, bool resumes = false) const {
         VideoClip* c = prepared.get();
         if (wasPlaying && c) {
-            c->stopDecodingAhead();
+            c->stopDecodingAhead(!resumes);
         }
     }
     ~State() { leave(playing); }
@@ -281,7 +283,7 @@ void VideoPlayer::pause() {
     s.playing = false;
     s.paused = true;
     ++s.generation;
-    s.leave(true);
+    s.leave(true, true);
 }
 
 void VideoPlayer::stop() {

@@ -193,7 +193,8 @@ TEST(MediaVideoClip, StoppingTheDecodeAheadKeepsEveryFrameTheSame) {
 // A clip whose first frame is decoded ahead (asked from another thread, as a
 // scene build asks) gives exactly the frames it gives without that, whatever
 // it had shown before: nothing yet, its whole length, part of it (a pause:
-// the clip must go on where it stands, not from its start), only frame 0.
+// the clip must go on where it stands, not from its start; a stop: the next
+// start is at frame 0), only frame 0.
 TEST(MediaVideoClip, FirstFrameDecodedAheadKeepsEveryFrameTheSame) {
     const std::string rel = files().testsrc(10, 12);
     const auto reference = open(rel);
@@ -204,13 +205,13 @@ TEST(MediaVideoClip, FirstFrameDecodedAheadKeepsEveryFrameTheSame) {
     struct Case {
         const char* before;
         int shown;                 // frames 0 .. shown - 1 were asked for first
+        bool stopped;              // then playback stopped rather than paused
         std::vector<int> thenAsk;  // and these after the first frame was asked ahead
     };
     const Case cases[] = {
-        {"nothing shown", 0, {0, 1, 2, 11}},
-        {"played to its end", 12, {0, 1, 2}},
-        {"paused part-way", 5, {5, 6, 0}},
-        {"only its first frame", 1, {1, 0, 2}},
+        {"nothing shown", 0, false, {0, 1, 2, 11}},    {"played to its end", 12, false, {0, 1, 2}},
+        {"paused part-way", 5, false, {5, 6, 0}},      {"stopped part-way", 5, true, {0, 1, 5}},
+        {"only its first frame", 1, false, {1, 0, 2}},
     };
     const int before = threadCount();
     for (const Case& c : cases) {
@@ -219,7 +220,8 @@ TEST(MediaVideoClip, FirstFrameDecodedAheadKeepsEveryFrameTheSame) {
         for (int i = 0; i < c.shown; ++i) {
             clip->frame(i);
         }
-        clip->stopDecodingAhead();
+        clip->stopDecodingAhead(c.stopped);
+        threadCountOnceAt(before);  // a stop lets the thread finish the frame in hand first
         std::thread([&] { clip->prepareFirstFrame(); }).join();
         clip->prepareFirstFrame();  // twice is once
         for (int i : c.thenAsk) {
