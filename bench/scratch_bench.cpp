@@ -127,7 +127,9 @@ BENCHMARK(BM_StampAndUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 // pool gives a dispatch threads by its slots' bytes), over every byte the
 // check goes through: the three pictures it reads and the result it writes
 // and adds up as it goes. The same read of the three pictures alone is
-// printed beside it ("inputs_ms", "ratio_inputs").
+// printed beside it ("inputs_ms", "ratio_inputs"), and the read of the
+// three with the result's bytes written in the same pass, the traffic the
+// check cannot do without ("read_write_ms", "ratio_read_write").
 void BM_CoverageCheckCpu(benchmark::State& state) {
     CanvasSetup setup(ft::engine::KernelMode::Cpu);
     ft::scratch::ScrubbableSprite& c = *setup.canvas;
@@ -138,6 +140,8 @@ void BM_CoverageCheckCpu(benchmark::State& state) {
     const int threads = ft::engine::WorkerPool::instance().threadsFor(result.size() * 4);
     std::vector<double> floors;
     std::vector<double> inputs;
+    std::vector<double> readWrites;
+    std::vector<std::uint8_t> written(result.size());
     std::vector<double> paths;
     for (auto _ : state) {
         floors.push_back(ft::bench::secondsOf([&] {
@@ -147,6 +151,11 @@ void BM_CoverageCheckCpu(benchmark::State& state) {
         inputs.push_back(ft::bench::secondsOf([&] {
             benchmark::DoNotOptimize(ft::bench::streamRead({&dash, &fill, &mask}, threads));
         }));
+        readWrites.push_back(ft::bench::secondsOf([&] {
+            benchmark::DoNotOptimize(
+                ft::bench::streamRead({&dash, &fill, &mask}, threads, &written));
+            benchmark::DoNotOptimize(written.data());
+        }));
         paths.push_back(ft::bench::secondsOf([&] { benchmark::DoNotOptimize(c.IsAllPainted()); }));
         state.SetIterationTime(paths.back());
     }
@@ -154,6 +163,9 @@ void BM_CoverageCheckCpu(benchmark::State& state) {
     const double in = ft::bench::median(inputs);
     state.counters["inputs_ms"] = in * 1e3;
     state.counters["ratio_inputs"] = in > 0.0 ? ft::bench::median(paths) / in : 0.0;
+    const double rw = ft::bench::median(readWrites);
+    state.counters["read_write_ms"] = rw * 1e3;
+    state.counters["ratio_read_write"] = rw > 0.0 ? ft::bench::median(paths) / rw : 0.0;
     state.counters["threads"] = threads;
 }
 BENCHMARK(BM_CoverageCheckCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);

@@ -13,8 +13,11 @@
 
 namespace ft::bench {
 
+// With `out`, the bytes of `out` are written in the same pass, in blocks of
+// their own handed out beside the read's: the memory traffic of a pass that
+// reads its inputs and writes a result, with no arithmetic.
 inline std::uint64_t streamRead(std::initializer_list<const std::vector<std::uint8_t>*> pictures,
-                                int threads) {
+                                int threads, std::vector<std::uint8_t>* out = nullptr) {
     constexpr std::size_t kBlock = std::size_t{64} << 10;
     struct Block {
         const std::uint8_t* data;
@@ -30,10 +33,18 @@ inline std::uint64_t streamRead(std::initializer_list<const std::vector<std::uin
             blocks.push_back({p->data() + at, std::min(kBlock, p->size() - at)});
         }
     }
+    const long long reads = static_cast<long long>(blocks.size());
+    const long long writes = out ? static_cast<long long>((out->size() + kBlock - 1) / kBlock) : 0;
     std::atomic<std::uint64_t> sum{0};
     engine::WorkerPool::instance().run(
-        static_cast<long long>(blocks.size()),
+        reads + writes,
         [&](long long item) {
+            if (item >= reads) {
+                const std::size_t at = static_cast<std::size_t>(item - reads) * kBlock;
+                std::memset(out->data() + at, static_cast<int>(item & 0x7f) + 1,
+                            std::min(kBlock, out->size() - at));
+                return;
+            }
             const Block b = blocks[static_cast<std::size_t>(item)];
             // Four independent vector sums: a read the processor streams at
             // full speed, in cache or from memory.
