@@ -22,6 +22,17 @@ std::unique_ptr<VideoClip> open(const std::string& rel) {
     return VideoClip::loadFile(files().dir() / rel);
 }
 
+// The first `count` frames of a clip of its own, decoded in order: what
+// every other way of reaching them must give.
+std::vector<std::vector<std::uint8_t>> framesInOrder(const std::string& rel, int count) {
+    const auto reference = open(rel);
+    std::vector<std::vector<std::uint8_t>> inOrder;
+    for (int i = 0; i < count; ++i) {
+        inOrder.push_back(reference->frame(i));
+    }
+    return inOrder;
+}
+
 struct ProbeCase {
     int rate;
     int frames;
@@ -55,11 +66,7 @@ TEST(MediaVideoClip, ProbeFindsRateFramesSizeAndLength) {
 
 TEST(MediaVideoClip, EarlierFramesDecodeAgainFromTheStart) {
     const std::string rel = files().testsrc(10, 10);
-    const auto reference = open(rel);
-    std::vector<std::vector<std::uint8_t>> inOrder;
-    for (int i = 0; i < 10; ++i) {
-        inOrder.push_back(reference->frame(i));
-    }
+    const std::vector<std::vector<std::uint8_t>> inOrder = framesInOrder(rel, 10);
     const auto clip = open(rel);
     for (int i : {7, 2, 9, 0, 0, 5, 4, 8}) {
         EXPECT_EQ(clip->frame(i), inOrder[static_cast<std::size_t>(i)]) << "frame " << i;
@@ -163,11 +170,7 @@ TEST(MediaVideoClip, OneDecodingThreadPerClipGoesWithTheEndOrTheClip) {
 // are the ones a clip that never stopped gives.
 TEST(MediaVideoClip, StoppingTheDecodeAheadKeepsEveryFrameTheSame) {
     const std::string rel = files().testsrc(10, 12);
-    const auto reference = open(rel);
-    std::vector<std::vector<std::uint8_t>> inOrder;
-    for (int i = 0; i < 12; ++i) {
-        inOrder.push_back(reference->frame(i));
-    }
+    const std::vector<std::vector<std::uint8_t>> inOrder = framesInOrder(rel, 12);
     // Past the last frame the clip shows the last one.
     const auto expected = [&](int i) { return inOrder[static_cast<std::size_t>(std::min(i, 11))]; };
     const int before = threadCount();
@@ -197,11 +200,7 @@ TEST(MediaVideoClip, StoppingTheDecodeAheadKeepsEveryFrameTheSame) {
 // start is at frame 0), only frame 0.
 TEST(MediaVideoClip, FirstFrameDecodedAheadKeepsEveryFrameTheSame) {
     const std::string rel = files().testsrc(10, 12);
-    const auto reference = open(rel);
-    std::vector<std::vector<std::uint8_t>> inOrder;
-    for (int i = 0; i < 12; ++i) {
-        inOrder.push_back(reference->frame(i));
-    }
+    const std::vector<std::vector<std::uint8_t>> inOrder = framesInOrder(rel, 12);
     struct Case {
         const char* before;
         int shown;                 // frames 0 .. shown - 1 were asked for first
@@ -236,11 +235,7 @@ TEST(MediaVideoClip, FirstFrameDecodedAheadKeepsEveryFrameTheSame) {
 // sanitizers see the two threads take turns on the decoder).
 TEST(MediaVideoClip, FirstFrameAskedAheadWhilePlayingChangesNoFrame) {
     const std::string rel = files().testsrc(10, 10);
-    const auto reference = open(rel);
-    std::vector<std::vector<std::uint8_t>> inOrder;
-    for (int i = 0; i < 10; ++i) {
-        inOrder.push_back(reference->frame(i));
-    }
+    const std::vector<std::vector<std::uint8_t>> inOrder = framesInOrder(rel, 10);
     const auto clip = open(rel);
     std::atomic<bool> done{false};
     std::thread asker([&] {
