@@ -40,6 +40,7 @@ public:
     static Ref<Texture> create(Scene& owner, int width, int height);
 
     Texture(int width, int height);
+    ~Texture() override;
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -17,6 +17,7 @@
 
 #include "engine/core/asset_cache.h"
 #include "engine/core/engine.h"
+#include "engine/core/freed_off_thread.h"
 #include "engine/core/names.h"
 #include "engine/core/worker_pool.h"
 #include "engine/draw/color_bytes.h"
@@ -82,6 +83,14 @@ Texture::Texture(int width, int height) : width_(width), height_(height) {
     }
     cpu_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     uploaded_ = cpu_;
+}
+
+// A big picture's two copies of its pixels are freed on the freeing thread:
+// given back on the main thread they cost the frame that unloads the picture
+// several milliseconds. The driver's copy is the renderer's, let go there.
+Texture::~Texture() {
+    engine::freeOffThread(cpu_);
+    engine::freeOffThread(uploaded_);
 }
 
 std::unique_ptr<Texture> Texture::loadFile(const fs::path& file) {

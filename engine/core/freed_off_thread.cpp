@@ -1,0 +1,100 @@
+// The freeing thread: started with the first big block, it frees the blocks
+// in the order they came and sleeps while there are none.
+#include "engine/core/freed_off_thread.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace ft::engine {
+namespace {
+
+// Set once the freeing thread has gone at the process's end: blocks freed
+// after that (by objects that outlive it) are freed at once. Constant
+// initialised and trivially destroyed, so it can be asked at any time.
+constinit std::atomic<bool> closed{false};
+
+class Freer {
+public:
+    ~Freer() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        closed.store(true);
+    }
+
+    void take(std::vector<std::uint8_t>&& bytes) {
+        {
+            const std::lock_guard lock(mutex_);
+            blocks_.push_back(std::move(bytes));
+            if (!thread_.joinable()) {
+                thread_ = std::thread([this] { run(); });
+            }
+        }
+        changed_.notify_all();
+    }
+
+    void wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return blocks_.empty() && !freeing_; });
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stopping_ || !blocks_.empty(); });
+            if (blocks_.empty()) {
+                return;  // stopping with nothing left
+            }
+            std::vector<std::uint8_t> block = std::move(blocks_.front());
+            blocks_.pop_front();
+            freeing_ = true;
+            lock.unlock();
+            std::vector<std::uint8_t>().swap(block);
+            lock.lock();
+            freeing_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::vector<std::uint8_t>> blocks_;
+    bool freeing_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+Freer& freer() {
+    static Freer instance;
+    return instance;
+}
+
+}  // namespace
+
+bool freeOffThread(std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> block = std::move(bytes);
+    bytes.clear();
+    if (block.capacity() < kFreedOffThreadBytes || closed.load()) {
+        return false;  // freed here, as `block` goes
+    }
+    freer().take(std::move(block));
+    return true;
+}
+
+void waitForFreesOffThread() {
+    if (!closed.load()) {
+        freer().wait();
+    }
+}
+
+}  // namespace ft::engine
