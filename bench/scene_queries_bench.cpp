@@ -5,9 +5,13 @@
 // The floor is the same questions asked of plain lists of those few targets,
 // one per asker, in the same run; `ns_per_object` and `floor_ns_per_object`
 // show the curve from 10 to 10,000 askers. The goal is that the curve is
-// linear: `growth` is a row's cost per asker over that of the row before it
-// (ten times fewer askers, run just before), at most `growth_goal`; a
-// quadratic curve grows tenfold from row to row.
+// linear: `growth` is a row's path-to-floor ratio over that of the row before
+// it (ten times fewer askers, run just before), at most `growth_goal`; a
+// quadratic curve grows tenfold from row to row. The floor is linear by
+// construction, so dividing by it takes out what the machine did between the
+// two rows (a core shared for a second with another program slows floor and
+// path alike); `raw_growth`, the cost per asker over the row before's, is
+// printed beside it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -155,14 +159,18 @@ long long floorQuery(int kind, const Targets& t, std::vector<GameObject*>& found
     }
 }
 
-// A row's cost per asker may be at most this times the row's before it:
-// linear, give or take the caches (a thousand askers no longer fit in the
+// A row's ratio may be at most this times the row's before it: linear, give
+// or take the caches (a thousand askers no longer fit in the
 // nearest ones), where a quadratic curve gives 10.
 constexpr double kGrowthGoal = 2.0;
 
-// The cost per asker each row of each kind gave last (a row's function runs
-// more than once while its iterations are worked out).
-std::map<int, double> costPerAsker[4];
+// The cost per asker and the ratio each row of each kind gave last (a row's
+// function runs more than once while its iterations are worked out).
+struct RowFigures {
+    double perObject = 0.0;
+    double ratio = 0.0;
+};
+std::map<int, RowFigures> rowFigures[4];
 
 template <class Asker>
 void queryCurve(benchmark::State& state, int kind) {
@@ -192,10 +200,13 @@ void queryCurve(benchmark::State& state, int kind) {
     const double perObject = state.counters["ms"] * 1e6 / askers;
     state.counters["ns_per_object"] = perObject;
     state.counters["floor_ns_per_object"] = state.counters["floor_ms"] * 1e6 / askers;
-    std::map<int, double>& rows = costPerAsker[kind];
-    rows[askers] = perObject;
-    if (const auto before = rows.find(askers / 10); before != rows.end() && before->second > 0.0) {
-        state.counters["growth"] = perObject / before->second;
+    const double ratio = state.counters["ratio"];
+    std::map<int, RowFigures>& rows = rowFigures[kind];
+    rows[askers] = {perObject, ratio};
+    if (const auto before = rows.find(askers / 10);
+        before != rows.end() && before->second.perObject > 0.0 && before->second.ratio > 0.0) {
+        state.counters["growth"] = ratio / before->second.ratio;
+        state.counters["raw_growth"] = perObject / before->second.perObject;
         state.counters["growth_goal"] = kGrowthGoal;
     }
 }
