@@ -50,8 +50,11 @@ FT_KERNEL_ROWS("BenchMaskAbsDiffRows", {"shown"}, {"goal"}, {"mask"}, {"result",
     const std::uint8_t* m = row.in(2);
     std::uint8_t* out = row.out(3);
     const Words4 opaque = {0xff000000u, 0xff000000u, 0xff000000u, 0xff000000u};
+    // The count is read once: the result's bytes may alias anything, so the
+    // compiler would otherwise read it again after every store.
+    const int count = row.count;
     int t = 0;
-    for (; t + 4 <= row.count; t += 4) {
+    for (; t + 4 <= count; t += 4) {
         Bytes16 x;
         Bytes16 y;
         Words4 mask;
@@ -65,7 +68,7 @@ FT_KERNEL_ROWS("BenchMaskAbsDiffRows", {"shown"}, {"goal"}, {"mask"}, {"result",
         const Words4 texels = (diff & open) | opaque;
         std::memcpy(out + t * 4, &texels, 16);
     }
-    for (int i = t * 4; i < row.count * 4; i += 4) {
+    for (int i = t * 4; i < count * 4; i += 4) {
         const bool revealed = m[i + 3] != 0;
         for (int c = 0; c < 3; ++c) {
             out[i + c] = revealed
