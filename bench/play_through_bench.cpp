@@ -26,10 +26,12 @@
 // waited for until it is on disk (what the frame waited for before the
 // writer thread).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -69,32 +71,134 @@ constexpr Segment kPlayThrough[] = {
     {"Pictures", "Pictures.16_9", 1280, 720, 30},   {"Main.16_9", "Main.16_9", 1280, 720, 30},
 };
 
-// A point in a frame by both clocks.
+// A point in a frame by both clocks, with the calling thread's page faults
+// and context switches so far (a part whose CPU time is page faults shows
+// them; one that was preempted shows involuntary switches).
 struct Mark {
     Clock::time_point wall;
     double cpu = 0.0;  // the calling thread's CPU time, in milliseconds
+    long minor = 0;
+    long major = 0;
+    long preempted = 0;
 };
 
 Mark now() {
     timespec t{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    rusage use{};
+    ::getrusage(RUSAGE_THREAD, &use);
     return {Clock::now(),
-            static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6};
+            static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6,
+            use.ru_minflt, use.ru_majflt, use.ru_nivcsw};
 }
 
 double ms(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// One step of a frame, by both clocks, in milliseconds.
+// One step or part of a frame: both clocks in milliseconds, and counts.
 struct Step {
     double wall = 0.0;
     double cpu = 0.0;
+    long minor = 0;
+    long major = 0;
+    long preempted = 0;
+
+    void add(const Mark& a, const Mark& b) {
+        wall += ms(a.wall, b.wall);
+        cpu += b.cpu - a.cpu;
+        minor += b.minor - a.minor;
+        major += b.major - a.major;
+        preempted += b.preempted - a.preempted;
+    }
+    void add(const Step& o) {
+        wall += o.wall;
+        cpu += o.cpu;
+        minor += o.minor;
+        major += o.major;
+        preempted += o.preempted;
+    }
 };
 
-Step between(const Mark& a, const Mark& b) {
-    return {ms(a.wall, b.wall), b.cpu - a.cpu};
+using Part = ft::engine::FramePart;
+constexpr std::size_t kParts = static_cast<std::size_t>(Part::OtherHook) + 1;
+
+const char* nameOf(Part part) {
+    switch (part) {
+        case Part::Clock:
+            return "clock";
+        case Part::Feeder:
+            return "script";
+        case Part::Input:
+            return "input";
+        case Part::InterfaceInput:
+            return "interface input";
+        case Part::Starts:
+            return "onStart";
+        case Part::Drag:
+            return "onDrag";
+        case Part::OnFrame:
+            return "onFrame";
+        case Part::Routines:
+            return "routines";
+        case Part::Sound:
+            return "sound";
+        case Part::Video:
+            return "video";
+        case Part::Animation:
+            return "animation";
+        case Part::Destroyed:
+            return "destruction";
+        case Part::SceneChanges:
+            return "scene changes";
+        case Part::Commit:
+            return "commit";
+        case Part::AssetRelease:
+            return "asset release";
+        case Part::Drawing:
+            return "drawing";
+        case Part::LogFlush:
+            return "log flush";
+        case Part::OtherHook:
+            break;
+    }
+    return "other hook";
 }
+
+// Which step of the frame a part is in.
+enum class StepOf { Input, Update, End };
+
+StepOf stepOf(Part part) {
+    if (part <= Part::InterfaceInput) {
+        return StepOf::Input;
+    }
+    if (part <= Part::Animation) {
+        return StepOf::Update;
+    }
+    return StepOf::End;
+}
+
+std::string fixed(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+// The parts of one frame, filled by the engine's frame probe.
+struct FrameParts {
+    std::array<Step, kParts> parts{};
+    Mark last;
+
+    void start(const Mark& at) {
+        parts = {};
+        last = at;
+    }
+    void reached(Part part) {
+        const Mark at = now();
+        parts[static_cast<std::size_t>(part)].add(last, at);
+        last = at;
+    }
+};
 
 // The steps of one frame.
 struct FrameCost {
@@ -102,6 +206,7 @@ struct FrameCost {
     Step input;   // the frame's start: clock, input, interface input
     Step update;  // onStart, onFrame, routines, sound, video, animation
     Step end;     // destruction, scene changes, the settings commit, drawing
+    std::array<Step, kParts> parts{};
     double building =
         0.0;  // of these, by the wall clock: scenes built (or taken ready-built) for loads at once
     double joining = 0.0;   // scenes joining the game
@@ -131,15 +236,38 @@ struct FrameCost {
         }
         return step;
     }
+    // The parts that took 0.05 ms or more by either clock, heaviest first by
+    // `clock`, each with both clocks and its faults and preemptions.
+    std::string breakdown(double Step::*clock) const {
+        std::array<std::size_t, kParts> order{};
+        for (std::size_t i = 0; i < kParts; ++i) {
+            order[i] = i;
+        }
+        std::sort(order.begin(), order.end(),
+                  [&](std::size_t a, std::size_t b) { return parts[a].*clock > parts[b].*clock; });
+        std::string text;
+        for (std::size_t i : order) {
+            const Step& p = parts[i];
+            if (p.cpu < 0.05 && p.wall < 0.05 && p.minor + p.major == 0) {
+                continue;
+            }
+            text += text.empty() ? "" : ", ";
+            text += std::string(nameOf(static_cast<Part>(i))) + " " + fixed(p.cpu) + "/" +
+                    fixed(p.wall);
+            if (p.minor + p.major > 0) {
+                text += " faults " + std::to_string(p.minor) + "+" + std::to_string(p.major);
+            }
+            if (p.preempted > 0) {
+                text += " preempted " + std::to_string(p.preempted);
+            }
+        }
+        return text;
+    }
     std::string describe(double Step::*clock) const {
         return "frame " + std::to_string(frame) + " of " + scene + ", " + fixed(total.*clock) +
                " ms, most in " + where(clock) + "; wall " + fixed(total.wall) +
-               " ms, main-thread CPU " + fixed(total.cpu) + " ms";
-    }
-    static std::string fixed(double v) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.2f", v);
-        return text;
+               " ms, main-thread CPU " + fixed(total.cpu) +
+               " ms; parts (CPU/wall ms): " + breakdown(clock);
     }
 };
 
@@ -155,6 +283,9 @@ int lastFrameOf(const std::string& text) {
 
 // The few frames with the most main-thread time, for where to look next.
 constexpr std::size_t kReported = 5;
+// Every frame over this much main-thread CPU time is printed as it happens,
+// with its parts.
+constexpr double kHeavyMs = 5.0;
 
 void keepHeaviest(std::vector<FrameCost>& heaviest, const FrameCost& cost) {
     heaviest.push_back(cost);
@@ -190,10 +321,8 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
         FrameCost worst;
         {
             ft::engine::Engine engine(config);
-            Mark marks[4];
-            engine.addHook(ft::engine::Hook::BeforeFrame, [&] { marks[1] = now(); });
-            engine.addHook(ft::engine::Hook::AfterFrame, [&] { marks[2] = now(); });
-            engine.addHook(ft::engine::Hook::EndOfFrame, [&] { marks[3] = now(); });
+            FrameParts probe;
+            engine.setFrameProbe([&probe](Part part) { probe.reached(part); });
             const ft::engine::SceneManager& scenes = engine.sceneManager();
             for (const Segment& segment : kPlayThrough) {
                 const std::string text = ft::engine::readBoundedFile(
@@ -216,14 +345,22 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
                         std::this_thread::sleep_until(next);
                     }
                     const auto before = scenes.costs();
-                    marks[0] = now();
+                    const Mark start = now();
+                    probe.start(start);
                     engine.runFrame();
                     const Mark after = now();
                     FrameCost cost;
-                    cost.total = between(marks[0], after);
-                    cost.input = between(marks[0], marks[1]);
-                    cost.update = between(marks[1], marks[2]);
-                    cost.end = between(marks[2], after);
+                    cost.total.add(start, after);
+                    cost.parts = probe.parts;
+                    // What follows the last part (the probe's own return).
+                    cost.parts[static_cast<std::size_t>(Part::LogFlush)].add(probe.last, after);
+                    for (std::size_t p = 0; p < kParts; ++p) {
+                        const StepOf step = stepOf(static_cast<Part>(p));
+                        (step == StepOf::Input    ? cost.input
+                         : step == StepOf::Update ? cost.update
+                                                  : cost.end)
+                            .add(cost.parts[p]);
+                    }
                     cost.building = (scenes.costs().buildSeconds - before.buildSeconds) * 1e3;
                     cost.joining = (scenes.costs().joinSeconds - before.joinSeconds) * 1e3;
                     cost.settling = (scenes.costs().settleSeconds - before.settleSeconds) * 1e3;
@@ -231,7 +368,8 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
                     const bool longer = cost.total.wall > worst.total.wall;
                     const bool heavier =
                         heaviest.size() < kReported || cost.total.cpu > heaviest.back().total.cpu;
-                    if (longer || heavier) {
+                    const bool heavy = cost.total.cpu > kHeavyMs;
+                    if (longer || heavier || heavy) {
                         const ft::Scene* active = engine.world().active();
                         cost.scene = std::string(segment.script) + " in " +
                                      (active ? active->name() : std::string("-"));
@@ -242,6 +380,11 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
                     }
                     if (heavier) {
                         keepHeaviest(heaviest, cost);
+                    }
+                    if (heavy) {
+                        std::fprintf(stderr, "  settled:%d, over %.0f ms of main-thread CPU: %s\n",
+                                     static_cast<int>(state.range(0)), kHeavyMs,
+                                     cost.describe(&Step::cpu).c_str());
                     }
                 }
             }

@@ -32,6 +32,25 @@ std::vector<Plugin>& plugins() {
     return list;
 }
 
+// The part of the frame a service's hook is, for the frame probe.
+FramePart partOf(FrameOrder order) {
+    switch (order) {
+        case FrameOrder::InterfaceInput:
+            return FramePart::InterfaceInput;
+        case FrameOrder::Sound:
+            return FramePart::Sound;
+        case FrameOrder::Video:
+            return FramePart::Video;
+        case FrameOrder::Animation:
+            return FramePart::Animation;
+        case FrameOrder::Drawing:
+            return FramePart::Drawing;
+        case FrameOrder::Physics:
+            break;
+    }
+    return FramePart::OtherHook;
+}
+
 double wallSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -63,8 +82,10 @@ Engine::Engine(EngineConfig config)
     scenes_ = std::make_unique<SceneManager>(*this);
     realStart_ = wallSeconds();
     for (const Plugin& p : plugins()) {
+        attaching_ = p.order;
         p.attach(*this);
     }
+    attaching_.reset();
 }
 
 Engine::~Engine() {
@@ -119,7 +140,8 @@ void Engine::setPicker(std::function<GameObject*(Vec2)> picker) {
 }
 
 void Engine::addHook(Hook hook, std::function<void()> fn) {
-    hooks_.emplace_back(hook, std::move(fn));
+    const FramePart part = attaching_ ? partOf(*attaching_) : FramePart::OtherHook;
+    hooks_.push_back(HookEntry{hook, part, std::move(fn)});
 }
 
 void Engine::addShutdown(std::function<void()> fn) {
@@ -127,13 +149,14 @@ void Engine::addShutdown(std::function<void()> fn) {
 }
 
 void Engine::runHooks(Hook hook) {
-    for (auto& [h, fn] : hooks_) {
-        if (h == hook) {
+    for (HookEntry& entry : hooks_) {
+        if (entry.hook == hook) {
             try {
-                fn();
+                entry.fn();
             } catch (const std::exception& e) {
                 log::error(std::string("engine service failed: ") + e.what());
             }
+            probe(entry.part);
         }
     }
 }
@@ -166,11 +189,14 @@ void Engine::beginFrame() {
         sceneStart_ = now_;
         restartSceneClock_ = false;
     }
+    probe(FramePart::Clock);
     if (feeder_) {
         feeder_(frame_, input_);
     }
+    probe(FramePart::Feeder);
     input_.beginFrame();
     pointerTaken_ = false;
+    probe(FramePart::Input);
     runHooks(Hook::BeforeFrame);
 }
 
@@ -194,22 +220,32 @@ void Engine::runDrag() {
 
 void Engine::update() {
     world_->startPending();
+    probe(FramePart::Starts);
     runDrag();
+    probe(FramePart::Drag);
     world_->callFrame();
+    probe(FramePart::OnFrame);
     scheduler_->runDue();
+    probe(FramePart::Routines);
     runHooks(Hook::AfterFrame);
 }
 
 void Engine::endFrame() {
     world_->flushDestroyed();
+    probe(FramePart::Destroyed);
     scenes_->applyPending();
+    probe(FramePart::SceneChanges);
     world_->flushDestroyed();
+    probe(FramePart::Destroyed);
     settings_->commit();
+    probe(FramePart::Commit);
     // Assets only the scenes gone this frame used go now (scenes being built
     // on other threads hold the cache meanwhile).
     assets_->releaseUnused();
+    probe(FramePart::AssetRelease);
     runHooks(Hook::EndOfFrame);
     flushLog();
+    probe(FramePart::LogFlush);
 }
 
 }  // namespace ft::engine

@@ -97,6 +97,33 @@ enum class FrameOrder {
     Drawing,
 };
 
+// The parts of a frame, for a probe that times them (a benchmark asking
+// where a long frame went). Each is reported as it ends, in frame order;
+// a part that runs twice (destruction) is reported each time.
+enum class FramePart {
+    // Step 1.
+    Clock,           // the frame's clock
+    Feeder,          // the input feeder's raw events (a script, a window)
+    Input,           // input worked out for the frame
+    InterfaceInput,  // the interface's press, hovers and taps
+    // Steps 2 to 6.
+    Starts,    // onStart
+    Drag,      // onDrag
+    OnFrame,   // onFrame
+    Routines,  // delayed calls and routines
+    Sound,
+    Video,
+    Animation,
+    // Step 7.
+    Destroyed,     // objects destroyed this frame let go
+    SceneChanges,  // loads, unloads and joins
+    Commit,        // the settings commit handed to the writer
+    AssetRelease,  // assets no scene holds let go
+    Drawing,
+    LogFlush,
+    OtherHook,  // a hook added outside a service's attach (tests, the runner)
+};
+
 // An engine service that attaches itself to every engine. Registered at
 // static initialisation; attached in FrameOrder when an engine is made.
 bool registerPlugin(FrameOrder order, std::function<void(class Engine&)> attach);
@@ -145,6 +172,9 @@ public:
     // Runs `fn` when the engine shuts down, after the scenes are unloaded (so
     // components can still reach the services while they go).
     void addShutdown(std::function<void()> fn);
+    // Called as each part of a frame ends; none in the game, so the frame
+    // pays one test of an empty function per part.
+    void setFrameProbe(std::function<void(FramePart)> probe) { probe_ = std::move(probe); }
 
     // The interface took this frame's pointer press: no world drag starts.
     void setPointerTaken(bool taken) { pointerTaken_ = taken; }
@@ -172,6 +202,11 @@ private:
     void endFrame();
     void runDrag();
     void runHooks(Hook hook);
+    void probe(FramePart part) {
+        if (probe_) {
+            probe_(part);
+        }
+    }
 
     EngineConfig config_;
     std::unique_ptr<SettingsStore> settings_;
@@ -190,7 +225,14 @@ private:
 
     std::function<void(long long, InputState&)> feeder_;
     std::function<GameObject*(Vec2)> picker_;
-    std::vector<std::pair<Hook, std::function<void()>>> hooks_;
+    struct HookEntry {
+        Hook hook;
+        FramePart part;  // what a probe is told when it has run
+        std::function<void()> fn;
+    };
+    std::vector<HookEntry> hooks_;
+    std::optional<FrameOrder> attaching_;  // the service attaching, in the constructor
+    std::function<void(FramePart)> probe_;
     std::vector<std::function<void()>> shutdown_;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
     bool pointerTaken_ = false;
