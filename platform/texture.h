@@ -65,6 +65,13 @@ public:
     void setPixel(int x, int y, Color c);
     // Makes the CPU copy visible to drawing and kernels.
     void apply();
+    // Takes `cpu` as the CPU copy and `uploaded` as the uploaded one, both
+    // RGBA8 bytes as cpuBytes() holds them, by swapping buffers: the caller
+    // gets the texture's old bytes back, to reuse. Counts as an apply() that
+    // changed every row. For a producer that writes whole pictures off the
+    // frame (a video's next frame); throws std::invalid_argument, changing
+    // nothing, unless both hold exactly width * height texels.
+    void exchangeBytes(std::vector<std::uint8_t>& cpu, std::vector<std::uint8_t>& uploaded);
 
     // RGBA8 bytes, row 0 first (bottom row). The CPU copy, and the uploaded one.
     const std::vector<std::uint8_t>& cpuBytes() const { return cpu_; }

@@ -22,6 +22,7 @@ namespace ft {
 
 class SpriteRenderer;
 class Image;
+class Texture;
 
 class VideoClip : public Asset {
 public:
@@ -38,6 +39,12 @@ public:
     // The clip reuses one buffer: the reference holds until the next call.
     // Throws AssetError when the file can no longer be read or decoded.
     const std::vector<std::uint8_t>& frame(std::int64_t index);
+    // Frame `index` written into both copies of `texture`, which must be the
+    // clip's size, as an apply() of every row. A frame decoded ahead on the
+    // clip's thread is handed over by swapping buffers (the frame that shows
+    // it copies nothing); otherwise it is copied. Throws as frame() does, and
+    // std::invalid_argument when the texture's size differs from the clip's.
+    void frameInto(std::int64_t index, Texture& texture);
     // The frame after the one asked for last is decoded ahead on a thread of
     // the clip's own; this lets that thread end (without waiting for it) when
     // nothing plays on. The next frame asked for starts it again. Players
@@ -57,6 +64,7 @@ public:
     ~VideoClip() override;
 
 private:
+    static const std::vector<std::uint8_t>& shown(Decoder& d, std::int64_t index, Texture* into);
     std::unique_ptr<Decoder> decoder_;
 };
 

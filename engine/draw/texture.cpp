@@ -295,6 +295,21 @@ void Texture::apply() {
     dirtyLow_ = dirtyHigh_ = 0;
 }
 
+void Texture::exchangeBytes(std::vector<std::uint8_t>& cpu, std::vector<std::uint8_t>& uploaded) {
+    if (cpu.size() != cpu_.size() || uploaded.size() != uploaded_.size()) {
+        throw std::invalid_argument(
+            "exchangeBytes: a " + std::to_string(width_) + "x" + std::to_string(height_) +
+            " texture takes " + std::to_string(cpu_.size()) + " bytes a copy, not " +
+            std::to_string(cpu.size()) + " and " + std::to_string(uploaded.size()));
+    }
+    cpu_.swap(cpu);
+    uploaded_.swap(uploaded);
+    markRowsChanged(0, height_);
+    ++version_;
+    changes_[version_ % changes_.size()] = {version_, dirtyLow_, dirtyHigh_};
+    dirtyLow_ = dirtyHigh_ = 0;
+}
+
 bool Texture::changedRowsSince(std::uint64_t since, int& low, int& high) const {
     low = high = 0;
     if (since >= version_) {

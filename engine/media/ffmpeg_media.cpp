@@ -433,14 +433,19 @@ const std::vector<std::uint8_t>& VideoDecoder::frame(std::int64_t index) {
         if (latestIndex_ < 0) {
             throw AssetError("video " + describeFile(file_) + ": no frame could be decoded");
         }
+        sparesIndex_ = -1;
         convert(*latest_);
         current_ = index;
+        if (keepSpares_) {
+            sparesIndex_ = index;
+        }
         return pixels_;
     } catch (...) {
         // Start from scratch next time rather than from a half-read state.
         reader_.reset();
         latestIndex_ = -1;
         current_ = -1;
+        sparesIndex_ = -1;
         throw;
     }
 }
@@ -489,11 +494,23 @@ void VideoDecoder::convert(const AVFrame& decoded) {
     }
     // FFmpeg's pictures start at the top row; textures at the bottom one.
     const std::size_t rowBytes = static_cast<std::size_t>(info_.width) * 4;
-    pixels_.resize(rowBytes * static_cast<std::size_t>(info_.height));
+    const std::size_t bytes = rowBytes * static_cast<std::size_t>(info_.height);
+    pixels_.resize(bytes);
+    if (keepSpares_) {
+        spares_[0].resize(bytes);
+        spares_[1].resize(bytes);
+    }
     for (int y = 0; y < info_.height; ++y) {
         const std::uint8_t* src =
             rgba_->data[0] + static_cast<std::ptrdiff_t>(info_.height - 1 - y) * rgba_->linesize[0];
-        std::memcpy(pixels_.data() + static_cast<std::size_t>(y) * rowBytes, src, rowBytes);
+        const std::size_t at = static_cast<std::size_t>(y) * rowBytes;
+        std::memcpy(pixels_.data() + at, src, rowBytes);
+        if (keepSpares_) {
+            // The row is in cache now: the spares cost little more here,
+            // on the decoding thread, and nothing on the frame that shows it.
+            std::memcpy(spares_[0].data() + at, src, rowBytes);
+            std::memcpy(spares_[1].data() + at, src, rowBytes);
+        }
     }
 }
 

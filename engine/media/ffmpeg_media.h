@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -127,6 +128,16 @@ public:
         pixels_.swap(other);
         current_ = -1;
     }
+    // From now on every frame is also written into two spare buffers, in
+    // the same pass as the main one, so that a texture can take its two
+    // copies of the frame by swapping buffers instead of copying them.
+    void keepSpares() { keepSpares_ = true; }
+    // The spares, when they hold frame `index`, or nullptr. Whoever takes
+    // them swaps buffers of the same size in and calls sparesTaken().
+    std::array<std::vector<std::uint8_t>, 2>* sparesOf(std::int64_t index) {
+        return index >= 0 && index == sparesIndex_ ? &spares_ : nullptr;
+    }
+    void sparesTaken() { sparesIndex_ = -1; }
 
 private:
     void convert(const AVFrame& decoded);
@@ -139,6 +150,9 @@ private:
     FramePtr rgba_;      // scaler output, aligned for FFmpeg
     ScalerPtr scaler_;
     std::vector<std::uint8_t> pixels_;
+    bool keepSpares_ = false;
+    std::array<std::vector<std::uint8_t>, 2> spares_;
+    std::int64_t sparesIndex_ = -1;  // the frame in `spares_`, -1 when none
     std::int64_t latestIndex_ = -1;  // index of `latest_`, -1 when none
     std::int64_t current_ = -1;      // index held in `pixels_`
 };

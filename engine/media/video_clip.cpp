@@ -16,12 +16,24 @@
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 #include "engine/media/decode_ahead.h"
 #include "engine/media/ffmpeg_media.h"
+#include "platform/texture.h"
 #include "platform/video.h"
 
 namespace ft {
+namespace {
+
+// A frame copied into both copies of a texture of its size.
+void copyInto(Texture& texture, const std::vector<std::uint8_t>& texels) {
+    std::vector<std::uint8_t>& target = texture.cpuBytes();
+    std::copy(texels.begin(), texels.end(), target.begin());
+    texture.apply();
+}
+
+}  // namespace
 
 struct VideoClip::Decoder {
     Decoder(std::filesystem::path file, engine::ffmpeg::VideoInfo probed)
@@ -77,16 +89,51 @@ const std::vector<std::uint8_t>& VideoClip::frame(std::int64_t index) {
     if (!decoder_) {
         throw std::logic_error(describe() + " was not read from a file and has no frames");
     }
-    Decoder& d = *decoder_;
-    const std::lock_guard lock(d.use);
+    const std::lock_guard lock(decoder_->use);
+    return shown(*decoder_, index, nullptr);
+}
+
+void VideoClip::frameInto(std::int64_t index, Texture& texture) {
+    if (!decoder_) {
+        throw std::logic_error(describe() + " was not read from a file and has no frames");
+    }
+    if (texture.width() != width() || texture.height() != height()) {
+        throw std::invalid_argument(describe() + " is " + std::to_string(width()) + "x" +
+                                    std::to_string(height()) + ", the texture " +
+                                    std::to_string(texture.width()) + "x" +
+                                    std::to_string(texture.height()));
+    }
+    const std::lock_guard lock(decoder_->use);
+    shown(*decoder_, index, &texture);
+}
+
+// Frame `index` into `d.shown` (and `into`, when given), the next one
+// handed to the thread. The caller holds `d.use`.
+const std::vector<std::uint8_t>& VideoClip::shown(Decoder& d, std::int64_t index, Texture* into) {
     index = std::clamp<std::int64_t>(index, 0, std::max<std::int64_t>(d.info.frameCount - 1, 0));
     d.stopped = false;
     if (index == d.shownIndex) {
+        if (into) {
+            copyInto(*into, d.shown);
+        }
         return d.shown;
     }
     d.ahead.wait();
+    if (into) {
+        d.frames.keepSpares();  // the thread has no frame in hand
+    }
     d.shownIndex = -1;
     d.frames.frame(index);  // at once when the thread decoded it
+    if (into) {
+        // The spares are the decoder's again before the thread is given the
+        // next frame to write into them.
+        if (auto* spares = d.frames.sparesOf(index)) {
+            into->exchangeBytes((*spares)[0], (*spares)[1]);
+            d.frames.sparesTaken();
+        } else {
+            copyInto(*into, d.frames.frame(index));
+        }
+    }
     d.frames.swapPixels(d.shown);
     d.shownIndex = index;
     if (index + 1 < d.info.frameCount) {
@@ -120,6 +167,8 @@ void VideoClip::prepareFirstFrame() {
         d.frames.current() == 0) {
         return;
     }
+    // Only players ask for a first frame ahead: it goes into a texture.
+    d.frames.keepSpares();
     d.ahead.decode(0);
     d.ahead.rest();  // the thread ends once frame 0 is done
 }

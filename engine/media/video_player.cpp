@@ -141,15 +141,8 @@ void VideoPlayerAccess::show(VideoPlayer& player, std::int64_t index) {
         return;
     }
     try {
-        const std::vector<std::uint8_t>& texels = clip->frame(index);
-        std::vector<std::uint8_t>& target = texture->cpuBytes();
-        if (texels.size() != target.size()) {
-            throw AssetError("a frame of " + std::to_string(texels.size()) +
-                             " bytes does not fit the " + std::to_string(target.size()) +
-                             "-byte texture");
-        }
-        std::copy(texels.begin(), texels.end(), target.begin());
-        texture->apply();
+        // A frame decoded ahead is swapped in: nothing is copied here.
+        clip->frameInto(index, *texture);
         s.shown = index;
         if (index == clip->frameCount() - 1) {
             // A replay or the next pass starts at frame 0: have it ready.

@@ -20,6 +20,38 @@
 namespace ft::drawtest {
 namespace {
 
+// Whole pictures taken by swapping buffers: the texture holds them in both
+// copies, the caller gets the old bytes back, rows written and not applied
+// before are overwritten by the exchange, and buffers of the wrong size
+// change nothing.
+TEST(DrawTexture, ExchangedBytesBecomeBothCopies) {
+    Texture t(4, 3);
+    t.setPixel(1, 1, {1.0f, 0.0f, 0.0f, 1.0f});
+    t.apply();
+    const std::vector<std::uint8_t> before = t.uploadedBytes();
+    t.setPixel(2, 2, {0.0f, 1.0f, 0.0f, 1.0f});  // not applied
+    std::vector<std::uint8_t> cpu(4 * 3 * 4, 7);
+    std::vector<std::uint8_t> uploaded(4 * 3 * 4, 7);
+    const std::uint64_t version = t.version();
+    t.exchangeBytes(cpu, uploaded);
+    EXPECT_EQ(std::as_const(t).cpuBytes(), std::vector<std::uint8_t>(48, 7));
+    EXPECT_EQ(t.uploadedBytes(), std::vector<std::uint8_t>(48, 7));
+    EXPECT_EQ(uploaded, before);
+    EXPECT_EQ(cpu.size(), 48u);
+    EXPECT_GT(t.version(), version);
+    t.apply();  // nothing pending
+    EXPECT_EQ(t.uploadedBytes(), std::vector<std::uint8_t>(48, 7));
+
+    for (const auto& [a, b] : {std::pair{47, 48}, std::pair{48, 49}, std::pair{0, 0}}) {
+        std::vector<std::uint8_t> x(static_cast<std::size_t>(a), 1);
+        std::vector<std::uint8_t> y(static_cast<std::size_t>(b), 1);
+        const std::uint64_t kept = t.version();
+        EXPECT_THROW(t.exchangeBytes(x, y), std::invalid_argument) << a << ", " << b;
+        EXPECT_EQ(t.version(), kept);
+        EXPECT_EQ(t.uploadedBytes(), std::vector<std::uint8_t>(48, 7));
+    }
+}
+
 TEST(DrawTexture, EveryEightBitValueRoundTripsInEachChannel) {
     Texture t(256, 4);
     std::vector<Color> pixels(256 * 4);

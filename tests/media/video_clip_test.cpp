@@ -9,10 +9,12 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "media_fixture.h"
 #include "platform/asset.h"
+#include "platform/texture.h"
 #include "platform/video.h"
 
 namespace ft::media_test {
@@ -252,6 +254,72 @@ TEST(MediaVideoClip, FirstFrameAskedAheadWhilePlayingChangesNoFrame) {
     }
     done.store(true);
     asker.join();
+}
+
+// Frames written into textures, as players show them: whether a frame is
+// swapped in from the decoding thread's spares or copied (the clip's own
+// copy asked for again, a second texture on the same frame, a frame decoded
+// on the asking thread), both copies of the texture hold exactly the frame,
+// and the clip's own frames stay right beside them.
+TEST(MediaVideoClip, FramesWrittenIntoTexturesAreTheFramesInOrder) {
+    const std::string rel = files().testsrc(10, 12);
+    const std::vector<std::vector<std::uint8_t>> inOrder = framesInOrder(rel, 12);
+    struct Ask {
+        int frame;
+        int texture;  // 0 or 1; -1 asks the clip itself
+    };
+    struct Case {
+        const char* what;
+        bool firstFrameAhead;  // as a scene build asks for it
+        std::vector<Ask> asks;
+    };
+    const Case cases[] = {
+        {"in order", false, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}}},
+        {"first frame ahead, in order", true, {{0, 0}, {1, 0}, {2, 0}, {11, 0}, {0, 0}}},
+        {"the same frame twice", true, {{0, 0}, {1, 0}, {1, 0}, {2, 0}}},
+        {"two textures", true, {{0, 0}, {0, 1}, {1, 1}, {1, 0}, {2, 0}, {3, 1}}},
+        {"skipping and going back", true, {{0, 0}, {3, 0}, {4, 0}, {1, 0}, {2, 0}}},
+        {"the clip asked between", true, {{0, 0}, {1, -1}, {1, 0}, {2, 0}, {2, -1}, {3, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto clip = open(rel);
+        if (c.firstFrameAhead) {
+            clip->prepareFirstFrame();
+        }
+        Texture textures[2] = {Texture(clip->width(), clip->height()),
+                               Texture(clip->width(), clip->height())};
+        for (const Ask& ask : c.asks) {
+            SCOPED_TRACE("frame " + std::to_string(ask.frame) + " into " +
+                         std::to_string(ask.texture));
+            const auto& expected = inOrder[static_cast<std::size_t>(ask.frame)];
+            if (ask.texture < 0) {
+                EXPECT_EQ(clip->frame(ask.frame), expected);
+                continue;
+            }
+            Texture& t = textures[ask.texture];
+            const std::uint64_t version = t.version();
+            clip->frameInto(ask.frame, t);
+            EXPECT_EQ(t.cpuBytes(), expected);
+            EXPECT_EQ(t.uploadedBytes(), expected);
+            int low = 0;
+            int high = 0;
+            EXPECT_TRUE(t.changedRowsSince(version, low, high));
+            EXPECT_EQ(low, 0);
+            EXPECT_EQ(high, clip->height());
+        }
+    }
+}
+
+TEST(MediaVideoClip, TextureOfAnotherSizeIsRefusedAndKeptAsItWas) {
+    const auto clip = open(files().testsrc(10, 4));
+    for (const auto& [w, h] : {std::pair{clip->width() + 1, clip->height()},
+                               std::pair{clip->width(), clip->height() - 1}, std::pair{0, 0}}) {
+        Texture t(w, h);
+        const std::uint64_t version = t.version();
+        EXPECT_THROW(clip->frameInto(0, t), std::invalid_argument) << w << "x" << h;
+        EXPECT_EQ(t.version(), version);
+    }
 }
 
 using MediaVideoClipCache = MediaFixture;
