@@ -40,6 +40,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/machine_counts.h"
 #include "bench/paired.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_io.h"
@@ -213,6 +214,7 @@ struct FrameCost {
     double settling = 0.0;  // headless only: waiting for a background build to finish
     std::string scene;
     long long frame = 0;
+    std::string machine;  // what the machine did meanwhile (MachineCounts)
 
     // The step the frame's time went to most, by one clock, and the scene
     // manager's largest share of the frame (by the wall clock; a load at
@@ -267,7 +269,7 @@ struct FrameCost {
         return "frame " + std::to_string(frame) + " of " + scene + ", " + fixed(total.*clock) +
                " ms, most in " + where(clock) + "; wall " + fixed(total.wall) +
                " ms, main-thread CPU " + fixed(total.cpu) +
-               " ms; parts (CPU/wall ms): " + breakdown(clock);
+               " ms; parts (CPU/wall ms): " + breakdown(clock) + "; " + machine;
     }
 };
 
@@ -322,6 +324,7 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
         {
             ft::engine::Engine engine(config);
             FrameParts probe;
+            ft::bench::MachineCounts machine;
             engine.setFrameProbe([&probe](Part part) { probe.reached(part); });
             const ft::engine::SceneManager& scenes = engine.sceneManager();
             for (const Segment& segment : kPlayThrough) {
@@ -345,10 +348,12 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
                         std::this_thread::sleep_until(next);
                     }
                     const auto before = scenes.costs();
+                    machine.before();
                     const Mark start = now();
                     probe.start(start);
                     engine.runFrame();
                     const Mark after = now();
+                    machine.after();
                     FrameCost cost;
                     cost.total.add(start, after);
                     cost.parts = probe.parts;
@@ -374,6 +379,7 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
                         cost.scene = std::string(segment.script) + " in " +
                                      (active ? active->name() : std::string("-"));
                         cost.frame = i;
+                        cost.machine = machine.describe();
                     }
                     if (longer) {
                         worst = cost;
