@@ -1,5 +1,5 @@
 // The freeing thread: started with the first big block, it frees the blocks
-// in the order they came and sleeps while there are none.
+// and objects in the order they came and sleeps while there are none.
 #include "engine/core/freed_off_thread.h"
 
 #include <atomic>
@@ -31,10 +31,10 @@ public:
         closed.store(true);
     }
 
-    void take(std::vector<std::uint8_t>&& bytes) {
+    void take(std::unique_ptr<FreedOffThread> gone) {
         {
             const std::lock_guard lock(mutex_);
-            blocks_.push_back(std::move(bytes));
+            blocks_.push_back(std::move(gone));
             if (!thread_.joinable()) {
                 thread_ = std::thread([this] { run(); });
             }
@@ -55,11 +55,11 @@ private:
             if (blocks_.empty()) {
                 return;  // stopping with nothing left
             }
-            std::vector<std::uint8_t> block = std::move(blocks_.front());
+            std::unique_ptr<FreedOffThread> gone = std::move(blocks_.front());
             blocks_.pop_front();
             freeing_ = true;
             lock.unlock();
-            std::vector<std::uint8_t>().swap(block);
+            gone.reset();
             lock.lock();
             freeing_ = false;
             changed_.notify_all();
@@ -68,7 +68,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::vector<std::uint8_t>> blocks_;
+    std::deque<std::unique_ptr<FreedOffThread>> blocks_;
     bool freeing_ = false;
     bool stopping_ = false;
     std::thread thread_;
@@ -79,6 +79,12 @@ Freer& freer() {
     return instance;
 }
 
+// A block of bytes on its way to the freeing thread.
+struct Bytes : FreedOffThread {
+    explicit Bytes(std::vector<std::uint8_t>&& b) : bytes(std::move(b)) {}
+    std::vector<std::uint8_t> bytes;
+};
+
 }  // namespace
 
 bool freeOffThread(std::vector<std::uint8_t>& bytes) {
@@ -87,8 +93,15 @@ bool freeOffThread(std::vector<std::uint8_t>& bytes) {
     if (block.capacity() < kFreedOffThreadBytes || closed.load()) {
         return false;  // freed here, as `block` goes
     }
-    freer().take(std::move(block));
+    freer().take(std::make_unique<Bytes>(std::move(block)));
     return true;
+}
+
+void destroyOffThread(std::unique_ptr<FreedOffThread> gone) {
+    if (gone && !closed.load()) {
+        freer().take(std::move(gone));
+    }
+    // Otherwise destroyed here, as `gone` goes.
 }
 
 void waitForFreesOffThread() {

@@ -5,10 +5,16 @@
 // bytes of such a block are handed to this thread instead. Only plain bytes
 // go there: whatever has to be done on the main thread (driver objects,
 // references) is done before, where the owner goes.
+//
+// Objects whose destruction is slow in the same way and touches nothing the
+// main thread uses (a video clip's decoder: its frames, codec state and
+// decoding thread) can be handed over whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace ft::engine {
@@ -21,7 +27,29 @@ inline constexpr std::size_t kFreedOffThreadBytes = std::size_t{1} << 20;
 // process ends. True when it was handed to the thread.
 bool freeOffThread(std::vector<std::uint8_t>& bytes);
 
-// Waits until every block handed over so far is freed.
+// Something destroyed on the freeing thread.
+struct FreedOffThread {
+    virtual ~FreedOffThread() = default;
+};
+
+// Destroys `gone` on the freeing thread (at once as the process ends).
+void destroyOffThread(std::unique_ptr<FreedOffThread> gone);
+
+// Takes `object` (leaving it empty) and destroys it on the freeing thread.
+// Its destructor must be safe on any thread and reach nothing that other
+// threads go on using.
+template <class T>
+void destroyOffThread(std::unique_ptr<T>& object) {
+    struct Held : FreedOffThread {
+        explicit Held(std::unique_ptr<T> o) : object(std::move(o)) {}
+        std::unique_ptr<T> object;
+    };
+    if (object) {
+        destroyOffThread(std::make_unique<Held>(std::move(object)));
+    }
+}
+
+// Waits until every block and object handed over so far is freed.
 void waitForFreesOffThread();
 
 }  // namespace ft::engine

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/freed_off_thread.h"
 #include "engine/media/decode_ahead.h"
 #include "engine/media/ffmpeg_media.h"
 #include "platform/texture.h"
@@ -57,7 +58,18 @@ struct VideoClip::Decoder {
 };
 
 VideoClip::VideoClip() = default;
-VideoClip::~VideoClip() = default;
+
+// The decoder of a clip of big frames holds several of them, the codec's
+// own pictures and a thread to join: destroyed here, it costs the frame that
+// lets the clip go a few milliseconds (a loading screen's hand-over), so it
+// goes on the freeing thread, which it shares nothing with.
+VideoClip::~VideoClip() {
+    if (decoder_ && static_cast<std::size_t>(decoder_->info.width) *
+                            static_cast<std::size_t>(decoder_->info.height) * 4 >=
+                        engine::kFreedOffThreadBytes) {
+        engine::destroyOffThread(decoder_);
+    }
+}
 
 std::unique_ptr<VideoClip> VideoClip::loadFile(const std::filesystem::path& file) {
     auto clip = std::make_unique<VideoClip>();

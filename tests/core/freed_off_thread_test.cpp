@@ -1,10 +1,13 @@
 // Blocks freed off the calling thread: only big ones are handed over, the
 // caller's vector is left empty either way, and blocks handed over from
-// several threads at once are all freed.
+// several threads at once are all freed, and objects handed over are
+// destroyed there.
 #include "engine/core/freed_off_thread.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -55,6 +58,31 @@ TEST(FreedOffThread, BlocksFromSeveralThreadsAtOnceAreAllFreed) {
     std::vector<std::uint8_t> after(kFreedOffThreadBytes, 1);
     EXPECT_TRUE(freeOffThread(after));
     waitForFreesOffThread();
+}
+
+// An object handed over is destroyed on the freeing thread, once, and
+// waiting for the frees waits for it too; an empty pointer is no object.
+TEST(FreedOffThread, ObjectsHandedOverAreDestroyedOnTheFreeingThread) {
+    struct Probe {
+        std::atomic<int>* destroyed;
+        std::thread::id* where;
+        ~Probe() {
+            *where = std::this_thread::get_id();
+            destroyed->fetch_add(1);
+        }
+    };
+    std::atomic<int> destroyed{0};
+    std::thread::id where;
+    auto probe = std::make_unique<Probe>(&destroyed, &where);
+    destroyOffThread(probe);
+    EXPECT_EQ(probe, nullptr);
+    waitForFreesOffThread();
+    EXPECT_EQ(destroyed.load(), 1);
+    EXPECT_NE(where, std::this_thread::get_id());
+    std::unique_ptr<Probe> none;
+    destroyOffThread(none);
+    waitForFreesOffThread();
+    EXPECT_EQ(destroyed.load(), 1);
 }
 
 }  // namespace
