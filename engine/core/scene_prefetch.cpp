@@ -141,7 +141,17 @@ std::unique_ptr<Scene> ScenePrefetch::take(std::string_view name, const fs::path
         // scene in hand.
         changed_.wait(lock, [&] { return following_.empty() && !scanning_; });
         const auto queued = std::find(queue_.begin(), queue_.end(), name);
-        if (queued != queue_.end()) {
+        if (queued != queue_.end() && !building_.empty() && building_ != name) {
+            // The thread is busy with another scene, which may take long (a
+            // menu's big pictures): this one is built beside it, on a thread
+            // of its own, and waited for. Only the main thread takes,
+            // prepares and follows, so nothing else asks for it meanwhile.
+            queue_.erase(queued);
+            lock.unlock();
+            const std::string wanted(name);
+            std::thread([&] { build(wanted); }).join();
+            lock.lock();
+        } else if (queued != queue_.end()) {
             std::rotate(queue_.begin(), queued, queued + 1);
             changed_.notify_all();
             changed_.wait(lock, [&] {
@@ -227,7 +237,7 @@ void ScenePrefetch::run() {
     }
 }
 
-// On the thread; `building_` is only written by it, so it is read unlocked here.
+// On the thread, or on one of take()'s own.
 void ScenePrefetch::build(const std::string& name) {
     Built built;
     const auto file = sceneFile(contentDir_, name);

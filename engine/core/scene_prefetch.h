@@ -53,8 +53,9 @@ public:
     // waiting its turn, failed, or its file changed since. With `waitForTurn`
     // (headless runs, where the frame's wall time does not count but the
     // main thread's work does) a scene still waiting its turn, or named by a
-    // joined scene whose file is still being read, is built next and waited
-    // for rather than left for the caller to build a second time.
+    // joined scene whose file is still being read, is built next (beside the
+    // scene in hand, when there is one) and waited for rather than left for
+    // the caller to build a second time.
     std::unique_ptr<Scene> take(std::string_view name, const std::filesystem::path& file,
                                 bool waitForTurn = false);
 

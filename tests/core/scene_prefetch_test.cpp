@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -213,6 +214,53 @@ TEST_F(ScenePrefetchTest, WaitingItsTurnTakesWhatIsOnItsWayInsteadOfBuildingItAg
             }
         }
     }
+    EXPECT_EQ(errors(), 0) << errorText();
+}
+
+// Holds the thread that builds its scene until the test lets it go (or a
+// few seconds pass), so a build can be kept in hand.
+std::atomic<bool> gateEntered{false};
+std::atomic<bool> gateOpen{false};
+std::atomic<bool> gatePassed{false};
+struct BuildGate : Component {
+    void onBuilt() override {
+        gateEntered.store(true);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!gateOpen.load() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        gatePassed.store(true);
+    }
+};
+FT_COMPONENT(BuildGate, "CoreBuildGate") {}
+
+// Headless, a load at once of a scene waiting its turn behind a long build
+// (a menu's big pictures) does not wait for that build: it is built beside
+// it, and the long one still arrives for its own load.
+TEST_F(ScenePrefetchTest, WaitingItsTurnBehindALongBuildIsBuiltBesideIt) {
+    writeScene("Slow",
+               R"({"objects": [{"name": "A", "components": [{"kind": "CoreBuildGate"}]}]})");
+    writeScene("Quick", probeScene("Quick"));
+    writeScene("Menu", namingScene({"Slow", "Quick"}));
+    const auto file = [&](const char* name) {
+        return content_ / "scenes" / (std::string(name) + ".json");
+    };
+    gateEntered.store(false);
+    gateOpen.store(false);
+    gatePassed.store(false);
+    engine::ScenePrefetch prefetch(content_, engine().assets());
+    prefetch.follow(file("Menu"), true);
+    while (!gateEntered.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto quick = prefetch.take("Quick", file("Quick"), true);
+    EXPECT_FALSE(gatePassed.load()) << "the load waited for the build in hand";
+    ASSERT_NE(quick, nullptr);
+    EXPECT_EQ(quick->name(), "Quick");
+    gateOpen.store(true);
+    const auto slow = prefetch.take("Slow", file("Slow"), true);
+    ASSERT_NE(slow, nullptr);
+    EXPECT_EQ(slow->name(), "Slow");
     EXPECT_EQ(errors(), 0) << errorText();
 }
 
