@@ -9,6 +9,7 @@
 
 #include "engine/core/access.h"
 #include "engine/core/asset_cache.h"
+#include "engine/core/freed_off_thread.h"
 #include "engine/core/log_sink.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/scheduler.h"
@@ -73,6 +74,7 @@ struct Engine::DragState {
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), drag_(std::make_unique<DragState>()) {
     previous_ = currentEngine.exchange(this);
+    trimMemoryOffThread();
     settings_ = config_.settingsFile.empty()
                     ? std::make_unique<SettingsStore>()
                     : std::make_unique<SettingsStore>(config_.settingsFile);

@@ -2,7 +2,11 @@
 // and objects in the order they came and sleeps while there are none.
 #include "engine/core/freed_off_thread.h"
 
+#include <malloc.h>
+
 #include <atomic>
+#include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -16,6 +20,13 @@ namespace {
 // after that (by objects that outlive it) are freed at once. Constant
 // initialised and trivially destroyed, so it can be asked at any time.
 constinit std::atomic<bool> closed{false};
+// Set once memory is given back to the system only by this thread.
+constinit std::atomic<bool> trimming{false};
+
+// How long the thread waits after its last block before it gives the free
+// memory back: a scene change frees in bursts, and the frames after it
+// allocate again.
+constexpr auto kTrimDelay = std::chrono::milliseconds(250);
 
 class Freer {
 public:
@@ -50,8 +61,20 @@ public:
 private:
     void run() {
         std::unique_lock lock(mutex_);
+        bool freedSinceTrim = false;
         for (;;) {
-            changed_.wait(lock, [&] { return stopping_ || !blocks_.empty(); });
+            const auto due = [&] { return stopping_ || !blocks_.empty(); };
+            if (freedSinceTrim && trimming.load() && !changed_.wait_for(lock, kTrimDelay, due)) {
+                freeing_ = true;
+                lock.unlock();
+                ::malloc_trim(0);
+                lock.lock();
+                freeing_ = false;
+                freedSinceTrim = false;
+                changed_.notify_all();
+                continue;
+            }
+            changed_.wait(lock, due);
             if (blocks_.empty()) {
                 return;  // stopping with nothing left
             }
@@ -62,6 +85,7 @@ private:
             gone.reset();
             lock.lock();
             freeing_ = false;
+            freedSinceTrim = true;
             changed_.notify_all();
         }
     }
@@ -102,6 +126,22 @@ void destroyOffThread(std::unique_ptr<FreedOffThread> gone) {
         freer().take(std::move(gone));
     }
     // Otherwise destroyed here, as `gone` goes.
+}
+
+void trimMemoryOffThread() {
+    static const bool once = [] {
+        // Big blocks stay in the C library's heaps, up to the size its own
+        // sliding threshold reaches; no free gives memory back to the system
+        // (a heap is never shrunk or unmapped by free, whatever its top
+        // holds); the freeing thread gives it all back when it has been idle
+        // a moment.
+        ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, INT_MAX);
+        ::mallopt(M_TOP_PAD, 64 << 20);
+        trimming.store(true);
+        return true;
+    }();
+    (void)once;
 }
 
 void waitForFreesOffThread() {

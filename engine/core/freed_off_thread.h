@@ -49,6 +49,14 @@ void destroyOffThread(std::unique_ptr<T>& object) {
     }
 }
 
+// From now on, memory freed anywhere in the process goes back to the system
+// only from the freeing thread, after it has been idle a moment. Otherwise a
+// small free on the main thread that merges with a big freed neighbour can
+// give the whole of it back itself (tens of MiB page by page, or a 64 MiB
+// heap of another thread's unmapped: 5 to 25 ms seen in a hand-over frame).
+// Called by the first engine; big blocks then stay in the C library's heaps.
+void trimMemoryOffThread();
+
 // Waits until every block and object handed over so far is freed.
 void waitForFreesOffThread();
 
