@@ -262,6 +262,12 @@ struct FrameCost {
             if (p.preempted > 0) {
                 text += " preempted " + std::to_string(p.preempted);
             }
+            if (p.cpu > p.wall + 0.5) {
+                // No thread runs longer than the wall clock: time charged
+                // to this part that ran in another (a guest's clock catching
+                // up after its virtual CPU was held).
+                text += " (CPU clock ahead of the wall)";
+            }
         }
         return text;
     }
