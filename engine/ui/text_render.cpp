@@ -65,9 +65,13 @@ struct TextRasteriser::OpenFont {
 };
 
 struct TextRasteriser::Shaped {
-    PlacedRun run;
+    RunSpan span;                    // code points of splitter_'s text
+    const FontFace* face = nullptr;  // in faces_
+    int x = 0;
+    int width = 0;
     int ascent = 0;
     int height = 0;
+    bool glyphsProvided = true;  // found only for layout()
     Surface pixels;  // RGBA32, white with coverage in alpha; null when not asked or empty
 };
 
@@ -79,6 +83,7 @@ TextRasteriser::TextRasteriser(FontLookup lookup)
 }
 
 TextRasteriser::~TextRasteriser() {
+    shaped_.clear();
     images_.clear();
     fonts_.clear();  // before the library stops
 }
@@ -86,12 +91,13 @@ TextRasteriser::~TextRasteriser() {
 // Only the font just opened is in use when another is opened, so closing the
 // least recently used ones here leaves no caller holding a closed font.
 TextRasteriser::OpenFont& TextRasteriser::open(const FontFace& face, int size) {
-    auto key = std::make_tuple(face.file.string(), face.index, size);
-    auto it = fonts_.find(key);
+    const std::string& file = face.file.native();
+    auto it = fonts_.find(std::make_tuple(std::string_view(file), face.index, size));
     if (it != fonts_.end()) {
         fontUses_.splice(fontUses_.begin(), fontUses_, it->second.use);
         return *it->second.font;
     }
+    FontKey key{file, face.index, size};
     auto made = std::make_unique<OpenFont>();
     made->font.reset(TTF_OpenFontIndex(face.file.c_str(), size, face.index));
     if (!made->font) {
@@ -115,14 +121,16 @@ bool TextRasteriser::hasGlyph(const FontFace& face, char32_t cp) {
     return TTF_GlyphIsProvided32(open(face, 16).font.get(), static_cast<Uint32>(cp)) != 0;
 }
 
-const FontFace& TextRasteriser::faceFor(Script script, const std::string& family) {
-    const auto key = std::make_pair(script, family);
-    if (auto it = faces_.find(key); it != faces_.end()) {
+const FontFace& TextRasteriser::faceFor(Script script, std::string_view familyName) {
+    const auto view = std::make_tuple(script, familyName);
+    if (auto it = faces_.find(view); it != faces_.end()) {
         return it->second;
     }
-    if (auto it = faceErrors_.find(key); it != faceErrors_.end()) {
+    if (auto it = faceErrors_.find(view); it != faceErrors_.end()) {
         throw FontError(it->second);
     }
+    const std::string family(familyName);
+    const FaceKey key{script, family};
     std::string tried;
     std::string problems;
     for (const std::string& candidate : candidateFamilies(script, family)) {
@@ -145,36 +153,36 @@ const FontFace& TextRasteriser::faceFor(Script script, const std::string& family
     throw FontError(message);
 }
 
-std::vector<TextRasteriser::Shaped> TextRasteriser::shape(std::string_view text,
-                                                          const TextStyle& style, bool withPixels) {
-    if (style.size < kMinSize || style.size > kMaxSize) {
-        throw std::invalid_argument("font size " + std::to_string(style.size) + " is outside " +
+void TextRasteriser::shape(std::string_view text, std::string_view family, int size,
+                           bool withPixels) {
+    if (size < kMinSize || size > kMaxSize) {
+        throw std::invalid_argument("font size " + std::to_string(size) + " is outside " +
                                     std::to_string(kMinSize) + ".." + std::to_string(kMaxSize));
     }
-    std::vector<Shaped> out;
+    shaped_.clear();
     int x = 0;
-    for (TextRun& run : splitRuns(text)) {
-        Shaped s;
-        s.run.script = run.script;
-        s.run.face = faceFor(run.script, style.family);
-        OpenFont& font = open(s.run.face, style.size);
-        TTF_SetFontScriptName(font.font.get(), scriptTag(run.script));
+    for (const RunSpan& span : splitter_.split(text)) {
+        const std::u32string_view cps =
+            std::u32string_view(splitter_.codePoints()).substr(span.begin, span.end - span.begin);
+        runText_.clear();
+        for (char32_t cp : cps) {
+            appendUtf8(runText_, cp);
+        }
+        Shaped& s = shaped_.emplace_back();
+        s.span = span;
+        s.face = &faceFor(span.script, family);
+        OpenFont& font = open(*s.face, size);
+        TTF_SetFontScriptName(font.font.get(), scriptTag(span.script));
         int w = 0;
         int h = 0;
-        if (TTF_SizeUTF8(font.font.get(), run.text.c_str(), &w, &h) != 0) {
-            throw FontError("cannot measure text \"" + run.text + "\": " + ttfError());
-        }
-        for (char32_t cp : decodeUtf8(run.text)) {
-            if (cp > ' ' && !isJoiner(cp) &&
-                !TTF_GlyphIsProvided32(font.font.get(), static_cast<Uint32>(cp))) {
-                s.run.glyphsProvided = false;
-            }
+        if (TTF_SizeUTF8(font.font.get(), runText_.c_str(), &w, &h) != 0) {
+            throw FontError("cannot measure text \"" + runText_ + "\": " + ttfError());
         }
         if (withPixels && w > 0) {
             Surface shaped(
-                TTF_RenderUTF8_Blended(font.font.get(), run.text.c_str(), {255, 255, 255, 255}));
+                TTF_RenderUTF8_Blended(font.font.get(), runText_.c_str(), {255, 255, 255, 255}));
             if (!shaped) {
-                throw FontError("cannot render text \"" + run.text + "\": " + ttfError());
+                throw FontError("cannot render text \"" + runText_ + "\": " + ttfError());
             }
             s.pixels.reset(SDL_ConvertSurfaceFormat(shaped.get(), SDL_PIXELFORMAT_RGBA32, 0));
             if (!s.pixels) {
@@ -182,49 +190,64 @@ std::vector<TextRasteriser::Shaped> TextRasteriser::shape(std::string_view text,
             }
             w = s.pixels->w;
         }
-        s.run.text = std::move(run.text);
-        s.run.x = x;
-        s.run.width = w;
+        for (char32_t cp : withPixels ? std::u32string_view() : cps) {
+            if (cp > ' ' && !isJoiner(cp) &&
+                !TTF_GlyphIsProvided32(font.font.get(), static_cast<Uint32>(cp))) {
+                s.glyphsProvided = false;
+            }
+        }
+        s.x = x;
+        s.width = w;
         s.ascent = font.ascent;
         s.height = font.height;
         x += w;
-        out.push_back(std::move(s));
     }
-    return out;
 }
 
 std::vector<PlacedRun> TextRasteriser::layout(std::string_view text, const TextStyle& style) {
+    shape(text, style.family, style.size, false);
     std::vector<PlacedRun> out;
-    for (Shaped& s : shape(text, style, false)) {
-        out.push_back(std::move(s.run));
+    for (const Shaped& s : shaped_) {
+        PlacedRun& run = out.emplace_back();
+        run.script = s.span.script;
+        for (std::size_t i = s.span.begin; i < s.span.end; ++i) {
+            appendUtf8(run.text, splitter_.codePoints()[i]);
+        }
+        run.face = *s.face;
+        run.x = s.x;
+        run.width = s.width;
+        run.glyphsProvided = s.glyphsProvided;
     }
     return out;
 }
 
-std::shared_ptr<const TextImage> TextRasteriser::compose(std::vector<Shaped>& runs,
-                                                         const TextStyle& style) {
-    auto image = std::make_shared<TextImage>();
+// Writes every field of `image`: a reused one keeps only its room.
+void TextRasteriser::compose(Color color, TextImage& image) const {
     int ascent = 0;
     int below = 0;
     int width = 0;
-    for (const Shaped& s : runs) {
+    for (const Shaped& s : shaped_) {
         ascent = std::max(ascent, s.ascent);
         below = std::max(below, s.height - s.ascent);
-        width = std::max(width, s.run.x + s.run.width);
+        width = std::max(width, s.x + s.width);
     }
     if (width <= 0) {
-        return image;
+        image.width = 0;
+        image.height = 0;
+        image.baseline = 0;
+        image.rgba.clear();
+        return;
     }
-    image->width = width;
-    image->height = ascent + below;
-    image->baseline = below;
-    image->rgba.assign(
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(image->height) * 4, 0);
-    const std::uint8_t r = channelToByte(style.color.r);
-    const std::uint8_t g = channelToByte(style.color.g);
-    const std::uint8_t b = channelToByte(style.color.b);
-    const float a = std::clamp(style.color.a, 0.0f, 1.0f);
-    for (const Shaped& s : runs) {
+    image.width = width;
+    image.height = ascent + below;
+    image.baseline = below;
+    image.rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(image.height) * 4,
+                      0);
+    const std::uint8_t r = channelToByte(color.r);
+    const std::uint8_t g = channelToByte(color.g);
+    const std::uint8_t b = channelToByte(color.b);
+    const float a = std::clamp(color.a, 0.0f, 1.0f);
+    for (const Shaped& s : shaped_) {
         if (!s.pixels) {
             continue;
         }
@@ -232,14 +255,14 @@ std::shared_ptr<const TextImage> TextRasteriser::compose(std::vector<Shaped>& ru
         const int top = ascent - s.ascent;  // the run's first row, counted from the image's top
         for (int sy = 0; sy < src.h; ++sy) {
             const int fromTop = top + sy;
-            if (fromTop < 0 || fromTop >= image->height) {
+            if (fromTop < 0 || fromTop >= image.height) {
                 continue;
             }
-            const int row = image->height - 1 - fromTop;
+            const int row = image.height - 1 - fromTop;
             const auto* line = static_cast<const std::uint8_t*>(src.pixels) +
                                static_cast<std::ptrdiff_t>(sy) * src.pitch;
             for (int sx = 0; sx < src.w; ++sx) {
-                const int dx = s.run.x + sx;
+                const int dx = s.x + sx;
                 if (dx < 0 || dx >= width) {
                     continue;
                 }
@@ -253,14 +276,13 @@ std::shared_ptr<const TextImage> TextRasteriser::compose(std::vector<Shaped>& ru
                     4;
                 const auto alpha =
                     static_cast<std::uint8_t>(std::lround(static_cast<float>(coverage) * a));
-                image->rgba[at] = r;
-                image->rgba[at + 1] = g;
-                image->rgba[at + 2] = b;
-                image->rgba[at + 3] = std::max(image->rgba[at + 3], alpha);
+                image.rgba[at] = r;
+                image.rgba[at + 1] = g;
+                image.rgba[at + 2] = b;
+                image.rgba[at + 3] = std::max(image.rgba[at + 3], alpha);
             }
         }
     }
-    return image;
 }
 
 std::shared_ptr<const TextImage> TextRasteriser::render(std::string_view text,
@@ -271,21 +293,80 @@ std::shared_ptr<const TextImage> TextRasteriser::render(std::string_view text,
 std::shared_ptr<const TextImage> TextRasteriser::render(std::string_view text,
                                                         std::string_view family, int size,
                                                         Color color) {
-    const std::uint32_t packed = packColor(color);
-    if (auto it = images_.find(ImageKeyView(text, family, size, packed)); it != images_.end()) {
+    std::shared_ptr<const TextImage> image;
+    renderShown(image, text, family, size, color);
+    return image;
+}
+
+bool TextRasteriser::renderShown(std::shared_ptr<const TextImage>& shown, std::string_view text,
+                                 std::string_view family, int size, Color color) {
+    if (auto it = images_.find(std::make_tuple(text, family, size, packColor(color)));
+        it != images_.end()) {
         uses_.splice(uses_.begin(), uses_, it->second.use);
-        return it->second.image;
+        if (shown == it->second.image) {
+            return false;
+        }
+        shown = it->second.image;
+        return true;
     }
-    const TextStyle style{std::string(family), size, color};
-    ImageKey key{std::string(text), style.family, size, packed};
-    std::vector<Shaped> runs = shape(text, style, true);
-    std::shared_ptr<const TextImage> image = compose(runs, style);
-    uses_.push_front(key);
-    images_.emplace(std::move(key), CachedImage{image, uses_.begin()});
-    while (images_.size() > kCacheLimit) {
-        images_.erase(uses_.back());
-        uses_.pop_back();
+    shape(text, family, size, true);
+    shown = cacheNew(text, family, size, color, &shown);
+    return true;
+}
+
+TextRasteriser::ImageMap::node_type TextRasteriser::takeForReuse(ImageMap::iterator it,
+                                                                 long holders) {
+    if (it == images_.end() || it->second.image.use_count() != holders) {
+        return {};
     }
+    return images_.extract(it);
+}
+
+std::shared_ptr<const TextImage> TextRasteriser::cacheNew(
+    std::string_view text, std::string_view family, int size, Color color,
+    std::shared_ptr<const TextImage>* replaced) {
+    ImageMap::node_type reused;
+    if (replaced && *replaced) {
+        // Held by the cache and `replaced` only: no one else sees its pixels.
+        const auto shows = [&](const auto& entry) { return entry.second.image == *replaced; };
+        reused = takeForReuse(std::find_if(images_.begin(), images_.end(), shows), 2);
+        if (reused) {
+            replaced->reset();
+        }
+    }
+    if (!reused && images_.size() >= kCacheLimit && !uses_.empty()) {
+        reused = takeForReuse(images_.find(uses_.back()), 1);
+    }
+    const std::uint32_t packed = packColor(color);
+    if (!reused) {
+        auto image = std::make_shared<TextImage>();
+        compose(color, *image);
+        ImageKey key{std::string(text), std::string(family), size, packed};
+        uses_.push_front(key);
+        images_.emplace(std::move(key), CachedImage{image, uses_.begin()});
+        while (images_.size() > kCacheLimit) {
+            images_.erase(uses_.back());
+            uses_.pop_back();
+        }
+        return image;
+    }
+    CachedImage& entry = reused.mapped();
+    try {
+        compose(color, *entry.image);
+    } catch (...) {
+        uses_.erase(entry.use);  // the entry goes with the handle
+        throw;
+    }
+    // Strings assigned into ones with room enough allocate nothing.
+    ImageKey& key = reused.key();
+    std::get<0>(key).assign(text);
+    std::get<1>(key).assign(family);
+    std::get<2>(key) = size;
+    std::get<3>(key) = packed;
+    *entry.use = key;
+    uses_.splice(uses_.begin(), uses_, entry.use);
+    std::shared_ptr<const TextImage> image = entry.image;
+    images_.insert(std::move(reused));
     return image;
 }
 

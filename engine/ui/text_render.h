@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "engine/ui/text_fonts.h"
@@ -50,6 +51,30 @@ struct PlacedRun {
     bool glyphsProvided = true;
 };
 
+// Orders tuples of strings and tuples of views of them alike (any element
+// that is a std::string is compared as a view), so that a map keyed by
+// strings is searched without making them. Comparing a tuple of strings
+// with one of views directly does not build with every standard library.
+struct ViewedKeyLess {
+    using is_transparent = void;
+    template <class T>
+    static auto viewed(const T& element) {
+        if constexpr (std::is_same_v<T, std::string>) {
+            return std::string_view(element);
+        } else {
+            return element;
+        }
+    }
+    template <class... T>
+    static auto viewed(const std::tuple<T...>& key) {
+        return std::apply([](const auto&... e) { return std::make_tuple(viewed(e)...); }, key);
+    }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return viewed(a) < viewed(b);
+    }
+};
+
 class TextRasteriser {
 public:
     // Font sizes outside this range are refused.
@@ -71,6 +96,8 @@ public:
     // The image of a label, cached by text, family, size and colour. Throws
     // FontError when a run's script has no installed face (the message names
     // the package to install) and std::invalid_argument for a bad size.
+    // An image handed out is never written into while anyone but the cache
+    // holds it.
     std::shared_ptr<const TextImage> render(std::string_view text, const TextStyle& style);
     // The same, with the style in pieces: a label drawn again with the same
     // text and style is found in the cache without copying either string.
@@ -78,11 +105,22 @@ public:
                                             int size, Color color);
     std::shared_ptr<const TextImage> render(const Text& label);
 
+    // For a caller that keeps the image it shows of one label: sets `shown`
+    // (null at first) to the image of the label's text and style now, and
+    // says whether that is another image than before (false: `shown` was
+    // left as it was). When the label has changed and nothing but the cache
+    // and `shown` holds the image it showed, that image's cache entry and
+    // pixels are reused for the new one, so a label whose text keeps changing
+    // (a clock) allocates nothing once it is up. Throws as render() does,
+    // leaving `shown` as it was.
+    bool renderShown(std::shared_ptr<const TextImage>& shown, std::string_view text,
+                     std::string_view family, int size, Color color);
+
     // How `text` is split and placed, without the pixels.
     std::vector<PlacedRun> layout(std::string_view text, const TextStyle& style);
 
     // The face used for `script` under `family`; throws FontError.
-    const FontFace& faceFor(Script script, const std::string& family);
+    const FontFace& faceFor(Script script, std::string_view family);
     // Whether `face` has a glyph for `cp` (at any size).
     bool hasGlyph(const FontFace& face, char32_t cp);
 
@@ -96,29 +134,26 @@ private:
     struct OpenFont;
     struct Shaped;
     OpenFont& open(const FontFace& face, int size);
-    std::vector<Shaped> shape(std::string_view text, const TextStyle& style, bool withPixels);
-    std::shared_ptr<const TextImage> compose(std::vector<Shaped>& runs, const TextStyle& style);
-
+    // Shapes `text` into shaped_ (and rasterises each run when `withPixels`).
+    void shape(std::string_view text, std::string_view family, int size, bool withPixels);
+    // The image of what shape() left in shaped_, into `image`.
+    void compose(Color color, TextImage& image) const;
     using ImageKey = std::tuple<std::string, std::string, int, std::uint32_t>;
-    using ImageKeyView = std::tuple<std::string_view, std::string_view, int, std::uint32_t>;
-    // Orders keys and views of keys alike, so a lookup needs no strings made
-    // (comparing a tuple of strings with one of views directly does not
-    // build with every standard library).
-    struct ImageKeyLess {
-        using is_transparent = void;
-        static ImageKeyView view(const ImageKey& k) {
-            return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)};
-        }
-        static ImageKeyView view(const ImageKeyView& v) { return v; }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const {
-            return view(a) < view(b);
-        }
-    };
     struct CachedImage {
-        std::shared_ptr<const TextImage> image;
+        std::shared_ptr<TextImage> image;
         std::list<ImageKey>::iterator use;
     };
+    using ImageMap = std::map<ImageKey, CachedImage, ViewedKeyLess>;
+    // Caches the image of what shape() left, under the key's pieces. Reuses
+    // the entry of `replaced` (then reset) when only the cache and it hold
+    // its image, or else the least recently used entry once the cache is full
+    // when only the cache holds that one.
+    std::shared_ptr<const TextImage> cacheNew(std::string_view text, std::string_view family,
+                                              int size, Color color,
+                                              std::shared_ptr<const TextImage>* replaced);
+    // Takes the entry out of the cache for reuse when its image has no
+    // holders but these; an empty handle otherwise.
+    ImageMap::node_type takeForReuse(ImageMap::iterator it, long holders);
 
     FontLookup lookup_;
     std::unique_ptr<Library> library_;  // first in, last out: fonts close before the library
@@ -127,15 +162,23 @@ private:
         std::unique_ptr<OpenFont> font;
         std::list<FontKey>::iterator use;
     };
-    std::map<FontKey, KeptFont> fonts_;
+    // Looked up by a view of the face's file name.
+    std::map<FontKey, KeptFont, ViewedKeyLess> fonts_;
     std::list<FontKey> fontUses_;  // most recent first
-    // Per script and family: the face, or the error to repeat.
-    std::map<std::pair<Script, std::string>, FontFace> faces_;
-    std::map<std::pair<Script, std::string>, std::string> faceErrors_;
+    // Per script and family: the face, or the error to repeat. The faces are
+    // never dropped, so a pointer to one stays good.
+    using FaceKey = std::tuple<Script, std::string>;
+    std::map<FaceKey, FontFace, ViewedKeyLess> faces_;
+    std::map<FaceKey, std::string, ViewedKeyLess> faceErrors_;
     // Looked up by views of the text and family, so a cached image is found
     // without making the key's strings.
-    std::map<ImageKey, CachedImage, ImageKeyLess> images_;
+    ImageMap images_;
     std::list<ImageKey> uses_;  // most recent first
+    // Kept from one text to the next, so that shaping allocates nothing once
+    // they have room: the runs, each run's text for the shaper, the shaped runs.
+    RunSplitter splitter_;
+    std::string runText_;
+    std::vector<Shaped> shaped_;
 };
 
 // The engine's rasteriser (made on first use, with the system's fonts).

@@ -94,6 +94,12 @@ const char* scriptName(Script script) {
 
 std::u32string decodeUtf8(std::string_view text) {
     std::u32string out;
+    decodeUtf8(text, out);
+    return out;
+}
+
+void decodeUtf8(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -139,7 +145,6 @@ std::u32string decodeUtf8(std::string_view text) {
             ++i;
         }
     }
-    return out;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -160,12 +165,14 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-std::vector<TextRun> splitRuns(std::string_view text) {
-    const std::u32string cps = decodeUtf8(text);
+const std::vector<RunSpan>& RunSplitter::split(std::string_view text) {
+    decodeUtf8(text, codePoints_);
+    const std::u32string& cps = codePoints_;
     const std::size_t n = cps.size();
 
     // First the strong and weak characters get their script; joiners wait.
-    std::vector<std::optional<Script>> script(n);
+    std::vector<std::optional<Script>>& script = scripts_;
+    script.assign(n, std::nullopt);
     for (std::size_t i = 0; i < n; ++i) {
         if (classify(cps[i]) == Class::Strong) {
             script[i] = strongScript(cps[i]);
@@ -203,13 +210,25 @@ std::vector<TextRun> splitRuns(std::string_view text) {
     for (std::size_t i = 0; i < n && !first; ++i) {
         first = script[i];
     }
-    std::vector<TextRun> runs;
+    spans_.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const Script s = script[i].value_or(first.value_or(Script::Latin));
-        if (runs.empty() || runs.back().script != s) {
-            runs.push_back({s, {}});
+        if (spans_.empty() || spans_.back().script != s) {
+            spans_.push_back({s, i, i});
         }
-        appendUtf8(runs.back().text, cps[i]);
+        spans_.back().end = i + 1;
+    }
+    return spans_;
+}
+
+std::vector<TextRun> splitRuns(std::string_view text) {
+    RunSplitter splitter;
+    std::vector<TextRun> runs;
+    for (const RunSpan& span : splitter.split(text)) {
+        TextRun& run = runs.emplace_back(TextRun{span.script, {}});
+        for (std::size_t i = span.begin; i < span.end; ++i) {
+            appendUtf8(run.text, splitter.codePoints()[i]);
+        }
     }
     return runs;
 }

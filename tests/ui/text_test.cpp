@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/text_render.h"
@@ -176,6 +178,91 @@ TEST_F(UiText, ImagesAreCachedByTextFamilySizeAndColour) {
     }
     EXPECT_EQ(text.cachedImages(), TextRasteriser::kCacheLimit);
     EXPECT_NE(text.render("Hello", style), first);
+}
+
+::testing::AssertionResult sameImage(const TextImage& got, const TextImage& want) {
+    if (got.width != want.width || got.height != want.height || got.baseline != want.baseline) {
+        return ::testing::AssertionFailure()
+               << got.width << "x" << got.height << " baseline " << got.baseline << ", want "
+               << want.width << "x" << want.height << " baseline " << want.baseline;
+    }
+    if (got.rgba != want.rgba) {
+        return ::testing::AssertionFailure() << "the pixels differ";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A label whose text keeps changing (a clock) has its new images made in the
+// room of the ones it showed before. Each must still be the image of a
+// rasteriser that reused nothing, and an image someone else holds must never
+// change under them.
+TEST_F(UiText, ALabelWhoseTextChangesShowsWhatAFreshRenderShows) {
+    TextRasteriser fresh;
+    const std::string kept = "00:00:11 and a longer tail";
+    const std::vector<std::string> texts = {
+        "00:00:08",      "00:00:09",      "00:00:10", "7",        kept,       "00:00:12",
+        "เวลา 00:00:13", "时间 00:00:14", "",         "00:00:15", "00:00:15", "00:00:09"};
+    std::shared_ptr<const TextImage> shown;
+    std::shared_ptr<const TextImage> held;
+    TextImage heldPixels;
+    std::string previous;
+    bool first = true;
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& t : texts) {
+            SCOPED_TRACE("round " + std::to_string(round) + ": \"" + t + "\"");
+            const bool changed = text.renderShown(shown, t, style.family, style.size, style.color);
+            EXPECT_EQ(changed, first || t != previous);
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(sameImage(*shown, *fresh.render(t, style)));
+            // The long one's image of the second round is held from here on;
+            // the label shows it again, from the cache, when it comes back.
+            if (round == 1 && t == kept) {
+                held = shown;
+                heldPixels = *held;
+            } else if (held) {
+                EXPECT_EQ(shown == held, t == kept);
+                EXPECT_TRUE(sameImage(*held, heldPixels));
+            }
+            previous = t;
+            first = false;
+        }
+    }
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(sameImage(*held, heldPixels));
+    // The changing label did not pile images up: the one held, the one shown,
+    // and the one it showed before it came back to the held one (which it
+    // could not write into then).
+    EXPECT_EQ(text.cachedImages(), 3u);
+    // An image handed out by render() is held too: the label never writes into it.
+    const auto handedOut = text.render("00:00:15", style);
+    const TextImage handedOutPixels = *handedOut;
+    for (const char* t : {"00:00:15", "00:00:16", "00:00:17"}) {
+        text.renderShown(shown, t, style.family, style.size, style.color);
+        EXPECT_TRUE(sameImage(*shown, *fresh.render(t, style))) << t;
+    }
+    EXPECT_TRUE(sameImage(*handedOut, handedOutPixels));
+}
+
+// Once the cache is full its least recently used image makes room for the
+// next, reused in place unless someone still holds it.
+TEST_F(UiText, AFullCacheReusesOnlyImagesNoOneHolds) {
+    TextRasteriser fresh;
+    std::vector<std::pair<std::shared_ptr<const TextImage>, TextImage>> held;
+    for (std::size_t i = 0; i < 2 * TextRasteriser::kCacheLimit + 20; ++i) {
+        // Lengths that vary, so that reused images grow and shrink.
+        const std::string t = std::string(i % 3 == 0 ? "เกม " : "") + std::to_string(i * 7919);
+        const auto image = text.render(t, style);
+        if (i % 50 == 0) {
+            held.emplace_back(image, *image);
+        }
+        if (i % 29 == 0) {
+            EXPECT_TRUE(sameImage(*image, *fresh.render(t, style))) << t;
+        }
+    }
+    EXPECT_EQ(text.cachedImages(), TextRasteriser::kCacheLimit);
+    for (const auto& [image, pixels] : held) {
+        EXPECT_TRUE(sameImage(*image, pixels));
+    }
 }
 
 // Text shown at a size that keeps changing opens a font per size: the fonts
