@@ -1,10 +1,12 @@
 // Drawing the interface over the world (see engine/ui/ui_draw.h).
 //
-// SDL textures are kept between frames: one per sprite texture (remade when
-// the texture's version moves on, dropped when the texture goes) and one per
-// rendered label image (dropped when unused for a while). Images are
-// uploaded as their bytes lie, bottom row first, and drawn flipped
-// vertically, which also turns our y-up rectangles into SDL's y-down ones.
+// SDL textures are kept between frames: one per sprite texture (filled again
+// when the texture's version moves on, dropped when the texture goes) and one
+// per label drawn (filled again when its image changes, dropped when the label
+// is not drawn for a while). A texture filled again with bytes of the size it
+// has is updated in place. Images are uploaded as their bytes lie, bottom row
+// first, and drawn flipped vertically, which also turns our y-up rectangles
+// into SDL's y-down ones.
 #include "engine/ui/ui_draw.h"
 #include "engine/draw/color_bytes.h"
 
@@ -28,7 +30,7 @@
 namespace ft::engine {
 namespace {
 
-// Label images not drawn for this many draws are let go.
+// Labels not drawn for this many draws have their texture let go.
 constexpr long long kUnusedTextDraws = 120;
 
 struct SdlTextureDeleter {
@@ -44,6 +46,9 @@ struct SpriteTexture {
     SdlTexture texture;
 };
 
+// The image a label shows and its texture. Holding the image keeps its
+// pixels as they are; handing it back to the rasteriser when the label
+// changes lets its room be reused for the new one.
 struct LabelTexture {
     std::shared_ptr<const TextImage> image;
     SdlTexture texture;
@@ -53,7 +58,8 @@ struct LabelTexture {
 struct RendererCache {
     SDL_Renderer* renderer = nullptr;
     std::unordered_map<const Texture*, SpriteTexture> sprites;
-    std::unordered_map<const TextImage*, LabelTexture> labels;
+    // By label: the key is never followed, so a label gone is no danger.
+    std::unordered_map<const Text*, LabelTexture> labels;
     long long draws = 0;
 };
 
@@ -87,46 +93,41 @@ RendererCache& cacheFor(Engine& engine, UiDrawState& state, SDL_Renderer* render
     return *state.caches.back();
 }
 
-// An SDL texture holding RGBA8 bytes, rows as given.
-SdlTexture upload(SDL_Renderer* renderer, int width, int height,
-                  const std::vector<std::uint8_t>& rgba) {
+// Makes `texture` hold RGBA8 bytes, rows as given: in place when it is a
+// texture of that size already, a new one otherwise.
+void fill(SDL_Renderer* renderer, SdlTexture& texture, int width, int height,
+          const std::vector<std::uint8_t>& rgba) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         throw std::runtime_error("image bytes do not match its " + std::to_string(width) + "x" +
                                  std::to_string(height) + " size");
     }
-    SdlTexture t(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                   width, height));
-    if (!t) {
-        throw std::runtime_error(std::string("cannot make a texture: ") + SDL_GetError());
+    int w = 0;
+    int h = 0;
+    if (!texture || SDL_QueryTexture(texture.get(), nullptr, nullptr, &w, &h) != 0 || w != width ||
+        h != height) {
+        texture.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                        width, height));
+        if (!texture) {
+            throw std::runtime_error(std::string("cannot make a texture: ") + SDL_GetError());
+        }
+        SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     }
-    if (SDL_UpdateTexture(t.get(), nullptr, rgba.data(), width * 4) != 0) {
+    if (SDL_UpdateTexture(texture.get(), nullptr, rgba.data(), width * 4) != 0) {
+        texture.reset();  // its pixels are not the image's: made again next time
         throw std::runtime_error(std::string("cannot fill a texture: ") + SDL_GetError());
     }
-    SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
-    return t;
 }
 
 SDL_Texture* spriteTexture(RendererCache& cache, Texture& source) {
     SpriteTexture& entry = cache.sprites[&source];
     if (entry.source.get() != &source || entry.version != source.version() || !entry.texture) {
-        entry.texture.reset();
         entry.source.reset(&source);
         entry.version = source.version();
-        entry.texture =
-            upload(cache.renderer, source.width(), source.height(), source.uploadedBytes());
+        fill(cache.renderer, entry.texture, source.width(), source.height(),
+             source.uploadedBytes());
     }
-    return entry.texture.get();
-}
-
-SDL_Texture* labelTexture(RendererCache& cache, const std::shared_ptr<const TextImage>& image) {
-    LabelTexture& entry = cache.labels[image.get()];
-    if (!entry.texture) {
-        entry.image = image;
-        entry.texture = upload(cache.renderer, image->width, image->height, image->rgba);
-    }
-    entry.lastDraw = cache.draws;
     return entry.texture.get();
 }
 
@@ -195,14 +196,19 @@ void drawLabel(SDL_Renderer* renderer, RendererCache& cache, const Mapping& map,
     const int size = refused ? label.fontSize
                              : std::clamp(static_cast<int>(std::lround(shownSize)),
                                           TextRasteriser::kMinSize, TextRasteriser::kMaxSize);
-    const std::shared_ptr<const TextImage> image =
-        text.render(label.text, label.font, size, label.color);
-    if (image->width <= 0 || image->height <= 0) {
+    LabelTexture& entry = cache.labels[&label];
+    entry.lastDraw = cache.draws;
+    const bool changed = text.renderShown(entry.image, label.text, label.font, size, label.color);
+    const TextImage& image = *entry.image;
+    if (image.width <= 0 || image.height <= 0) {
         return;
     }
+    if (changed || !entry.texture) {
+        fill(cache.renderer, entry.texture, image.width, image.height, image.rgba);
+    }
     // The image in our screen's pixels, which the mapping takes back to output pixels.
-    const float w = static_cast<float>(image->width) / map.scaleX;
-    const float h = static_cast<float>(image->height) / map.scaleY;
+    const float w = static_cast<float>(image.width) / map.scaleX;
+    const float h = static_cast<float>(image.height) / map.scaleY;
     float x = rect.x + (rect.width - w) * 0.5f;
     if (label.alignment == static_cast<int>(TextAlign::Left)) {
         x = rect.x;
@@ -214,9 +220,9 @@ void drawLabel(SDL_Renderer* renderer, RendererCache& cache, const Mapping& map,
     // Whole output pixels keep the glyphs crisp.
     dst.x = std::round(dst.x);
     dst.y = std::round(dst.y);
-    dst.w = static_cast<float>(image->width);
-    dst.h = static_cast<float>(image->height);
-    SDL_RenderCopyExF(renderer, labelTexture(cache, image), nullptr, &dst, 0.0, nullptr,
+    dst.w = static_cast<float>(image.width);
+    dst.h = static_cast<float>(image.height);
+    SDL_RenderCopyExF(renderer, entry.texture.get(), nullptr, &dst, 0.0, nullptr,
                       SDL_FLIP_VERTICAL);
 }
 

@@ -344,6 +344,29 @@ TEST_F(UiDraw, LabelsUnderAScaledCanvasAreRenderedAtTheirShownSize) {
     EXPECT_NEAR((first2 + last2) / 2.0, 640.0, 6.0) << "still centred";
 }
 
+// A label whose text changes is drawn with its new text whether its texture
+// keeps its size (filled in place) or not (made again): the frame is the one
+// a renderer drawing the label for the first time gives.
+TEST_F(UiDraw, ALabelWhoseTextChangesIsDrawnAsANewOneWouldBe) {
+    GameObject& root = canvas("Canvas");
+    auto& label = box(root, "Clock", {100, 100}, {900, 120}).addComponent<Text>();
+    label.fontSize = 40;
+    auto frame = [this] {
+        draw();
+        const auto* bytes = static_cast<const std::uint8_t*>(surface_->pixels);
+        return std::vector<std::uint8_t>(bytes, bytes + surface_->h * surface_->pitch);
+    };
+    for (const char* text : {"00:00:08", "00:00:09", "00:00:10", "1", "00:00:11 and after",
+                             "00:00:12", "เวลา 00:00:13"}) {
+        SCOPED_TRACE(text);
+        label.text = text;
+        engine().runFrame();
+        const std::vector<std::uint8_t> changed = frame();
+        target(1280, 720);  // a renderer that never drew the label
+        EXPECT_EQ(changed, frame());
+    }
+}
+
 TEST_F(UiDraw, TheLayoutIsScaledToTheRenderersOutput) {
     GameObject& root = canvas("Canvas");
     plain(root, "Red", {200, 100}, {200, 100}, {1, 0, 0, 1});
