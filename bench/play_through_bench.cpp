@@ -11,7 +11,10 @@
 // own CPU time (CLOCK_THREAD_CPUTIME_ID). On a loaded machine the wall clock
 // also counts the time the thread waited for a core, so the goal is checked
 // against the CPU time; the longest frame by the wall clock is reported beside
-// it, each with its scene and the step of the frame it went to.
+// it, each with its scene and the step of the frame it went to. A part's CPU
+// time counts at most its wall time (see kCatchUpMs): `raw_cpu_ms` is the
+// heaviest frame as the thread's clock said, `caught_up_ms` the most left
+// out of one frame.
 //
 // Two ways of running: settled:0 as a window runs (a frame every 1/60 s,
 // background loads joining once built), settled:1 as the program runs
@@ -104,6 +107,9 @@ struct Step {
     long minor = 0;
     long major = 0;
     long preempted = 0;
+    // CPU time the thread's clock charged beyond the wall time that passed,
+    // left out of `cpu` (see kCatchUpMs).
+    double caughtUp = 0.0;
 
     void add(const Mark& a, const Mark& b) {
         wall += ms(a.wall, b.wall);
@@ -115,6 +121,7 @@ struct Step {
     void add(const Step& o) {
         wall += o.wall;
         cpu += o.cpu;
+        caughtUp += o.caughtUp;
         minor += o.minor;
         major += o.major;
         preempted += o.preempted;
@@ -185,6 +192,25 @@ std::string fixed(double v) {
     return text;
 }
 
+// No thread runs longer than the wall clock, but on a virtual machine the
+// thread's CPU clock now and then stands still while its virtual CPU is held
+// and then charges the whole wait at once to whatever part of the frame comes
+// next (seen: 6.45 ms of CPU in a part of 0.01 ms wall, the part before it
+// 6.57 ms of wall with no CPU, the other threads idle). A part's CPU time
+// counts at most its wall time plus this; what is left out is printed.
+constexpr double kCatchUpMs = 0.1;
+
+// One part of a frame between two marks, its CPU time held to its wall time.
+Step partBetween(const Mark& a, const Mark& b) {
+    Step d;
+    d.add(a, b);
+    if (d.cpu > d.wall + kCatchUpMs) {
+        d.caughtUp = d.cpu - d.wall;
+        d.cpu = d.wall;
+    }
+    return d;
+}
+
 // The parts of one frame, filled by the engine's frame probe.
 struct FrameParts {
     std::array<Step, kParts> parts{};
@@ -196,7 +222,7 @@ struct FrameParts {
     }
     void reached(Part part) {
         const Mark at = now();
-        parts[static_cast<std::size_t>(part)].add(last, at);
+        parts[static_cast<std::size_t>(part)].add(partBetween(last, at));
         last = at;
     }
 };
@@ -262,11 +288,8 @@ struct FrameCost {
             if (p.preempted > 0) {
                 text += " preempted " + std::to_string(p.preempted);
             }
-            if (p.cpu > p.wall + 0.5) {
-                // No thread runs longer than the wall clock: time charged
-                // to this part that ran in another (a guest's clock catching
-                // up after its virtual CPU was held).
-                text += " (CPU clock ahead of the wall)";
+            if (p.caughtUp > 0.0) {
+                text += " (and " + fixed(p.caughtUp) + " the CPU clock caught up, left out)";
             }
         }
         return text;
@@ -309,6 +332,8 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
     std::vector<FrameCost> longest;   // by the wall clock, one per run
     std::vector<FrameCost> heaviest;  // by main-thread CPU time, over every run
     std::vector<double> frames;
+    double rawCpu = 0.0;    // the most main-thread CPU time of a frame as its clock said
+    double caughtUp = 0.0;  // the most left out of a frame (kCatchUpMs)
     long long builtHere = 0;
     long long builtAhead = 0;
     for (auto _ : state) {
@@ -364,14 +389,19 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
                     cost.total.add(start, after);
                     cost.parts = probe.parts;
                     // What follows the last part (the probe's own return).
-                    cost.parts[static_cast<std::size_t>(Part::LogFlush)].add(probe.last, after);
+                    cost.parts[static_cast<std::size_t>(Part::LogFlush)].add(
+                        partBetween(probe.last, after));
                     for (std::size_t p = 0; p < kParts; ++p) {
                         const StepOf step = stepOf(static_cast<Part>(p));
                         (step == StepOf::Input    ? cost.input
                          : step == StepOf::Update ? cost.update
                                                   : cost.end)
                             .add(cost.parts[p]);
+                        cost.total.caughtUp += cost.parts[p].caughtUp;
                     }
+                    rawCpu = std::max(rawCpu, cost.total.cpu);
+                    cost.total.cpu -= cost.total.caughtUp;
+                    caughtUp = std::max(caughtUp, cost.total.caughtUp);
                     cost.building = (scenes.costs().buildSeconds - before.buildSeconds) * 1e3;
                     cost.joining = (scenes.costs().joinSeconds - before.joinSeconds) * 1e3;
                     cost.settling = (scenes.costs().settleSeconds - before.settleSeconds) * 1e3;
@@ -379,7 +409,8 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
                     const bool longer = cost.total.wall > worst.total.wall;
                     const bool heavier =
                         heaviest.size() < kReported || cost.total.cpu > heaviest.back().total.cpu;
-                    const bool heavy = cost.total.cpu > kHeavyMs;
+                    // By the clock as it said, so a frame with time left out is printed too.
+                    const bool heavy = cost.total.cpu + cost.total.caughtUp > kHeavyMs;
                     if (longer || heavier || heavy) {
                         const ft::Scene* active = engine.world().active();
                         cost.scene = std::string(segment.script) + " in " +
@@ -415,6 +446,8 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
     state.counters["floor_ms"] = ft::bench::median(frames);
     state.counters["cpu_ms"] = heaviestFrame.total.cpu;
     state.counters["ratio"] = heaviestFrame.total.cpu / 8.3;
+    state.counters["raw_cpu_ms"] = rawCpu;
+    state.counters["caught_up_ms"] = caughtUp;
     state.counters["goal"] = 1.0;
     state.counters["ms"] = worst.total.wall;
     state.counters["wall_ratio"] = worst.total.wall / 8.3;
