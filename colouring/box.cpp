@@ -29,11 +29,17 @@ void Box::onFrame() {
     // The pointer is in screen pixels already: the box's pivot is put under
     // it by moving the anchored position by the gap between the two. (Passing
     // the pixels through the camera's world-to-screen conversion would throw
-    // the box far off the pointer.)
+    // the box far off the pointer.) The anchored position is in layout units,
+    // so the gap is turned into them: on a scaled interface a gap added as
+    // pixels overshoots, and the box swings further off every frame.
     RectTransform& rect = Rects.require("Rects");
     const Rect on = rect.screenRect();
     const Vec2 pivot{on.x + on.width * rect.pivot.x, on.y + on.height * rect.pivot.y};
-    rect.anchoredPosition += input::pointer().position - pivot;
+    const float scale = rect.layoutScale();
+    if (!(scale > 0.0f)) {
+        return;  // an interface drawn at no size has no place under the pointer
+    }
+    rect.anchoredPosition += (input::pointer().position - pivot) / scale;
 }
 
 void DrahRay::onFrame() {

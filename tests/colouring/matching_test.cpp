@@ -154,6 +154,22 @@ TEST_F(Matching, APieceWithoutItsOwnColliderIsOneErrorAndNeverFollows) {
     EXPECT_EQ(errors("Loose"), 1) << logText();
 }
 
+// A place whose picture is on a child object, not on the place itself: the
+// match cannot show it, which is an error naming the place, and the piece
+// still goes back to where it started, as every release sends it.
+TEST_F(Matching, APlaceWithoutItsOwnPictureIsAnErrorAndThePieceStillReturns) {
+    GameObject& odd = solid("OddPlace", {3.0f, -3.5f, 1.0f}, "Ball", 2.0f);
+    auto& onChild = scene().createObject("Picture", &odd).addComponent<SpriteRenderer>();
+    onChild.setEnabled(false);
+    for (int round = 0; round < 2; ++round) {
+        drag({-4.0f, 0.0f}, {3.0f, -3.5f});
+        up({3.0f, -3.5f});
+        expectAt(*ball_, {-4.0f, 0.0f});
+    }
+    EXPECT_FALSE(onChild.enabled()) << "the child (a shadow, say) is not the place's picture";
+    EXPECT_EQ(errors("OddPlace"), 2) << "one line per release: " << logText();
+}
+
 class MatchingEnd : public Matching {
 protected:
     CheckMatching& check(const std::string& next = "Next") {
@@ -259,6 +275,42 @@ TEST_F(Boxes, ClickingATargetBoxTogglesItAndWhileOnItFollowsThePointer) {
     tap({2.0f, 1.0f});
     EXPECT_FALSE(box.Yeet);
     EXPECT_EQ(infos("Yeet"), 2);
+}
+
+// The box's anchored position is in layout units: on an interface drawn at
+// twice or half its size, the box lands under the pointer in one frame and
+// stays there, rather than overshooting by the scale on every frame.
+TEST_F(Boxes, AFollowingBoxStaysUnderThePointerAtEveryInterfaceScale) {
+    struct Case {
+        Vec2 reference;
+        float scale;
+    };
+    for (const Case c : {Case{{1280.0f, 720.0f}, 1.0f}, Case{{640.0f, 360.0f}, 2.0f},
+                         Case{{2560.0f, 1440.0f}, 0.5f}, Case{{427.0f, 240.0f}, 3.0f}}) {
+        SCOPED_TRACE(c.scale);
+        GameObject& ui = object("Interface");
+        auto& canvas = ui.addComponent<Canvas>();
+        canvas.referenceResolution = c.reference;
+        canvas.matchWidthOrHeight = 1.0f;
+        GameObject& o = scene().createObject("Crate", &ui);
+        auto& rect = o.addComponent<RectTransform>();
+        rect.sizeDelta = {60.0f, 60.0f};
+        o.addComponent<Box>().Yeet = true;
+        ASSERT_NEAR(rect.layoutScale(), c.scale, 0.01f);
+        for (const Vec2 world : {Vec2{-5.0f, -2.0f}, Vec2{4.0f, 3.0f}}) {
+            down(world);
+            for (int i = 0; i < 8; ++i) {
+                const Rect r = rect.screenRect();
+                EXPECT_NEAR(r.x + r.width / 2, px(world).x, 0.5f) << "frame " << i;
+                EXPECT_NEAR(r.y + r.height / 2, px(world).y, 0.5f) << "frame " << i;
+                frame();
+            }
+            up(world);
+        }
+        ui.destroy();
+        frame();
+    }
+    EXPECT_EQ(errors(), 0) << logText();
 }
 
 }  // namespace
