@@ -4,6 +4,7 @@
 #include "colouring/sprite_checks.h"
 #include "colouring/start_checks.h"
 #include "platform/kind.h"
+#include "platform/log.h"
 #include "platform/scene.h"
 
 namespace ft::colouring {
@@ -46,6 +47,9 @@ void CheckColor::CheckSprite() {
         return;
     }
     saveData.require("saveData").Activate();
+    // Done once the time is recorded: whatever fails after this is logged
+    // once, and never records the stage again with a longer time.
+    isCheck = true;
     Color.require("Color").setActive(false);
     if (GameObject* board = BoardColor.get()) {
         board->setActive(false);
@@ -56,6 +60,16 @@ void CheckColor::CheckSprite() {
         back->setActive(true);
     }
     VideoPlayer& player = video.require("video");
+    if (!player.clip.get()) {
+        // A reward video with nothing to play never ends: the stage goes on
+        // as at its end, at once.
+        log::error(describe() + ": the reward video " + player.describe() +
+                   " has no clip; the stage goes on without it");
+        if (!back) {
+            NextScene(video);
+        }
+        return;
+    }
     // A video that is already playing is left to run, and isPlay stays false.
     if (!player.isPlaying() && !isPlay) {
         player.play();
@@ -64,7 +78,6 @@ void CheckColor::CheckSprite() {
     if (!back) {
         player.loopPointReached.addListener(*this, &CheckColor::NextScene);
     }
-    isCheck = true;
 }
 
 void CheckColor::NextScene(Ref<VideoPlayer> /*player*/) {

@@ -132,6 +132,33 @@ TEST_F(Completion, AMissingRewardVideoIsOneErrorAndNoRecord) {
     EXPECT_TRUE(c.Color->activeSelf());
 }
 
+// A reward video player with no clip (a scene may leave it empty) cannot
+// play: the stage is recorded once, with one error line, and goes on as at
+// the video's end, rather than completing again on every frame.
+class RewardWithoutClip : public Completion, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RewardWithoutClip, RecordsOnceAndStillFinishes) {
+    const bool withBack = GetParam();
+    CheckColor& c = check(withBack);
+    c.video->clip = nullptr;
+    frame();
+    ASSERT_TRUE(recorded("AlarmClock"));
+    const float first = settings::getFloat("AlarmClockSaveTime");
+    frames(20);
+    EXPECT_EQ(settings::getFloat("AlarmClockSaveTime"), first) << "recorded once";
+    EXPECT_TRUE(c.isCheck);
+    EXPECT_EQ(errors("no clip"), 1) << logText();
+    EXPECT_EQ(errors(), 1) << logText();
+    if (withBack) {
+        EXPECT_TRUE(c.BackButton->activeSelf());
+        EXPECT_EQ(scenes::activeName(), "Stage");
+    } else {
+        EXPECT_EQ(scenes::activeName(), "Next");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BackButton, RewardWithoutClip, ::testing::Bool());
+
 // The picture screen: one picture's buttons and the closing video.
 class PictureScreen : public Completion {
 protected:
