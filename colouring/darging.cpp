@@ -92,6 +92,10 @@ void Darging::act(Step step, Vec2 screen) {
             }
             break;
         case Step::Release:
+            // Back to rest before the match: a place that cannot show its
+            // picture is an error of its own, and must not leave the piece
+            // where it was dropped.
+            piece.setPosition({initialPosition.x, initialPosition.y, 0.0f});
             if (overPiece) {
                 GameObject* place = castRay(ray, hit);
                 if (place && place->tag() == piece.tag()) {
@@ -99,7 +103,6 @@ void Darging::act(Step step, Vec2 screen) {
                         .setEnabled(true);
                 }
             }
-            piece.setPosition({initialPosition.x, initialPosition.y, 0.0f});
             break;
         case Step::None:
             break;
