@@ -152,7 +152,20 @@ Texture& ScrubbableCanvas::maskTexture() const {
     return revealMask.require("revealMask").sprite.require("revealMask's sprite").texture();
 }
 
+// A canvas that could not start is switched off: its frames would only fail
+// again on what the start left half made, with errors that point elsewhere,
+// and say it works again whenever the pointer lifts.
 void ScrubbableCanvas::onStart() {
+    try {
+        startUp();
+    } catch (...) {
+        setEnabled(false);
+        throw;
+    }
+}
+
+void ScrubbableCanvas::startUp() {
+    textureBrush.require("textureBrush");
     SpriteRenderer& dash = dashRenderer.require("dashRenderer");
     const Sprite& dashSprite = dash.sprite.require("dashRenderer's sprite");
     // The pictures made while the scene was built, unless the dash picture

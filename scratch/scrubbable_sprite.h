@@ -122,6 +122,8 @@ private:
         Ref<Texture> readBack;
     };
     StartPictures makeStartPictures(const Sprite& dashSprite);
+    // The start-up steps; onStart switches the canvas off when they fail.
+    void startUp();
 
     // The mask picture's texture (the sprite mask's current sprite).
     Texture& maskTexture() const;

@@ -193,5 +193,40 @@ TEST_F(CanvasTest, EveryHeldFrameUploadsTheWorkingCopyEvenWhenNothingChanged) {
     EXPECT_EQ(mask.version(), before + 3);
 }
 
+// A canvas missing a reference it needs says so once, naming the field, and
+// is then switched off: no second error about what the failed start left
+// half made, and no "works again" each time the pointer lifts.
+TEST_F(CanvasTest, AMissingReferenceIsOneErrorAndTheCanvasStaysOff) {
+    struct Case {
+        const char* field;
+        void (*unset)(ScrubbableSprite&);
+    };
+    const Case cases[] = {
+        {"kernelProgram", [](ScrubbableSprite& c) { c.kernelProgram = nullptr; }},
+        {"dashRenderer", [](ScrubbableSprite& c) { c.dashRenderer = nullptr; }},
+        {"revealMask", [](ScrubbableSprite& c) { c.revealMask = nullptr; }},
+        {"fillRenderer", [](ScrubbableSprite& c) { c.fillRenderer = nullptr; }},
+        {"textureBrush", [](ScrubbableSprite& c) { c.textureBrush = nullptr; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.field);
+        const int before = errors();
+        auto& c = canvas<ScrubbableSprite>(16, 12, 2, 2);
+        k.unset(c);
+        for (int stroke = 0; stroke < 2; ++stroke) {
+            down(over(16, 12, 5.5f, 5.5f));
+            frames(45);
+            up();
+            frames(2);
+        }
+        EXPECT_EQ(errors() - before, 1) << logText();
+        EXPECT_EQ(errors(std::string(k.field) + " is not set"), 1) << logText();
+        EXPECT_EQ(infos("works again"), 0) << logText();
+        EXPECT_FALSE(c.enabled());
+        c.gameObject().destroy();
+        frame();
+    }
+}
+
 }  // namespace
 }  // namespace ft::scratch::test
