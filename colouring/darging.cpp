@@ -2,6 +2,9 @@
 // as the finger test, a 3D ray at the release point for the match.
 #include "colouring/darging.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "colouring/pointer_ray.h"
 #include "colouring/start_checks.h"
 #include "platform/kind.h"
@@ -14,6 +17,8 @@ FT_COMPONENT(Darging, "Darging") {
     k.field("initialPosition", &Darging::initialPosition);
     k.field("deltaX", &Darging::deltaX);
     k.field("deltaY", &Darging::deltaY);
+    k.field("grabMargin", &Darging::grabMargin);
+    k.field("hideOnMatch", &Darging::hideOnMatch);
 }
 
 namespace {
@@ -69,6 +74,37 @@ void Darging::MoveObjectWithMouse() {
     }
 }
 
+void Darging::grow(Collider2D& collider) {
+    if (grown_ || !(grabMargin > 0.0f)) {
+        return;
+    }
+    // The margin is in world units; the collider's size is scaled by the object's.
+    const Vec3 scale = gameObject().worldScale();
+    if (auto* box = dynamic_cast<BoxCollider2D*>(&collider)) {
+        restSize_ = box->size;
+        box->size.x += scale.x != 0.0f ? 2.0f * grabMargin / std::abs(scale.x) : 0.0f;
+        box->size.y += scale.y != 0.0f ? 2.0f * grabMargin / std::abs(scale.y) : 0.0f;
+        grown_ = true;
+    } else if (auto* circle = dynamic_cast<CircleCollider2D*>(&collider)) {
+        const float larger = std::max(std::abs(scale.x), std::abs(scale.y));
+        restRadius_ = circle->radius;
+        circle->radius += larger > 0.0f ? grabMargin / larger : 0.0f;
+        grown_ = true;
+    }
+}
+
+void Darging::restore(Collider2D& collider) {
+    if (!grown_) {
+        return;
+    }
+    if (auto* box = dynamic_cast<BoxCollider2D*>(&collider)) {
+        box->size = restSize_;
+    } else if (auto* circle = dynamic_cast<CircleCollider2D*>(&collider)) {
+        circle->radius = restRadius_;
+    }
+    grown_ = false;
+}
+
 void Darging::act(Step step, Vec2 screen) {
     const Vec3 world = Camera::requireMain().screenToWorld(screen, 0.0f);
     const Vec2 p{world.x, world.y};
@@ -77,13 +113,24 @@ void Darging::act(Step step, Vec2 screen) {
         return;
     }
     GameObject& piece = gameObject();
-    const bool overPiece = physics::overlapPoint(p) == &ownCollider(piece);
+    Collider2D& own = ownCollider(piece);
+    // A touch that begins finds the collider as the scene set it (one that
+    // was cancelled may have left it grown); the one that ends still finds
+    // it grown, and puts it back.
+    if (step == Step::Grab) {
+        restore(own);
+    }
+    const bool overPiece = physics::overlapPoint(p) == &own;
+    if (step == Step::Release) {
+        restore(own);
+    }
     const Vec3 at = piece.position();
     switch (step) {
         case Step::Grab:
             if (overPiece) {
                 deltaX = p.x - at.x;
                 deltaY = p.y - at.y;
+                grow(own);
             }
             break;
         case Step::Follow:
@@ -101,6 +148,9 @@ void Darging::act(Step step, Vec2 screen) {
                 if (place && place->tag() == piece.tag()) {
                     place->requireComponent<SpriteRenderer>("sprite renderer (the place's picture)")
                         .setEnabled(true);
+                    if (hideOnMatch) {
+                        piece.setActive(false);
+                    }
                 }
             }
             break;

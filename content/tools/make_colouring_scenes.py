@@ -539,6 +539,10 @@ def pictures_scene():
 # --- Matching ------------------------------------------------------------------------
 
 PIECE_SIZE = 2.2  # world units: the pieces' 2D colliders and the places' boxes
+# World units a held piece's collider reaches further on every side, so a
+# quick drag (a tenth of a second from column to column, three or four units
+# a frame at 30 frames a second) keeps the finger over the piece.
+GRAB_MARGIN = 4.0
 
 
 class Pair:
@@ -593,7 +597,8 @@ def matching_scene(base, pairs, order, next_base, shape):
         objects.append(tagged(obj(pair.tag + "Piece", [
             sprite(pair.picture, 10),
             comp("BoxCollider2D", size=[PIECE_SIZE, PIECE_SIZE]),
-            comp("Darging"),
+            # A matched piece goes: its picture shows on its place instead.
+            comp("Darging", grabMargin=GRAB_MARGIN, hideOnMatch=True),
         ], position=(px, ROW_Y[row])), pair.tag))
     next_scene = f"{next_base}.{shape}" if next_base else MENU
     # The stars and the cheer between the two columns, on when every piece is placed.

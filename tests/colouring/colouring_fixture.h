@@ -1,7 +1,7 @@
-// A small stage for the colouring and matching tests: an engine on the fixed
-// 60 fps step over a content folder of its own, a camera at the origin that
-// sees 72 pixels per world unit, and one scripted finger (which also drives
-// the pointer) placed by world position.
+// A small stage for the colouring and matching tests: an engine on a fixed
+// step (60 fps unless a test asks for another) over a content folder of its
+// own, a camera at the origin that sees 72 pixels per world unit, and one
+// scripted finger (which also drives the pointer) placed by world position.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,15 +29,16 @@ namespace ft::colouring::test {
 
 namespace fs = std::filesystem;
 
-inline engine::EngineConfig stageConfig() {
+inline engine::EngineConfig stageConfig(double fps) {
     engine::EngineConfig cfg;
     cfg.date = LocalDate{2021, 3, 5};
+    cfg.fixedStep = 1.0 / fps;
     return cfg;
 }
 
 class ColouringFixture : public ft::test::StageFixture {
 protected:
-    ColouringFixture() : StageFixture("ft-colouring", stageConfig()) {
+    explicit ColouringFixture(double fps = 60.0) : StageFixture("ft-colouring", stageConfig(fps)) {
         records::SaveData::startTimestamp = 0.0f;
         scene_ = &scenes::create("Stage");
         object("Main Camera", {0.0f, 0.0f, -10.0f}).addComponent<Camera>();

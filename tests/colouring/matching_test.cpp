@@ -3,7 +3,9 @@
 // stage ends when every place shows; and the pick-and-follow boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 
 #include "colouring/box.h"
 #include "colouring/check_color_matching.h"
@@ -168,6 +170,96 @@ TEST_F(Matching, APlaceWithoutItsOwnPictureIsAnErrorAndThePieceStillReturns) {
     }
     EXPECT_FALSE(onChild.enabled()) << "the child (a shadow, say) is not the place's picture";
     EXPECT_EQ(errors("OddPlace"), 2) << "one line per release: " << logText();
+}
+
+// A quick drag: the finger goes from the piece to its place in a tenth of a
+// second, so at 30 frames a second it moves three units a frame, further
+// than the piece is wide. With a grab margin the piece's collider keeps the
+// finger over it until the release, which matches; without one the finger
+// leaves the piece behind and the release over the place matches nothing.
+class QuickDrag : public ColouringFixture,
+                  public ::testing::WithParamInterface<std::tuple<int, float>> {
+protected:
+    QuickDrag() : ColouringFixture(std::get<0>(GetParam())) {}
+    static int fps() { return std::get<0>(GetParam()); }
+    static float margin() { return std::get<1>(GetParam()); }
+
+    // The finger from `from` to `to` in `seconds`, one move a frame, lifting at `to`.
+    void flick(Vec2 from, Vec2 to, double seconds) {
+        const int moves = std::max(1, static_cast<int>(seconds * fps() + 0.5) - 1);
+        down(from);
+        for (int i = 1; i <= moves; ++i) {
+            move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves + 1)));
+        }
+        up(to);
+    }
+};
+
+TEST_P(QuickDrag, ATenthOfASecondOntoThePlaceMatchesWithAGrabMargin) {
+    GameObject& o = object("BallPiece", {-4.5f, 0.0f, 0.0f}, "Ball");
+    auto& collider = o.addComponent<BoxCollider2D>();
+    collider.size = {2.2f, 2.2f};
+    Darging& piece = o.addComponent<Darging>();
+    piece.grabMargin = margin();
+    GameObject& place = solid("BallPlace", {4.5f, 0.0f, 1.0f}, "Ball", 2.4f);
+    auto& picture = place.addComponent<SpriteRenderer>();
+    picture.setEnabled(false);
+    frame();
+
+    flick({-4.5f, 0.0f}, {4.5f, 0.3f}, 0.1);
+    EXPECT_EQ(picture.enabled(), margin() > 0.0f);
+    EXPECT_EQ(o.position(), (Vec3{-4.5f, 0.0f, 0.0f}));
+    EXPECT_EQ(collider.size, (Vec2{2.2f, 2.2f})) << "the collider is back as it was set";
+    EXPECT_EQ(errors(), 0) << logText();
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesASecond, QuickDrag,
+                         ::testing::Combine(::testing::Values(60, 30),
+                                            ::testing::Values(0.0f, 4.0f)));
+
+// The margin only widens what "over the piece" means while it is held: a
+// touch that begins beside the piece does not grab it, a finger that jumps
+// beyond the margin still leaves it behind, and a circle grows too.
+TEST_F(Matching, AGrabMarginWidensThePieceOnlyWhileItIsHeld) {
+    ball_->grabMargin = 1.0f;
+    auto& box = ball_->gameObject().getComponent<BoxCollider2D>()->size;
+    down({-2.5f, 0.0f});  // half a unit beside the piece
+    move({-2.0f, 0.0f});
+    expectAt(*ball_, {-4.0f, 0.0f});
+    up({-2.0f, 0.0f});
+
+    down({-4.0f, 0.0f});
+    EXPECT_EQ(box, (Vec2{4.0f, 4.0f}));
+    move({-2.2f, 0.0f});  // beyond the collider as set, inside the margin
+    expectAt(*ball_, {-2.2f, 0.0f});
+    move({1.0f, 0.0f});  // 3.2 units: beyond the margin too
+    expectAt(*ball_, {-2.2f, 0.0f});
+    up({1.0f, 0.0f});
+    EXPECT_EQ(box, (Vec2{2.0f, 2.0f}));
+
+    GameObject& round = object("Round", {-4.0f, -3.5f, 0.0f}, "Ball");
+    round.setLocalScale({2.0f, 2.0f, 1.0f});
+    auto& circle = round.addComponent<CircleCollider2D>();
+    Darging& rolled = round.addComponent<Darging>();
+    rolled.grabMargin = 1.0f;
+    down({-4.0f, -3.5f});
+    EXPECT_FLOAT_EQ(circle.radius, 1.0f) << "half a unit more, twice scaled: one unit more";
+    move({-2.0f, -3.5f});
+    expectAt(rolled, {-2.0f, -3.5f});
+    up({-2.0f, -3.5f});
+    EXPECT_FLOAT_EQ(circle.radius, 0.5f);
+}
+
+TEST_F(Matching, HiddenOnMatchAPieceShowsOnlyOnItsPlace) {
+    ball_->hideOnMatch = true;
+    drag({-4.0f, 0.0f}, {3.0f, 3.5f});
+    up({3.0f, 3.5f});
+    EXPECT_TRUE(ball_->gameObject().activeSelf()) << "no match: the piece stays in play";
+    drag({-4.0f, 0.0f}, {3.0f, 0.0f});
+    up({3.0f, 0.0f});
+    EXPECT_TRUE(ballPlace_->enabled());
+    EXPECT_FALSE(ball_->gameObject().activeSelf());
+    expectAt(*ball_, {-4.0f, 0.0f});
 }
 
 class MatchingEnd : public Matching {

@@ -127,6 +127,50 @@ TEST_F(ColouringCategory, BothMatchingStagesPlayedToTheMenuWithTheRecordStored) 
     }
 }
 
+// Each piece flicked onto its place in a tenth of a second, at 60 and at 30
+// frames a second: every drop counts, each matched piece goes (its picture
+// shows once, on its place), and the stage ends as a slow play does.
+TEST_F(ColouringCategory, QuickDragsOntoThePlacesCountAtSixtyAndThirtyFramesASecond) {
+    // Main.16_9 at 1280 x 720 (72 pixels a world unit): the pieces' column,
+    // the places' column, and each piece's row and its place's row.
+    const double pieceX = 640 - 4.444 * 72;
+    const double placeX = 640 + 4.444 * 72;
+    const struct {
+        const char* piece;
+        double from;
+        double to;
+    } drops[] = {{"AlarmClockPiece", 3, 0}, {"BallPiece", 0, -3}, {"FanPiece", -3, 3}};
+    for (const int fps : {60, 30}) {
+        SCOPED_TRACE(fps);
+        const int frames = fps / 10;  // a tenth of a second, down to up
+        std::ostringstream script;
+        int at = 10;
+        for (const auto& d : drops) {
+            for (int i = 0; i < frames; ++i) {
+                const double t = static_cast<double>(i) / (frames - 1);
+                const char* phase = i == 0 ? "began" : i == frames - 1 ? "ended" : "moved";
+                script << "at " << at + i << " touch 0 " << phase << " "
+                       << pieceX + (placeX - pieceX) * t << " "
+                       << 360 + 72 * (d.from + (d.to - d.from) * t) << "\n";
+            }
+            at += frames + 2;
+        }
+        const int placed = at;
+        const GameRun done = play("Main.16_9", script.str(), placed + fps * 3,
+                                  {"--size", "1280x720", "--fps", std::to_string(fps)}, {placed});
+        ASSERT_EQ(done.status, 0) << done.err;
+        ASSERT_EQ(done.dumpsAt.size(), 1u);
+        for (const auto& d : drops) {
+            const json* piece = dumpedObject(done.dumpsAt[0], d.piece);
+            ASSERT_NE(piece, nullptr) << d.piece;
+            EXPECT_FALSE(piece->value("active", true)) << d.piece << " shows only on its place";
+        }
+        EXPECT_EQ(done.activeScene(), "Main2.16_9") << done.err;
+        EXPECT_TRUE(recorded(done, "Coloring"));
+        std::filesystem::remove_all(data());
+    }
+}
+
 TEST_F(ColouringCategory, TheBackButtonLeavesAStageUnfinishedWithNothingStored) {
     // The back button: 160x64, 16 pixels in from the top-right corner of 1280x720.
     constexpr int kBack[2] = {1280 - 16 - 80, 720 - 16 - 32};
