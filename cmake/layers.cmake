@@ -20,8 +20,9 @@ set(FT_LIBRARY_HEADERS_FONTCONFIG fontconfig/fontconfig.h)
 set(FT_LIBRARY_HEADERS_GL
     GL/gl.h GL/glext.h GL/glx.h GLES2/gl2.h GLES3/gl3.h GLES3/gl31.h GLES3/gl32.h EGL/egl.h
     EGL/eglext.h epoxy/gl.h)
+set(FT_LIBRARY_HEADERS_PNG png.h libpng16/png.h)
 set(FT_LIBRARY_HEADERS_JSON nlohmann/json.hpp nlohmann/json_fwd.hpp)
-set(FT_LIBRARIES SDL FFMPEG SQLITE FONTCONFIG GL JSON)
+set(FT_LIBRARIES SDL FFMPEG SQLITE FONTCONFIG GL JSON PNG)
 
 # ft_fence(<target> [ALLOW <library>...]): stand-ins for every library in
 # FT_LIBRARIES that is not allowed.

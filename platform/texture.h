@@ -34,7 +34,9 @@ struct Rect {
 class Texture : public Asset {
 public:
     static constexpr const char* kAssetKind = "Texture";
-    // PNG (or any format SDL_image reads), flipped so row 0 is the bottom row.
+    // A PNG or BMP file, flipped so row 0 is the bottom row. Its size is read
+    // from its header first: more than 8192 pixels a side or 2^25 pixels is
+    // an AssetError, as is a damaged file.
     static std::unique_ptr<Texture> loadFile(const std::filesystem::path& file);
     // A texture made at run time, every texel (0, 0, 0, 0), kept by `owner`.
     static Ref<Texture> create(Scene& owner, int width, int height);

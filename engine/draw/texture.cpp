@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -17,10 +18,13 @@
 
 #include "engine/core/asset_cache.h"
 #include "engine/core/engine.h"
+#include "engine/core/excerpt.h"
+#include "engine/core/file_io.h"
 #include "engine/core/freed_off_thread.h"
 #include "engine/core/names.h"
 #include "engine/core/worker_pool.h"
 #include "engine/draw/color_bytes.h"
+#include "engine/draw/png_file.h"
 #include "platform/scene.h"
 
 namespace ft {
@@ -93,15 +97,74 @@ Texture::~Texture() {
     engine::freeOffThread(uploaded_);
 }
 
+namespace {
+
+// A picture file is read whole, with a bound far above any shipped one.
+constexpr std::uintmax_t kMaxPictureFileBytes = 64u << 20;
+
+// The size a BMP file's header gives (BITMAPINFOHEADER and later ones),
+// refused beyond the same bounds as a PNG's.
+engine::PictureSize bmpSize(std::string_view bytes, const std::string& name) {
+    const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
+    const auto le32 = [&](std::size_t i) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(at(i)) |
+                                         (static_cast<std::uint32_t>(at(i + 1)) << 8) |
+                                         (static_cast<std::uint32_t>(at(i + 2)) << 16) |
+                                         (static_cast<std::uint32_t>(at(i + 3)) << 24));
+    };
+    if (bytes.size() < 26 || le32(14) < 40) {
+        throw AssetError("picture " + engine::excerptPath(name) + " has no BMP header");
+    }
+    const long long width = le32(18);
+    const long long height = std::llabs(static_cast<long long>(le32(22)));
+    if (width <= 0 || height <= 0 || width > engine::kMaxPictureSide ||
+        height > engine::kMaxPictureSide || width * height > engine::kMaxPicturePixels) {
+        throw AssetError("picture " + engine::excerptPath(name) + " claims " +
+                         std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels: pictures are at most " +
+                         std::to_string(engine::kMaxPictureSide) + " a side and " +
+                         std::to_string(engine::kMaxPicturePixels) + " pixels");
+    }
+    return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+}  // namespace
+
+// Every picture's size is read from its header before anything is decoded.
+// PNG files are decoded by libpng here; BMP files (tests and tools write
+// them) by SDL_image once their header has passed.
 std::unique_ptr<Texture> Texture::loadFile(const fs::path& file) {
-    SurfacePtr loaded(IMG_Load(file.string().c_str()));
+    std::string bytes;
+    try {
+        bytes = engine::readBoundedFile(file, kMaxPictureFileBytes);
+    } catch (const engine::FileError& e) {
+        throw AssetError("cannot read picture " + engine::excerptPath(file.string()) + ": " +
+                         e.what());
+    }
+    if (engine::isPng(bytes)) {
+        auto texture = std::make_unique<Texture>(0, 0);
+        const engine::PictureSize size = engine::decodePng(bytes, file.string(), texture->cpu_);
+        texture->width_ = size.width;
+        texture->height_ = size.height;
+        texture->uploaded_ = texture->cpu_;
+        return texture;
+    }
+    if (bytes.compare(0, 2, "BM") != 0) {
+        throw AssetError("picture " + engine::excerptPath(file.string()) +
+                         " is neither a PNG nor a BMP file");
+    }
+    bmpSize(bytes, file.string());
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SurfacePtr loaded(source != nullptr ? IMG_Load_RW(source, 1) : nullptr);
     if (!loaded) {
-        throw AssetError("cannot read image " + file.string() + ": " + IMG_GetError());
+        throw AssetError("cannot read picture " + engine::excerptPath(file.string()) + ": " +
+                         IMG_GetError());
     }
     // RGBA32 is R, G, B, A in memory on every byte order.
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
     if (!rgba) {
-        throw AssetError("cannot convert image " + file.string() + ": " + SDL_GetError());
+        throw AssetError("cannot convert picture " + engine::excerptPath(file.string()) + ": " +
+                         SDL_GetError());
     }
     auto texture = std::make_unique<Texture>(rgba->w, rgba->h);
     const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
