@@ -2,6 +2,7 @@
 #include "engine/core/excerpt.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ft::engine {
 namespace {
@@ -48,46 +49,60 @@ void appendHex(std::string& out, std::uint8_t byte) {
     out += kDigits[byte & 0xf];
 }
 
-// Escapes `text` into `out` until `maxBytes` of it are used; returns how
-// many bytes of `text` went in.
+// Appends the escaped form of the character at `at` to `out`; returns how
+// many bytes of `text` it stands for.
+std::size_t escapeOne(std::string& out, std::string_view text, std::size_t at, bool quoteChars) {
+    const char c = text[at];
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (c == '\n') {
+        out += "\\n";
+    } else if (c == '\r') {
+        out += "\\r";
+    } else if (c == '\t') {
+        out += "\\t";
+    } else if (quoteChars && (c == '\\' || c == '"')) {
+        out += '\\';
+        out += c;
+    } else if (byte < 0x20 || byte == 0x7f) {
+        appendHex(out, byte);
+    } else if (byte >= 0x80) {
+        const std::size_t length = utf8Length(text, at);
+        if (length == 0) {
+            appendHex(out, byte);
+            return 1;
+        }
+        // C1 controls (U+0080..U+009F) act as escapes on some terminals.
+        const bool c1 =
+            length == 2 && byte == 0xc2 && static_cast<std::uint8_t>(text[at + 1]) < 0xa0;
+        if (c1) {
+            appendHex(out, byte);
+            appendHex(out, static_cast<std::uint8_t>(text[at + 1]));
+        } else {
+            out.append(text.substr(at, length));
+        }
+        return length;
+    } else {
+        out += c;
+    }
+    return 1;
+}
+
+// Escapes `text` into `out`, first escaping and then cutting: it stops
+// before the character whose escaped form would take `out` more than
+// `maxBytes` past where it began. Returns how many bytes of `text` went in.
 std::size_t escapeInto(std::string& out, std::string_view text, std::size_t maxBytes,
                        bool quoteChars) {
+    const std::size_t base = out.size();
+    std::string unit;
     std::size_t at = 0;
-    while (at < text.size() && at < maxBytes) {
-        const char c = text[at];
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (quoteChars && (c == '\\' || c == '"')) {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20 || byte == 0x7f) {
-            appendHex(out, byte);
-        } else if (byte >= 0x80) {
-            const std::size_t length = utf8Length(text, at);
-            if (length == 0) {
-                appendHex(out, byte);
-            } else {
-                // C1 controls (U+0080..U+009F) act as escapes on some terminals.
-                const bool c1 =
-                    length == 2 && byte == 0xc2 && static_cast<std::uint8_t>(text[at + 1]) < 0xa0;
-                if (c1) {
-                    appendHex(out, byte);
-                    appendHex(out, static_cast<std::uint8_t>(text[at + 1]));
-                } else {
-                    out.append(text.substr(at, length));
-                }
-                at += length;
-                continue;
-            }
-        } else {
-            out += c;
+    while (at < text.size()) {
+        unit.clear();
+        const std::size_t used = escapeOne(unit, text, at, quoteChars);
+        if (out.size() - base + unit.size() > maxBytes) {
+            break;
         }
-        ++at;
+        out += unit;
+        at += used;
     }
     return at;
 }
@@ -109,6 +124,34 @@ std::string singleLine(std::string_view line, std::size_t maxBytes) {
         out += " ... (" + std::to_string(line.size() - used) + " more bytes)";
     }
     return out;
+}
+
+std::string excerptPath(std::string_view path, std::size_t maxBytes) {
+    // The escaped end of the path is at least as long as the bytes it stands
+    // for, so only the last `maxBytes` bytes can be shown: start there, at
+    // the beginning of a character.
+    std::size_t from = path.size() > maxBytes ? path.size() - maxBytes : 0;
+    while (from > 0 && from < path.size() &&
+           (static_cast<std::uint8_t>(path[from]) & 0xc0) == 0x80) {
+        ++from;
+    }
+    std::string escaped;
+    std::vector<std::size_t> starts;  // where each character's escape begins
+    for (std::size_t at = from; at < path.size();) {
+        starts.push_back(escaped.size());
+        at += escapeOne(escaped, path, at, true);
+    }
+    if (from == 0 && escaped.size() <= maxBytes) {
+        return escaped;
+    }
+    std::size_t cut = 0;
+    for (const std::size_t start : starts) {
+        cut = start;
+        if (escaped.size() - start <= maxBytes) {
+            break;
+        }
+    }
+    return "..." + escaped.substr(cut);
 }
 
 }  // namespace ft::engine

@@ -8,6 +8,14 @@
 namespace ft::engine {
 namespace {
 
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
 TEST(Excerpt, EscapesWhatATerminalWouldActOnAndCutsLongInput) {
     struct Case {
         std::string text;
@@ -26,7 +34,11 @@ TEST(Excerpt, EscapesWhatATerminalWouldActOnAndCutsLongInput) {
         {"bad \xff\xfe byte", "bad \\xff\\xfe byte"},
         {"cut \xe0\xb8", "cut \\xe0\\xb8"},  // a character cut short
         {std::string(100, 'a'), std::string(64, 'a') + "..."},
-        {std::string(63, 'a') + "ไทย", std::string(63, 'a') + "ไ..."},  // never inside a character
+        // Escaped first, then cut to 64 bytes: never inside a character or an escape.
+        {std::string(63, 'a') + "ไทย", std::string(63, 'a') + "..."},
+        {std::string(61, 'a') + "ไทย", std::string(61, 'a') + "ไ..."},
+        {std::string(100, '\n'), repeat("\\n", 32) + "..."},
+        {std::string(40, '\x1b'), repeat("\\x1b", 16) + "..."},
         {std::string("nul\0byte", 8), "nul\\x00byte"},
     };
     for (const Case& c : cases) {
@@ -36,11 +48,28 @@ TEST(Excerpt, EscapesWhatATerminalWouldActOnAndCutsLongInput) {
     EXPECT_LT(excerpt(std::string(1 << 20, 'x')).size(), 80u);
 }
 
+// Paths are cut at their start, so the file's own name stays in the quote.
+TEST(Excerpt, APathKeepsItsEnd) {
+    EXPECT_EQ(excerptPath("content/scenes/Mainmenu.json"), "content/scenes/Mainmenu.json");
+    const std::string deep = std::string(4000, 'd') + "/scenes/Mainmenu.json";
+    EXPECT_EQ(excerptPath(deep), "..." + std::string(43, 'd') + "/scenes/Mainmenu.json");
+    EXPECT_EQ(excerptPath(std::string(70, 'x') + "/a\nb.png"),
+              "..." + std::string(55, 'x') + "/a\\nb.png");
+    EXPECT_EQ(excerptPath(std::string(100, '\n')), "..." + repeat("\\n", 32));
+    EXPECT_EQ(excerptPath("ไทย" + std::string(62, 'p')), "..." + std::string(62, 'p'));
+}
+
 TEST(Excerpt, ALogLineStaysOneLineAndSaysHowMuchWasCut) {
     EXPECT_EQ(singleLine("scene \"a\\b\" refused"), "scene \"a\\b\" refused");
     EXPECT_EQ(singleLine("first\n[error] forged"), "first\\n[error] forged");
     EXPECT_EQ(singleLine(std::string(5000, 'x'), 4096),
               std::string(4096, 'x') + " ... (904 more bytes)");
+    // Escaped first, then cut: control bytes that quadruple stay within the
+    // bound, and the count is of the bytes of the line not shown.
+    EXPECT_EQ(singleLine(std::string(3000, '\x1b'), 4096),
+              repeat("\\x1b", 1024) + " ... (1976 more bytes)");
+    EXPECT_EQ(singleLine("ab" + std::string(96000, '\x01'), 10),
+              "ab\\x01\\x01 ... (95998 more bytes)");
 }
 
 }  // namespace
