@@ -204,6 +204,7 @@ int finish(engine::Engine& engine, const Options& options) {
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
+    ignoreWriteSignals();
     Options options;
     try {
         options = parseOptions(args);
@@ -219,8 +220,8 @@ int run(const std::vector<std::string>& args) {
         std::cout << "fingertrail " FT_VERSION "\n";
         return 0;
     }
-    if (!options.logFile.empty() && !engine::logToFile(options.logFile)) {
-        refuse("cannot write the log file " + options.logFile);
+    if (std::string why; !options.logFile.empty() && !engine::logToFile(options.logFile, &why)) {
+        refuse("cannot write the log file " + engine::excerptPath(options.logFile) + ": " + why);
         return 2;
     }
     std::optional<engine::InputScript> script;
@@ -333,6 +334,11 @@ int run(const std::vector<std::string>& args) {
         }
     }
     engine::closeLogFile();
+    // A log file that stopped taking lines was said on standard error when
+    // it happened; the status says it too.
+    if (engine::logFileFailed() && status == 0) {
+        status = 2;
+    }
     return status;
 }
 

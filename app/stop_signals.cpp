@@ -33,6 +33,15 @@ void installStopSignals() {
     }
 }
 
+void ignoreWriteSignals() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    for (const int sig : {SIGPIPE, SIGXFSZ}) {
+        sigaction(sig, &action, nullptr);
+    }
+}
+
 int stopSignal() {
     return noted;
 }

@@ -16,6 +16,12 @@ namespace ft::app {
 // Sets the handlers and forgets any signal noted by an earlier run.
 void installStopSignals();
 
+// Ignores the signals a failed write would send (SIGPIPE from a standard
+// error that is a closed pipe, SIGXFSZ from a file over the size limit):
+// the write then fails with an error the log handles, and the game goes
+// on, its records saved, instead of dying without its dumps.
+void ignoreWriteSignals();
+
 // The signal that asked the program to stop, or 0 while none came.
 int stopSignal();
 

@@ -13,11 +13,16 @@ namespace ft::engine {
 
 const char* levelName(log::Level level);
 
-// Also write every line to `file` (appending). Returns false if it cannot be opened.
+// Also write every line to `file` (appending). Returns false, with the
+// reason in `why`, when it cannot be opened or is neither a regular file
+// nor a terminal (a FIFO, a device such as /dev/full): it is never waited on.
 // Error lines reach the file at once; other lines are buffered and written
 // by flushLog(), which the engine calls at the end of every frame, so a
 // crash or a kill loses at most the info and warning lines of its frame.
-bool logToFile(const std::filesystem::path& file);
+// A file that stops taking lines (a full disk) is reported once on standard
+// error and written no more; logFileFailed() says so from then on.
+bool logToFile(const std::filesystem::path& file, std::string* why = nullptr);
+bool logFileFailed();
 // Writes out the file's buffered lines; costs one load when there are none.
 void flushLog();
 void closeLogFile();

@@ -1000,6 +1000,82 @@ TEST_F(RunnerTest, LogFileReceivesTheLogLinesAndIsAppended) {
     EXPECT_NE(bad.err.find("log file"), std::string::npos) << bad.err;
 }
 
+// What --log will not write to is refused at start, before anything runs:
+// never a wait for a FIFO's reader, never a device that takes nothing.
+TEST_F(RunnerTest, LogTargetsThatAreNotFilesOrTerminalsAreRefusedAtStart) {
+    scene("Plain", kPlainScene);
+    const fs::path fifo = dir_ / "log.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    struct Case {
+        std::string target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {fifo.string(), "FIFO"},
+        {"/dev/full", "not a regular file or a terminal"},
+        {"/dev/null", "not a regular file or a terminal"},
+        {dir_.string(), "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        // The timeout only ends a run that would wait for ever.
+        const Result r = runRaw({"--headless", "--data", data_.string(), "--content",
+                                 content_.string(), "--scene", "Plain", "--log", c.target},
+                                "timeout 60 ");
+        EXPECT_EQ(r.status, 2) << r.err;
+        ASSERT_EQ(lines(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("log file"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(data_ / "settings.db"));  // nothing ran
+    }
+}
+
+// A log file that stops taking lines (here the file size limit, as a full
+// disk would) is said once on standard error and in the exit status, and
+// the run goes on to its end with its settings saved.
+TEST_F(RunnerTest, ALogFileThatFillsUpIsReportedOnceAndTheExitStatusSaysSo) {
+    scene("Plain", kPlainScene);
+    const fs::path logFile = dir_ / "log.txt";
+    writeFile(logFile, std::string(64 * 1024 - 100, '.'));  // 100 bytes short of the limit
+    const fs::path dump = dir_ / "settings.json";
+    // /bin/sh counts the limit in blocks of 512 bytes: 64 KiB.
+    const Result limited = runRaw(
+        {"--headless", "--data", data_.string(), "--content", content_.string(), "--scene", "Plain",
+         "--frames", "30", "--log", logFile.string(), "--dump-settings", dump.string()},
+        "ulimit -f 128; ");
+    EXPECT_EQ(limited.status, 2) << limited.err;
+    int reported = 0;
+    for (const auto& line : lines(limited.err)) {
+        reported += line.starts_with("[error] the log file ") &&
+                    line.find("cannot be written") != std::string::npos;
+    }
+    EXPECT_EQ(reported, 1) << limited.err;
+    EXPECT_NE(limited.err.find("[info] finished after 30 frames"), std::string::npos)
+        << limited.err;
+    EXPECT_EQ(json::parse(readFile(dump), nullptr, false), json::object());
+}
+
+// A standard error whose reader has gone (a closed pipe) costs the game
+// nothing: no SIGPIPE, the run ends as usual and writes what it should.
+TEST_F(RunnerTest, AClosedPipeOnStandardErrorNeverStopsTheRun) {
+    scene("Plain", kPlainScene);
+    const fs::path logFile = dir_ / "log.txt";
+    const fs::path dump = dir_ / "settings.json";
+    const fs::path status = dir_ / "status.txt";
+    const std::vector<std::string> args = {
+        "--headless",     "--data",          data_.string(), "--content", content_.string(),
+        "--scene",        "Plain",           "--frames",     "30",        "--log",
+        logFile.string(), "--dump-settings", dump.string()};
+    // The pipe's reader ends at once; the program starts after it is gone.
+    const std::string command = "{ sleep 0.5; " + quote(kProgram.string()) + " " + show(args) +
+                                " >/dev/null; echo $? >" + quote(status.string()) +
+                                "; } 2>&1 | true";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(readFile(status), "0\n");
+    EXPECT_EQ(json::parse(readFile(dump), nullptr, false), json::object());
+    EXPECT_NE(readFile(logFile).find("[info] finished after 30 frames"), std::string::npos);
+}
+
 // ---------------------------------------------------------------------------
 // docs/scenes.md
 
