@@ -14,6 +14,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/world.h"
+#include "engine/store/settings_store.h"
 #include "platform/log.h"
 
 namespace ft::engine {
@@ -47,7 +48,8 @@ FramePart partOf(FrameOrder order) {
         case FrameOrder::Drawing:
             return FramePart::Drawing;
         case FrameOrder::Physics:
-            break;
+        case FrameOrder::InterfaceDrawing:
+            break;  // no hooks of their own
     }
     return FramePart::OtherHook;
 }

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "engine/core/input_state.h"
-#include "engine/store/settings_store.h"
 #include "platform/math.h"
 #include "platform/time.h"
 
@@ -41,6 +40,7 @@ class World;
 class Scheduler;
 class SceneManager;
 class AssetCache;
+class SettingsStore;
 
 // Where kernel programs run: the CPU executor, the GPU (compute shaders on
 // the renderer's OpenGL context), or the GPU when the context offers compute.
@@ -92,6 +92,10 @@ enum class FrameOrder {
     // frame is set (by onFrame, routines and video end events), so what is
     // drawn matches them.
     Animation,
+    // No per-frame call: hands the drawing service the interface pass it
+    // draws over the world, so drawing (below the interface in the order of
+    // wings) runs it without including it.
+    InterfaceDrawing,
     // EndOfFrame. Drawing comes after every other service, scene changes and
     // destruction, so the picture shows the frame's final state.
     Drawing,

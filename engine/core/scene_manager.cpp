@@ -11,6 +11,7 @@
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_prefetch.h"
 #include "engine/core/world.h"
+#include "engine/store/settings_store.h"
 #include "platform/log.h"
 
 namespace ft::engine {

@@ -5,6 +5,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scene_prefetch.h"
 #include "engine/core/world.h"
+#include "engine/store/settings_store.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/scene.h"

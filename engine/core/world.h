@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/repeated_failure.h"
 #include "engine/core/kept_lists.h"
-#include "engine/core/repeated_failure.h"
 #include "platform/scene.h"
 
 namespace ft::engine {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <variant>
 
-#include "engine/core/repeated_failure.h"
+#include "engine/base/repeated_failure.h"
 #include "engine/store/store_sql.h"
 
 namespace ft::engine {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/repeated_failure.h"
+#include "engine/base/repeated_failure.h"
 #include "engine/core/world.h"
 #include "platform/kind.h"
 #include "platform/object.h"

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/excerpt.h"
 #include "engine/core/scene_manager.h"
+#include "engine/store/settings_store.h"
 #include "platform/kind.h"
 #include "platform/object.h"
 #include "platform/scene.h"

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log_sink.h"
+#include "engine/store/settings_store.h"
 #include "platform/object.h"
 #include "platform/scene.h"
 #include "platform/settings.h"

@@ -16,8 +16,8 @@
 #include <map>
 #include <string>
 
+#include "engine/base/repeated_failure.h"
 #include "engine/core/log_sink.h"
-#include "engine/core/repeated_failure.h"
 #include "engine/store/settings_store.h"
 #include "tests/store/store_fixture.h"
 

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/repeated_failure.h"
 #include "engine/core/log_sink.h"
-#include "engine/core/repeated_failure.h"
 #include "tests/store/store_fixture.h"
 
 namespace ft::engine {

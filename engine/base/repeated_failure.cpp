@@ -1,5 +1,5 @@
 // The count of each repeating failure, and its first, every-so-often and last lines.
-#include "engine/core/repeated_failure.h"
+#include "engine/base/repeated_failure.h"
 
 namespace ft::engine {
 
