@@ -16,7 +16,6 @@
 #include "engine/core/file_io.h"
 #include "engine/draw/gpu_kernels.h"
 #include "engine/draw/png_encode.h"
-#include "engine/ui/ui_draw.h"
 #include "platform/log.h"
 
 namespace ft::engine {
@@ -106,6 +105,7 @@ public:
     bool window = false;
     std::string title = "Fingertrail";
     Uint32 windowFlags = 0;  // added to the shown window's (resizable, full screen)
+    OverlayPass overlay;     // the interface, drawn over the world
 
     // Makes the window and its renderer now; the window, or nullptr after a
     // logged error.
@@ -236,7 +236,9 @@ bool Drawing::drawFrame(Engine& engine) {
     }
     const bool drawn = painter_->draw(width, height);
     SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
-    drawInterface(renderer_.get(), width, height);
+    if (overlay.draw) {
+        overlay.draw(renderer_.get(), width, height);
+    }
     return drawn;
 }
 
@@ -335,8 +337,8 @@ void* Drawing::activateContext(Engine& engine) {
 }
 
 void Drawing::release() {
-    if (renderer_) {
-        releaseInterfaceTextures(renderer_.get());
+    if (renderer_ && overlay.release) {
+        overlay.release(renderer_.get());
     }
     painter_.reset();
     frame_.reset();
@@ -363,6 +365,10 @@ bool isCurrent(Engine& engine) {
 }
 
 }  // namespace
+
+void setOverlayPass(Engine& engine, OverlayPass pass) {
+    engine.service<Drawing>().overlay = pass;
+}
 
 bool saveScreenshot(Engine& engine, const fs::path& png) {
     return isCurrent(engine) && engine.service<Drawing>().save(engine, png);

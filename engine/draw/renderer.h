@@ -71,6 +71,18 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// What each frame draws over the world: the interface. The interface wing,
+// above drawing in the order of wings (docs/engine.md), sets it as it
+// attaches to an engine (FrameOrder::InterfaceDrawing), so drawing calls it
+// without including the interface. Without one the frame is the world alone.
+struct OverlayPass {
+    // Draws on `renderer`'s current target, whose output is screenW x screenH pixels.
+    void (*draw)(SDL_Renderer* renderer, int screenW, int screenH) = nullptr;
+    // Lets go of what it keeps for `renderer`, before that renderer is destroyed.
+    void (*release)(SDL_Renderer* renderer) = nullptr;
+};
+void setOverlayPass(Engine& engine, OverlayPass pass);
+
 // Draws the current frame (world, then interface) and writes it as a PNG of
 // exactly the screen size. Logs an error and returns false when drawing or
 // writing fails.

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/draw/renderer.h"
 #include "engine/ui/text_render.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -281,5 +282,11 @@ void releaseInterfaceTextures(SDL_Renderer* renderer) {
     std::erase_if(engine->service<UiDrawState>().caches,
                   [renderer](const auto& c) { return c->renderer == renderer; });
 }
+
+// The drawing service draws the interface over the world of every frame.
+[[maybe_unused]] const bool overlayPlugin =
+    registerPlugin(FrameOrder::InterfaceDrawing, [](Engine& engine) {
+        setOverlayPass(engine, {&drawInterface, &releaseInterfaceTextures});
+    });
 
 }  // namespace ft::engine
