@@ -1,7 +1,6 @@
 // The records board's confirmation before clearing the store.
 #include "records/confirm_clear.h"
 
-#include "language/change_language.h"
 #include "platform/kind.h"
 #include "platform/log.h"
 #include "platform/time.h"
@@ -24,10 +23,14 @@ void ConfirmClear::onStart() {
 namespace {
 
 // The question was hidden when the screen applied the stored language, so
-// its labels take it when they are shown.
+// its labels take it when they are shown. They are the language folder's,
+// which sits above records in the order of game folders (docs/engine.md):
+// each is told through the method it publishes, as a scene event tells it.
 void applyLanguage(const GameObject& object) {
-    for (language::ChangeLanguage* label : object.getComponents<language::ChangeLanguage>()) {
-        label->SelectLanguage();
+    for (const auto& component : object.components()) {
+        if (component->kindName() == "ChangeLanguage") {
+            component->callMethod("SelectLanguage");
+        }
     }
     for (const GameObject* child : object.children()) {
         applyLanguage(*child);
