@@ -146,10 +146,12 @@ TEST_P(RewardWithoutClip, RecordsOnceAndStillFinishes) {
     const float first = settings::getFloat("AlarmClockSaveTime");
     frames(20);
     EXPECT_EQ(settings::getFloat("AlarmClockSaveTime"), first) << "recorded once";
-    EXPECT_TRUE(c.isCheck);
     EXPECT_EQ(errors("no clip"), 1) << logText();
     EXPECT_EQ(errors(), 1) << logText();
     if (withBack) {
+        // Without a back button the next scene has replaced this one, and
+        // the component with it.
+        EXPECT_TRUE(c.isCheck);
         EXPECT_TRUE(c.BackButton->activeSelf());
         EXPECT_EQ(scenes::activeName(), "Stage");
     } else {
