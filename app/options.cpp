@@ -1,6 +1,7 @@
 // Command-line parsing: every option is checked before anything runs.
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -98,6 +99,17 @@ void readDate(Options& o, const std::string&, const std::string& v) {
     o.date = parseDate(v);
 }
 
+void readChild(Options& o, const std::string& option, const std::string& v) {
+    if (v.size() > 64) {
+        throw UsageError(option + " takes a name of at most 64 bytes");
+    }
+    if (std::any_of(v.begin(), v.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        throw UsageError(option + " takes a name without control characters");
+    }
+    o.child = v;
+}
+
 void readScreenshotAt(Options& o, const std::string& option, const std::string& v) {
     o.screenshotsAt.push_back(frameAndFile(option, v));
 }
@@ -145,6 +157,7 @@ constexpr Valued kValued[] = {
     {"--fps", readFps},
     {"--kernels", readKernels},
     {"--date", readDate},
+    {"--child", readChild},
     {"--screenshot-at", readScreenshotAt},
     {"--dump-scene-at", readDumpAt},
 };
@@ -187,6 +200,8 @@ Options:
                         window, about this many at most (default: 60)
   --data DIR            folder of the stored settings (default:
                         $XDG_DATA_HOME/fingertrail or ~/.local/share/fingertrail)
+  --child NAME          play as the child called NAME, who is added when no
+                        child has that name yet (see Files)
   --content DIR         folder of scenes and assets (default: the game's content/)
   --log FILE            also write the log to FILE
   --input FILE          replay an input script (see docs/input-scripts.md)
@@ -210,7 +225,9 @@ Options:
 
 Files:
   The stored settings are DIR/settings.db, with DIR the --data folder, else
-  $XDG_DATA_HOME/fingertrail, else ~/.local/share/fingertrail. Scenes and
+  $XDG_DATA_HOME/fingertrail, else ~/.local/share/fingertrail; once a second
+  child is added (or a child named), each child's are
+  DIR/children/ID/settings.db, listed in DIR/children/index.db. Scenes and
   assets come from the --content folder, else from the content folder
   installed with the program (../share/fingertrail/content from the
   program's own folder), else from a content folder beside the program or

@@ -25,6 +25,7 @@ struct Options {
     std::optional<long long> frames;
     double fps = 60.0;
     std::string dataDir;  // empty: the user's data folder
+    std::string child;    // empty: the child chosen last
     std::string contentDir;
     std::string logFile;
     std::string inputFile;

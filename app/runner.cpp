@@ -26,6 +26,7 @@
 #include "engine/draw/renderer.h"
 #include "engine/media/audio_output.h"
 #include "engine/window/window.h"
+#include "platform/children.h"
 #include "platform/log.h"
 
 namespace ft::app {
@@ -201,6 +202,38 @@ int finish(engine::Engine& engine, const Options& options) {
     return status;
 }
 
+// --child: the child called `name`, added when missing. A data folder whose
+// one store is still empty (a new machine, a classroom stand's first login)
+// names its first child instead, so the stand does not start with two.
+bool playAs(engine::Engine& engine, const std::string& name, std::string& why) {
+    for (const children::Child& child : children::all()) {
+        if (child.name == name) {
+            children::choose(child.id);
+            return true;
+        }
+    }
+    const std::vector<children::Child> all = children::all();
+    std::optional<int> id;
+    if (all.size() == 1 && all[0].name.empty() && engine.settings().values().empty()) {
+        if (children::rename(all[0].id, name)) {
+            id = all[0].id;
+        }
+    } else if (static_cast<int>(all.size()) >= children::kMaxChildren) {
+        why = "cannot add the child \"" + engine::excerpt(name) + "\": there are already " +
+              std::to_string(children::kMaxChildren) + " children";
+        return false;
+    } else {
+        id = children::add(name, static_cast<int>(all.size()));
+    }
+    if (!id) {
+        why = "cannot add the child \"" + engine::excerpt(name) + "\" (see the log)";
+        return false;
+    }
+    children::choose(*id);
+    log::info("children: playing as child " + std::to_string(*id));
+    return true;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
@@ -240,7 +273,7 @@ int run(const std::vector<std::string>& args) {
     config.contentDir =
         options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
     const fs::path dataDir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
-    config.settingsFile = dataDir / "settings.db";
+    config.dataDir = dataDir;
     // A window runs on a real clock; headless, frame n starts at n steps.
     config.fixedStep = options.headless ? 1.0 / options.fps : 0.0;
     // Headless runs are the same frame for frame, background loads included.
@@ -277,6 +310,10 @@ int run(const std::vector<std::string>& args) {
                         script->feed(frame, input);
                     }
                 });
+        }
+        if (status == 0 && !options.child.empty() && !playAs(engine, options.child, why)) {
+            refuse(why);
+            status = 2;
         }
         // Nothing runs without the window that was asked for.
         if (status == 0 && !loadFirstScene(engine, options.scene, why)) {

@@ -14,6 +14,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/world.h"
+#include "engine/store/child_index.h"
 #include "engine/store/settings_store.h"
 #include "platform/log.h"
 
@@ -77,6 +78,10 @@ Engine::Engine(EngineConfig config)
     : config_(std::move(config)), drag_(std::make_unique<DragState>()) {
     previous_ = currentEngine.exchange(this);
     trimMemoryOffThread();
+    if (!config_.dataDir.empty()) {
+        children_ = std::make_unique<ChildIndex>(config_.dataDir);
+        config_.settingsFile = children_->storeFile(children_->current());
+    }
     settings_ = config_.settingsFile.empty()
                     ? std::make_unique<SettingsStore>()
                     : std::make_unique<SettingsStore>(config_.settingsFile);
@@ -104,6 +109,17 @@ Engine::~Engine() {
     services_.clear();
     settings_->commit();
     currentEngine.store(previous_);
+}
+
+void Engine::reopenSettings(const std::function<void()>& change) {
+    settings_.reset();  // saves what is pending and waits for it
+    change();
+    if (children_) {
+        config_.settingsFile = children_->storeFile(children_->current());
+    }
+    settings_ = config_.settingsFile.empty()
+                    ? std::make_unique<SettingsStore>()
+                    : std::make_unique<SettingsStore>(config_.settingsFile);
 }
 
 Engine& Engine::current() {

@@ -37,6 +37,7 @@ class Scene;
 namespace ft::engine {
 
 class World;
+class ChildIndex;
 class Scheduler;
 class SceneManager;
 class AssetCache;
@@ -51,6 +52,9 @@ struct EngineConfig {
     std::filesystem::path contentDir;
     // The stored settings file; empty keeps the settings in memory only.
     std::filesystem::path settingsFile;
+    // The data folder: when set, the stored settings are the current child's
+    // store in it (engine/store/child_index.h) and settingsFile is not used.
+    std::filesystem::path dataDir;
     // Seconds per frame for a fixed step (headless); 0 reads a real clock.
     double fixedStep = 1.0 / 60.0;
     int screenWidth = 1280;
@@ -152,6 +156,11 @@ public:
     SceneManager& sceneManager() { return *scenes_; }
     AssetCache& assets() { return *assets_; }
     SettingsStore& settings() { return *settings_; }
+    // The children of the data folder; null when the engine has none.
+    ChildIndex* children() { return children_.get(); }
+    // Saves and closes the settings store, runs `change` (which may move or
+    // delete store files), then opens the current child's store.
+    void reopenSettings(const std::function<void()>& change);
     InputState& input() { return input_; }
 
     // Clocks as of the current frame.
@@ -213,6 +222,7 @@ private:
     }
 
     EngineConfig config_;
+    std::unique_ptr<ChildIndex> children_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<AssetCache> assets_;
     std::unique_ptr<World> world_;

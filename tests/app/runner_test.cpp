@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/store/child_index.h"
 #include "engine/store/settings_store.h"
 
 namespace {
@@ -35,7 +36,7 @@ const std::vector<std::string> kOptions = {
     "--size",          "--frames",     "--fps",           "--data",           "--content",
     "--log",           "--input",      "--date",          "--help",           "--dump-settings",
     "--dump-scene",    "--screenshot", "--screenshot-at", "--version",        "--kernels",
-    "--dump-scene-at",
+    "--dump-scene-at", "--child",
 };
 
 // A scene with a camera and nothing else, for runs that only need to start.
@@ -251,6 +252,9 @@ TEST_F(RunnerTest, BadCommandLineIsOneLineNamingTheProblemAndRunsNothing) {
         {{"--dump-scene-at", "5"}, "--dump-scene-at expects FRAME:FILE, got \"5\""},
         {{"--dump-scene-at", "5:"}, "--dump-scene-at expects FRAME:FILE"},
         {{"--dump-scene-at", "-1:d.json"}, "--dump-scene-at frame expects a whole number"},
+        {{"--child", ""}, "--child needs a value"},
+        {{"--child", std::string(65, 'a')}, "--child takes a name of at most 64 bytes"},
+        {{"--child", "Anna\nBen"}, "--child takes a name without control characters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(show(c.args));
@@ -972,6 +976,55 @@ TEST_F(RunnerTest, DamagedStoreIsSetAsideWithAWarningAndTheRunGoesOn) {
     const Result again = run({"--scene", "Plain"});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.err.find("settings"), std::string::npos) << again.err;
+}
+
+// --child: a classroom stand's first login names the one child of a new
+// data folder; another name adds a child (the single store moving to child
+// 1, every key kept); a known name plays as that child; --dump-settings
+// shows the current child's store only.
+TEST_F(RunnerTest, ChildPlaysOnTheirOwnStoreAndIsAddedWhenMissing) {
+    scene("Plain", kPlainScene);
+    const fs::path dumpFile = dir_ / "child.json";
+    const auto dumpAs = [&](const std::string& name) {
+        fs::remove(dumpFile);
+        const Result r =
+            run({"--scene", "Plain", "--child", name, "--dump-settings", dumpFile.string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("[warning]"), std::string::npos) << r.err;
+        return json::parse(readFile(dumpFile), nullptr, false);
+    };
+    const fs::path children = data_ / "children";
+    EXPECT_EQ(dumpAs("Anna"), json::object());
+    EXPECT_FALSE(fs::exists(data_ / "settings.db"));
+    {
+        ft::engine::SettingsStore anna(children / "1" / "settings.db");
+        anna.setInt("stars", 3);
+    }
+    EXPECT_EQ(dumpAs("Ben"), json::object());
+    EXPECT_EQ(dumpAs("Anna")["stars"]["value"], 3);
+    EXPECT_EQ(settingsDump()["stars"]["value"], 3) << "without --child, the child chosen last";
+    ft::engine::ChildIndex index(data_);
+    ASSERT_EQ(index.children().size(), 2u);
+    EXPECT_EQ(index.findByName("Ben")->id, 2);
+
+    // An old single store with keys: a new name moves it, keys and all.
+    fs::remove_all(data_);
+    {
+        ft::engine::SettingsStore single(data_ / "settings.db");
+        single.setInt("stars", 5);
+    }
+    EXPECT_EQ(dumpAs("Cleo"), json::object());
+    EXPECT_EQ(ft::engine::SettingsStore(children / "1" / "settings.db").getInt("stars", 0), 5);
+    EXPECT_FALSE(fs::exists(data_ / "settings.db"));
+
+    // Twelve children and a thirteenth name: one line, nothing runs.
+    for (int n = 0; n < 10; ++n) {
+        ft::engine::ChildIndex(data_).add("", n);
+    }
+    const Result full = run({"--scene", "Plain", "--child", "Dan"});
+    EXPECT_EQ(full.status, 2);
+    EXPECT_NE(full.err.find("there are already 12 children"), std::string::npos) << full.err;
+    EXPECT_EQ(ft::engine::ChildIndex(data_).children().size(), 12u);
 }
 
 // ---------------------------------------------------------------------------

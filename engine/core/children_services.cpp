@@ -1,0 +1,122 @@
+// The platform functions of platform/children.h, answered by the current
+// engine's children index. An engine without a data folder has one child
+// whose settings live in memory, and no change to it can be made.
+#include "engine/core/engine.h"
+#include "engine/store/child_index.h"
+#include "platform/children.h"
+
+namespace ft {
+namespace {
+
+engine::Engine& e() {
+    return engine::Engine::current();
+}
+
+children::Child plain(const engine::ChildEntry& entry) {
+    return children::Child{entry.id, entry.name, entry.picture};
+}
+
+}  // namespace
+
+std::vector<children::Child> children::all() {
+    engine::ChildIndex* index = e().children();
+    if (index == nullptr) {
+        return {Child{}};
+    }
+    std::vector<Child> list;
+    for (const engine::ChildEntry& entry : index->children()) {
+        list.push_back(plain(entry));
+    }
+    return list;
+}
+
+int children::current() {
+    engine::ChildIndex* index = e().children();
+    return index != nullptr ? index->current() : 1;
+}
+
+bool children::choose(int id) {
+    engine::ChildIndex* index = e().children();
+    if (index == nullptr || index->find(id) == nullptr) {
+        return false;
+    }
+    if (id != index->current()) {
+        e().reopenSettings([&] { index->setCurrent(id); });
+    }
+    return true;
+}
+
+std::optional<int> children::add(std::string_view name, int picture) {
+    engine::ChildIndex* index = e().children();
+    if (index == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<int> id;
+    if (index->split()) {
+        id = index->add(name, picture);
+    } else {
+        // The single store moves into the children layout: closed meanwhile.
+        e().reopenSettings([&] { id = index->add(name, picture); });
+    }
+    return id;
+}
+
+bool children::rename(int id, std::string_view name) {
+    engine::ChildIndex* index = e().children();
+    if (index == nullptr) {
+        return false;
+    }
+    bool done = false;
+    if (index->split()) {
+        done = index->rename(id, name);
+    } else {
+        e().reopenSettings([&] { done = index->rename(id, name); });
+    }
+    return done;
+}
+
+bool children::setPicture(int id, int picture) {
+    engine::ChildIndex* index = e().children();
+    if (index == nullptr) {
+        return false;
+    }
+    bool done = false;
+    if (index->split()) {
+        done = index->setPicture(id, picture);
+    } else {
+        e().reopenSettings([&] { done = index->setPicture(id, picture); });
+    }
+    return done;
+}
+
+bool children::remove(int id) {
+    engine::ChildIndex* index = e().children();
+    if (index == nullptr || index->find(id) == nullptr) {
+        return false;
+    }
+    bool done = false;
+    if (id == index->current()) {
+        e().reopenSettings([&] { done = index->remove(id); });
+    } else {
+        done = index->remove(id);
+    }
+    return done;
+}
+
+std::string children::folder() {
+    engine::ChildIndex* index = e().children();
+    if (index != nullptr) {
+        return index->folder(index->current()).string();
+    }
+    return e().settings().file().parent_path().string();
+}
+
+std::string children::dataFolder() {
+    engine::ChildIndex* index = e().children();
+    if (index != nullptr) {
+        return index->dataDir().string();
+    }
+    return e().settings().file().parent_path().string();
+}
+
+}  // namespace ft

@@ -1,0 +1,95 @@
+// The children who play on this machine, each with a settings store of their
+// own, and the small index that lists them.
+//
+// Layouts of the data folder:
+//   single    DATA/settings.db: one child, unnamed, as the game has always kept it
+//   children  DATA/children/index.db lists the children (a settings store
+//             of its own), and DATA/children/<id>/settings.db is the store of
+//             child <id>, in the same file format as the single store
+// A data folder stays single until a second child is added or a child is
+// named or given a picture; the single store then becomes the store of child
+// 1 by a move that a kill at any moment leaves either undone (the single
+// layout whole) or done (the children layout whole): the new layout is
+// built in DATA/children.new and renamed into place in one step.
+//
+// The index is the one place that says who exists: a change is a single
+// commit of it, so a child is either listed with a whole store or not at
+// all. A child's store is made before the commit that lists it and deleted
+// after the commit that drops it; a folder no intact index lists is the
+// leftover of an add or a remove a kill cut short, and goes. An index that
+// is damaged (set aside with the store's warning) or missing is rebuilt
+// from the stores found in the folder, so no child's records are lost with it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ft::engine {
+
+class SettingsStore;
+
+struct ChildEntry {
+    int id = 1;
+    std::string name;  // may be empty: a child is known by their picture
+    int picture = 0;   // which of the animal pictures
+};
+
+class ChildIndex {
+public:
+    static constexpr int kMaxChildren = 12;
+    static constexpr std::size_t kMaxNameBytes = 64;
+
+    // Reads the data folder's layout, finishing or undoing a move a kill
+    // interrupted and rebuilding a damaged index.
+    explicit ChildIndex(std::filesystem::path dataDir);
+    ~ChildIndex();
+    ChildIndex(const ChildIndex&) = delete;
+    ChildIndex& operator=(const ChildIndex&) = delete;
+
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    // Whether the children layout is in use (otherwise the single store).
+    bool split() const { return index_ != nullptr; }
+    // Every child, by id; never empty.
+    const std::vector<ChildEntry>& children() const { return children_; }
+    const ChildEntry* find(int id) const;
+    // The first child called `name`.
+    const ChildEntry* findByName(std::string_view name) const;
+    // The child chosen last (kept in the index), or the first.
+    int current() const { return current_; }
+    void setCurrent(int id);
+
+    // The folder of a child's own files (store, pictures) and their store.
+    std::filesystem::path folder(int id) const;
+    std::filesystem::path storeFile(int id) const;
+
+    // Each change is saved before it returns. A change that cannot be made
+    // (twelve children, an unknown id, the last child, a name too long) or
+    // saved returns false / nullopt and logs one error when it is the disk's
+    // fault; nothing listed before is lost.
+    std::optional<int> add(std::string_view name, int picture);
+    bool rename(int id, std::string_view name);
+    bool setPicture(int id, int picture);
+    // Deletes the child's store and files; the caller has closed that store.
+    bool remove(int id);
+
+private:
+    bool moveToChildren();
+    void openIndex();
+    void readIndex();
+    void findStoresAgain();
+    void dropLeftovers();
+    bool save();
+    std::filesystem::path childrenDir() const;
+
+    std::filesystem::path dataDir_;
+    std::unique_ptr<SettingsStore> index_;  // none in the single layout
+    std::vector<ChildEntry> children_;
+    int current_ = 1;
+    int nextId_ = 2;
+};
+
+}  // namespace ft::engine
