@@ -15,6 +15,7 @@
 
 #include "app/options.h"
 #include "app/stop_signals.h"
+#include "engine/core/children.h"
 #include "engine/core/dump.h"
 #include "engine/core/engine.h"
 #include "engine/core/excerpt.h"
@@ -26,7 +27,6 @@
 #include "engine/draw/renderer.h"
 #include "engine/media/audio_output.h"
 #include "engine/window/window.h"
-#include "platform/children.h"
 #include "platform/log.h"
 
 namespace ft::app {
@@ -202,38 +202,6 @@ int finish(engine::Engine& engine, const Options& options) {
     return status;
 }
 
-// --child: the child called `name`, added when missing. A data folder whose
-// one store is still empty (a new machine, a classroom stand's first login)
-// names its first child instead, so the stand does not start with two.
-bool playAs(engine::Engine& engine, const std::string& name, std::string& why) {
-    for (const children::Child& child : children::all()) {
-        if (child.name == name) {
-            children::choose(child.id);
-            return true;
-        }
-    }
-    const std::vector<children::Child> all = children::all();
-    std::optional<int> id;
-    if (all.size() == 1 && all[0].name.empty() && engine.settings().values().empty()) {
-        if (children::rename(all[0].id, name)) {
-            id = all[0].id;
-        }
-    } else if (static_cast<int>(all.size()) >= children::kMaxChildren) {
-        why = "cannot add the child \"" + engine::excerpt(name) + "\": there are already " +
-              std::to_string(children::kMaxChildren) + " children";
-        return false;
-    } else {
-        id = children::add(name, static_cast<int>(all.size()));
-    }
-    if (!id) {
-        why = "cannot add the child \"" + engine::excerpt(name) + "\" (see the log)";
-        return false;
-    }
-    children::choose(*id);
-    log::info("children: playing as child " + std::to_string(*id));
-    return true;
-}
-
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
@@ -311,7 +279,8 @@ int run(const std::vector<std::string>& args) {
                     }
                 });
         }
-        if (status == 0 && !options.child.empty() && !playAs(engine, options.child, why)) {
+        if (status == 0 && !options.child.empty() &&
+            !engine::playAsChild(engine, options.child, why)) {
             refuse(why);
             status = 2;
         }

@@ -1,9 +1,14 @@
 // The platform functions of platform/children.h, answered by the current
 // engine's children index. An engine without a data folder has one child
 // whose settings live in memory, and no change to it can be made.
+#include "engine/core/children.h"
+
 #include "engine/core/engine.h"
+#include "engine/core/excerpt.h"
 #include "engine/store/child_index.h"
+#include "engine/store/settings_store.h"
 #include "platform/children.h"
+#include "platform/log.h"
 
 namespace ft {
 namespace {
@@ -119,4 +124,37 @@ std::string children::dataFolder() {
     return e().settings().file().parent_path().string();
 }
 
+namespace engine {
+
+// --child (see children.h).
+bool playAsChild(Engine& engine, const std::string& name, std::string& why) {
+    for (const children::Child& child : children::all()) {
+        if (child.name == name) {
+            children::choose(child.id);
+            return true;
+        }
+    }
+    const std::vector<children::Child> all = children::all();
+    std::optional<int> id;
+    if (all.size() == 1 && all[0].name.empty() && engine.settings().values().empty()) {
+        if (children::rename(all[0].id, name)) {
+            id = all[0].id;
+        }
+    } else if (static_cast<int>(all.size()) >= children::kMaxChildren) {
+        why = "cannot add the child \"" + excerpt(name) + "\": there are already " +
+              std::to_string(children::kMaxChildren) + " children";
+        return false;
+    } else {
+        id = children::add(name, static_cast<int>(all.size()));
+    }
+    if (!id) {
+        why = "cannot add the child \"" + excerpt(name) + "\" (see the log)";
+        return false;
+    }
+    children::choose(*id);
+    log::info("children: playing as child " + std::to_string(*id));
+    return true;
+}
+
+}  // namespace engine
 }  // namespace ft
