@@ -1,5 +1,7 @@
-// The registry of component kinds: what a scene file may name, which fields
-// it may set, and which methods text (delayed calls, scene events) may call.
+// What a component's author writes to put a class in the registry of
+// component kinds: what a scene file may name, which fields it may set, and
+// which methods text (delayed calls, scene events) may call. The registry
+// itself, which the engine reads, is engine/core/kind_registry.h.
 //
 // Each component class registers itself next to its definition:
 //
@@ -27,6 +29,7 @@
 namespace ft {
 
 class Component;
+class ComponentKind;
 class GameObject;
 class SceneEvent;
 
@@ -100,59 +103,25 @@ inline void* fieldOwner(Component& c) {
     return static_cast<void*>(&c);
 }
 
-class ComponentKind {
-public:
-    ComponentKind(std::string name, std::type_index type,
-                  std::function<std::unique_ptr<Component>()> create)
-        : name_(std::move(name)), type_(type), create_(std::move(create)) {}
-
-    const std::string& name() const { return name_; }
-    std::type_index type() const { return type_; }
-    std::unique_ptr<Component> create() const;
-
-    const std::vector<FieldInfo>& fields() const { return fields_; }
-    const FieldInfo* field(std::string_view name) const;
-    const std::vector<MethodInfo>& methods() const { return methods_; }
-    const MethodInfo* method(std::string_view name) const;
-    const std::vector<StateInfo>& states() const { return states_; }
-    // Whether the class has per-frame work of its own (overrides onFrame);
-    // the frame's pass visits only those.
-    bool runsEachFrame() const { return runsEachFrame_; }
-    void setRunsEachFrame(bool runs) { runsEachFrame_ = runs; }
-
-    void addField(FieldInfo info);
-    void addMethod(MethodInfo info);
-    void addState(StateInfo info);
-
-private:
-    std::string name_;
-    std::type_index type_;
-    std::function<std::unique_ptr<Component>()> create_;
-    std::vector<FieldInfo> fields_;
-    std::vector<MethodInfo> methods_;
-    std::vector<StateInfo> states_;
-    bool runsEachFrame_ = true;
-};
-
-class KindRegistry {
-public:
-    static KindRegistry& instance();
-
-    const ComponentKind* find(std::string_view name) const;
-    const ComponentKind* find(std::type_index type) const;
-    std::vector<const ComponentKind*> all() const;
-
-    // Throws std::logic_error when the name or the type is registered already.
-    ComponentKind& add(std::string name, std::type_index type,
+// What the builders and FT_COMPONENT hand the registry, and the little they
+// ask of it; implemented in the engine.
+namespace detail {
+ComponentKind& addKind(std::string name, std::type_index type,
                        std::function<std::unique_ptr<Component>()> create);
+const ComponentKind* findKind(std::type_index type);
+const std::string& kindName(const ComponentKind& kind);
+void setRunsEachFrame(ComponentKind& kind, bool runs);
+void addField(ComponentKind& kind, FieldInfo info);
+void addMethod(ComponentKind& kind, MethodInfo info);
+void addState(ComponentKind& kind, StateInfo info);
+}  // namespace detail
 
-private:
-    std::vector<std::unique_ptr<ComponentKind>> kinds_;
-};
-
+// The kind a class was registered as, or nullptr when it was not. What a
+// kind holds is the registry's (engine/core/kind_registry.h), which game
+// code does not see.
 template <class T>
 const ComponentKind* kindOf() {
-    return KindRegistry::instance().find(std::type_index(typeid(T)));
+    return detail::findKind(std::type_index(typeid(T)));
 }
 
 namespace detail {
@@ -260,7 +229,7 @@ public:
                 (static_cast<T&>(c).*fn)(detail::argAs<Arg>(arg));
             };
         }
-        kind_.addMethod(std::move(info));
+        detail::addMethod(kind_, std::move(info));
         return *this;
     }
 
@@ -268,8 +237,9 @@ public:
     template <class C>
     KindBuilder& state(std::string name, bool (C::*fn)() const) {
         static_assert(std::is_base_of_v<C, T>);
-        kind_.addState({std::move(name),
-                        [fn](const Component& c) { return (static_cast<const T&>(c).*fn)(); }});
+        detail::addState(kind_, {std::move(name), [fn](const Component& c) {
+                                     return (static_cast<const T&>(c).*fn)();
+                                 }});
         return *this;
     }
 
@@ -280,12 +250,12 @@ private:
 template <class T>
 bool registerKind(std::string name, void (*describe)(KindBuilder<T>&)) {
     static_assert(std::is_base_of_v<Component, T>);
-    ComponentKind& kind = KindRegistry::instance().add(
-        std::move(name), std::type_index(typeid(T)),
-        []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
+    ComponentKind& kind =
+        detail::addKind(std::move(name), std::type_index(typeid(T)),
+                        []() -> std::unique_ptr<Component> { return std::make_unique<T>(); });
     // &T::onFrame names Component's own (empty) onFrame unless T or a base
     // between them declares one.
-    kind.setRunsEachFrame(!std::is_same_v<decltype(&T::onFrame), void (Component::*)()>);
+    detail::setRunsEachFrame(kind, !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>);
     KindBuilder<T> builder(kind);
     describe(builder);
     return true;

@@ -15,7 +15,7 @@ std::string targetKindName() {
         return "GameObject";
     } else if constexpr (std::is_base_of_v<Component, T>) {
         const ComponentKind* kind = kindOf<T>();
-        return kind ? kind->name() : std::string("component");
+        return kind ? detail::kindName(*kind) : std::string("component");
     } else if constexpr (std::is_base_of_v<Asset, T>) {
         return assetKindOf<T>().name;
     } else {
@@ -177,9 +177,9 @@ template <class T>
 template <class F, class C>
 KindBuilder<T>& KindBuilder<T>::field(std::string name, F C::*member) {
     static_assert(std::is_base_of_v<C, T>);
-    kind_.addField(detail::describeField<F>(std::move(name), [member](void* owner) -> F& {
-        return static_cast<T*>(static_cast<Component*>(owner))->*member;
-    }));
+    detail::addField(kind_, detail::describeField<F>(std::move(name), [member](void* owner) -> F& {
+                         return static_cast<T*>(static_cast<Component*>(owner))->*member;
+                     }));
     return *this;
 }
 
@@ -202,7 +202,7 @@ KindBuilder<T>& KindBuilder<T>::records(std::string name, std::vector<R> C::*mem
     info.recordCount = [list](void* owner) { return list(owner).size(); };
     info.resizeRecords = [list](void* owner, std::size_t n) { list(owner).resize(n); };
     info.recordAt = [list](void* owner, std::size_t i) -> void* { return &list(owner).at(i); };
-    kind_.addField(std::move(info));
+    detail::addField(kind_, std::move(info));
     return *this;
 }
 

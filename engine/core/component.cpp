@@ -3,6 +3,7 @@
 
 #include "engine/core/access.h"
 #include "engine/core/engine.h"
+#include "engine/core/kind_registry.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/world.h"
 #include "platform/kind.h"

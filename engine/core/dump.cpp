@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/field_codec.h"
+#include "engine/core/kind_registry.h"
 #include "engine/core/world.h"
 #include "engine/store/settings_store.h"
 #include "platform/camera.h"

@@ -1,5 +1,6 @@
 // Conversion of field values between JSON and component members.
 #include "engine/core/field_codec.h"
+#include "engine/core/kind_registry.h"
 
 #include "engine/core/excerpt.h"
 #include "engine/core/json_text.h"

@@ -1,5 +1,5 @@
 // The registry of component kinds.
-#include "platform/kind.h"
+#include "engine/core/kind_registry.h"
 
 namespace ft {
 
@@ -90,5 +90,38 @@ ComponentKind& KindRegistry::add(std::string name, std::type_index type,
     kinds_.push_back(std::make_unique<ComponentKind>(std::move(name), type, std::move(create)));
     return *kinds_.back();
 }
+
+namespace detail {
+
+ComponentKind& addKind(std::string name, std::type_index type,
+                       std::function<std::unique_ptr<Component>()> create) {
+    return KindRegistry::instance().add(std::move(name), type, std::move(create));
+}
+
+const ComponentKind* findKind(std::type_index type) {
+    return KindRegistry::instance().find(type);
+}
+
+const std::string& kindName(const ComponentKind& kind) {
+    return kind.name();
+}
+
+void setRunsEachFrame(ComponentKind& kind, bool runs) {
+    kind.setRunsEachFrame(runs);
+}
+
+void addField(ComponentKind& kind, FieldInfo info) {
+    kind.addField(std::move(info));
+}
+
+void addMethod(ComponentKind& kind, MethodInfo info) {
+    kind.addMethod(std::move(info));
+}
+
+void addState(ComponentKind& kind, StateInfo info) {
+    kind.addState(std::move(info));
+}
+
+}  // namespace detail
 
 }  // namespace ft

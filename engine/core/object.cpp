@@ -6,6 +6,7 @@
 
 #include "engine/core/access.h"
 #include "engine/core/engine.h"
+#include "engine/core/kind_registry.h"
 #include "engine/core/world.h"
 #include "platform/kind.h"
 #include "platform/scene.h"

@@ -17,6 +17,7 @@
 #include "engine/core/field_codec.h"
 #include "engine/core/file_io.h"
 #include "engine/core/json_text.h"
+#include "engine/core/kind_registry.h"
 #include "platform/kind.h"
 
 namespace ft::engine {

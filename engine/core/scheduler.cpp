@@ -1,5 +1,6 @@
 // Delayed calls and routine resumption.
 #include "engine/core/scheduler.h"
+#include "engine/core/kind_registry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/kind_registry.h"
 #include "engine/core/log_sink.h"
 #include "platform/kind.h"
 #include "platform/log.h"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/kind_registry.h"
 #include "media_fixture.h"
 #include "platform/audio.h"
 #include "platform/kind.h"

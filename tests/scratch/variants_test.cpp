@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/kind_registry.h"
 #include "platform/kind.h"
 #include "platform/scene.h"
 #include "scratch/check_score_change_scene.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/kind_registry.h"
 #include "platform/kind.h"
 #include "tests/tracing/tracing_fixture.h"
 #include "tracing/linear.h"
