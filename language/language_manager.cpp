@@ -1,8 +1,10 @@
-// The process-wide language registry.
+// The language registry of the running engine.
 #include "language/language_manager.h"
 
 #include <algorithm>
 #include <stdexcept>
+
+#include "platform/service.h"
 
 namespace ft::language {
 
@@ -19,8 +21,7 @@ std::string languageName(Language language) {
 }
 
 LanguageManager& LanguageManager::instance() {
-    static LanguageManager manager;
-    return manager;
+    return service<LanguageManager>();
 }
 
 void LanguageManager::RegisterILocalizable(std::shared_ptr<ILocalizable> localizable) {
@@ -48,11 +49,6 @@ void LanguageManager::SetSelectedLanguage(Language language) {
         }
         entry->SetLanguage(language);
     }
-}
-
-void LanguageManager::ResetForNewRun() {
-    instance().selectedLanguage = Language::TH;
-    instance().iLocalizableList.clear();
 }
 
 }  // namespace ft::language

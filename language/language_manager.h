@@ -1,6 +1,8 @@
 // The language selected in the running game (not stored), and the registry
-// of everything that follows it. One instance for the whole process, made
-// the first time it is used; every run starts with Thai selected.
+// of everything that follows it. One for each engine (platform/service.h),
+// made the first time it is used: every engine starts with Thai selected and
+// an empty registry, and a second engine in the same process inherits
+// nothing from the first.
 #pragma once
 
 #include <memory>
@@ -12,6 +14,7 @@ namespace ft::language {
 
 class LanguageManager {
 public:
+    // The running engine's; throws std::logic_error when no engine runs.
     static LanguageManager& instance();
 
     // The language the running game shows; not stored.
@@ -27,9 +30,6 @@ public:
     // fails (a missing language, an empty entry) ends the walk and its error
     // reaches the caller; the selection stays changed.
     static void SetSelectedLanguage(Language language);
-
-    // Forgets the selection and the registry, as at the start of a run.
-    static void ResetForNewRun();
 };
 
 }  // namespace ft::language

@@ -181,6 +181,15 @@ void Engine::runHooks(Hook hook) {
     }
 }
 
+void* Engine::service(std::type_index type, std::shared_ptr<void> (*make)()) {
+    for (auto& [held, ptr] : services_) {
+        if (held == type) {
+            return ptr.get();
+        }
+    }
+    return services_.emplace_back(type, make()).second.get();
+}
+
 void Engine::runFrame() {
     beginFrame();
     update();

@@ -197,17 +197,13 @@ public:
     // engine goes.
     template <class T>
     T& service() {
-        auto key = std::type_index(typeid(T));
-        for (auto& [type, ptr] : services_) {
-            if (type == key) {
-                return *static_cast<T*>(ptr.get());
-            }
-        }
-        auto made = std::make_shared<T>();
-        T& ref = *made;
-        services_.emplace_back(key, std::move(made));
-        return ref;
+        return *static_cast<T*>(service(std::type_index(typeid(T)), [] {
+            return std::static_pointer_cast<void>(std::make_shared<T>());
+        }));
     }
+    // The same for a type known only by its index, made by `make` on first
+    // use (platform/service.h, for game code).
+    void* service(std::type_index type, std::shared_ptr<void> (*make)());
 
 private:
     void beginFrame();

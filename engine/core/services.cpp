@@ -1,5 +1,5 @@
-// The platform functions for time, input, settings and scenes, answered by
-// the current engine.
+// The platform functions for time, input, settings, scenes and per-engine
+// services, answered by the current engine.
 #include "engine/core/asset_cache.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
@@ -9,6 +9,7 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/scene.h"
+#include "platform/service.h"
 #include "platform/settings.h"
 #include "platform/time.h"
 
@@ -20,6 +21,10 @@ engine::Engine& e() {
 }
 
 }  // namespace
+
+void* detail::engineService(std::type_index type, std::shared_ptr<void> (*make)()) {
+    return e().service(type, make);
+}
 
 float time::gameTime() {
     return static_cast<float>(e().now());

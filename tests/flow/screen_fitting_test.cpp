@@ -10,7 +10,6 @@
 #include "flow/reset_game.h"
 #include "flow/screen_size.h"
 #include "flow/switch_shere.h"
-#include "language/language_manager.h"
 #include "language/localizable_image.h"
 #include "platform/settings.h"
 #include "platform/sprite_renderer.h"
@@ -94,7 +93,6 @@ TEST_F(Fitting, ScalerSpansTheVisibleWidth) {
 
 class TakeTurnPicture : public FlowFixture {
 protected:
-    ~TakeTurnPicture() override { language::LanguageManager::ResetForNewRun(); }
     language::LocalizableImage& picture() {
         GameObject& o = dormant("TakeTurn");
         auto& image = o.addComponent<language::LocalizableImage>();

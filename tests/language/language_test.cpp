@@ -26,11 +26,9 @@ constexpr const char* kNotFound = "LocalizableImage::SetLanguage() - Given langu
 class LanguageTest : public ::testing::Test {
 protected:
     LanguageTest() : engine_(config()) {
-        LanguageManager::ResetForNewRun();
         scene_ = &scenes::create("Language");
         texture_ = Texture::create(*scene_, 4, 4);
     }
-    ~LanguageTest() override { LanguageManager::ResetForNewRun(); }
 
     static engine::EngineConfig config() {
         engine::EngineConfig cfg;
@@ -130,6 +128,31 @@ TEST_F(LanguageTest, RegisteringTwiceNotifiesTwice) {
     LanguageManager::ClearEmptyLocalizable();
     EXPECT_NO_THROW(LanguageManager::SetSelectedLanguage(Language::TH));
     EXPECT_EQ(counter->calls, 6);  // 2, then 2 before the empty entry, then 2
+}
+
+// The selection and the registry belong to an engine: the next one, in the
+// same process, starts with Thai and tells none of the last one's entries.
+// Nested engines too: the outer one's state is its own again afterwards.
+TEST_F(LanguageTest, EachEngineHasItsOwnSelectionAndRegistry) {
+    struct Counter : ILocalizable {
+        int calls = 0;
+        void SetLanguage(Language) override { ++calls; }
+    };
+    auto outer = std::make_shared<Counter>();
+    LanguageManager::RegisterILocalizable(outer);
+    LanguageManager::SetSelectedLanguage(Language::CH);
+    for (int run = 0; run < 2; ++run) {
+        engine::Engine next(config());
+        EXPECT_EQ(LanguageManager::GetSelectedLanguage(), Language::TH) << run;
+        EXPECT_TRUE(LanguageManager::instance().iLocalizableList.empty()) << run;
+        auto inner = std::make_shared<Counter>();
+        LanguageManager::RegisterILocalizable(inner);
+        LanguageManager::SetSelectedLanguage(Language::EN);
+        EXPECT_EQ(inner->calls, 1);
+    }
+    EXPECT_EQ(outer->calls, 1);
+    EXPECT_EQ(LanguageManager::GetSelectedLanguage(), Language::CH);
+    EXPECT_EQ(LanguageManager::instance().iLocalizableList.size(), 1u);
 }
 
 TEST_F(LanguageTest, ImagesOfALeftSceneAreNeverTouched) {
