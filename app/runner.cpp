@@ -186,62 +186,95 @@ bool writeDump(const std::string& path, const std::string& text) {
     }
 }
 
-// Writes the dumps the command line asks for; returns the exit status.
-int finish(engine::Engine& engine, const Options& options) {
-    int status = 0;
+// Writes the dumps at exit the command line asks for; false when one cannot
+// be written.
+bool finish(engine::Engine& engine, const Options& options) {
+    bool written = true;
     if (!options.dumpScene.empty() && !writeDump(options.dumpScene, engine::dumpScenes(engine))) {
-        status = 2;
+        written = false;
     }
     if (!options.dumpSettings.empty() &&
         !writeDump(options.dumpSettings, engine::dumpSettings(engine.settings()))) {
-        status = 2;
+        written = false;
     }
     log::info("finished after " + std::to_string(engine.frame() + 1) + " frames in scene \"" +
               (engine.world().active() ? engine.world().active()->name() : std::string("-")) +
               "\"");
-    return status;
+    return written;
 }
 
-}  // namespace
+// How a run ended, as its exit status says (docs/command-line.md). The run
+// keeps the first failure: a later step does not run after one that stops
+// the run, and a failure after a good run (a missing screenshot, a log file
+// that stopped taking lines) still tells.
+enum class Exit {
+    Done = 0,
+    Failed = 2,    // a bad command line, a file that cannot be read or written
+    NoScene = 3,   // the first scene cannot start
+    NoWindow = 4,  // the window asked for cannot be opened
+};
 
-int run(const std::vector<std::string>& args) {
-    ignoreWriteSignals();
-    Options options;
+struct Outcome {
+    Exit exit = Exit::Done;
+    void fail(Exit why) {
+        if (exit == Exit::Done) {
+            exit = why;
+        }
+    }
+    bool ok() const { return exit == Exit::Done; }
+};
+
+// The command line read; an early exit (help, version, a usage error) when
+// the run stops there.
+std::optional<Exit> readCommandLine(const std::vector<std::string>& args, Options& options) {
     try {
         options = parseOptions(args);
     } catch (const UsageError& e) {
         refuse(e.what());
-        return 2;
+        return Exit::Failed;
     }
     if (options.help) {
         std::cout << usage();
-        return 0;
+        return Exit::Done;
     }
     if (options.version) {
         std::cout << "fingertrail " FT_VERSION "\n";
-        return 0;
+        return Exit::Done;
     }
-    if (std::string why; !options.logFile.empty() && !engine::logToFile(options.logFile, &why)) {
+    return std::nullopt;
+}
+
+bool openLog(const Options& options) {
+    std::string why;
+    if (!options.logFile.empty() && !engine::logToFile(options.logFile, &why)) {
         refuse("cannot write the log file " + engine::excerptPath(options.logFile) + ": " + why);
-        return 2;
+        return false;
     }
-    std::optional<engine::InputScript> script;
-    if (!options.inputFile.empty()) {
-        try {
-            script = engine::InputScript::load(options.inputFile);
-        } catch (const std::exception& e) {
-            refuse(e.what());
-            engine::closeLogFile();
-            return 2;
-        }
+    return true;
+}
+
+bool readInputScript(const Options& options, std::optional<engine::InputScript>& script) {
+    if (options.inputFile.empty()) {
+        return true;
     }
-    // Before anything starts SDL, which would take these signals for itself.
-    installStopSignals();
+    try {
+        script = engine::InputScript::load(options.inputFile);
+        return true;
+    } catch (const std::exception& e) {
+        refuse(e.what());
+        return false;
+    }
+}
+
+fs::path dataDirOf(const Options& options) {
+    return options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
+}
+
+engine::EngineConfig engineConfig(const Options& options) {
     engine::EngineConfig config;
     config.contentDir =
         options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
-    const fs::path dataDir = options.dataDir.empty() ? defaultDataDir() : fs::path(options.dataDir);
-    config.dataDir = dataDir;
+    config.dataDir = dataDirOf(options);
     // A window runs on a real clock; headless, frame n starts at n steps.
     config.fixedStep = options.headless ? 1.0 / options.fps : 0.0;
     // Headless runs are the same frame for frame, background loads included.
@@ -250,102 +283,151 @@ int run(const std::vector<std::string>& args) {
     config.screenHeight = options.height;
     config.date = options.date;
     config.kernels = options.kernels;
+    return config;
+}
 
-    int status = 0;
-    // The --dump-scene-at requests written so far; outlives the engine that
-    // writes them.
-    std::vector<bool> dumped(options.dumpsAt.size(), false);
-    bool dumpsWritten = true;
-    {
-        engine::Engine engine(config);
-        std::string why;
-        if (!options.headless && !openWindow(engine, options, why)) {
-            refuse("cannot open a window: " + why + "; --headless runs without one");
-            status = 4;
-        } else if (!options.headless) {
-            engine::useDeviceSound(engine);
-        }
-        // The window's events are read first, then the script's, at the
-        // start of each frame.
-        const bool windowed = !options.headless && status == 0;
-        if (windowed || script) {
-            engine.setInputFeeder(
-                [&engine, &script, windowed](long long frame, engine::InputState& input) {
-                    if (windowed) {
-                        engine::pumpWindowEvents(engine, input);
-                    }
-                    if (script) {
-                        script->feed(frame, input);
-                    }
-                });
-        }
-        if (status == 0 && !options.child.empty() &&
-            !engine::playAsChild(engine, options.child, why)) {
-            refuse(why);
-            status = 2;
-        }
-        // Nothing runs without the window that was asked for.
-        if (status == 0 && !loadFirstScene(engine, options.scene, why)) {
-            refuse(why);
-            status = 3;
-        } else if (status == 0) {
-            for (const Options::FrameShot& shot : options.screenshotsAt) {
-                engine::requestScreenshotAt(engine, shot.frame, shot.file);
-            }
-            // Added after the engine's own end-of-frame work, so a dump shows
-            // the frame's final state, as its screenshot does.
-            engine.addHook(engine::Hook::EndOfFrame, [&] {
-                for (std::size_t i = 0; i < options.dumpsAt.size(); ++i) {
-                    if (!dumped[i] && options.dumpsAt[i].frame == engine.frame()) {
-                        dumped[i] = true;
-                        dumpsWritten =
-                            writeDump(options.dumpsAt[i].file, engine::dumpScenes(engine)) &&
-                            dumpsWritten;
-                    }
+// The window and its sound (unless headless), the input feeder, the child
+// played as and the first scene, in that order: nothing runs without the
+// window that was asked for.
+void start(engine::Engine& engine, const Options& options,
+           std::optional<engine::InputScript>& script, Outcome& outcome) {
+    std::string why;
+    if (!options.headless && !openWindow(engine, options, why)) {
+        refuse("cannot open a window: " + why + "; --headless runs without one");
+        outcome.fail(Exit::NoWindow);
+    } else if (!options.headless) {
+        engine::useDeviceSound(engine);
+    }
+    // The window's events are read first, then the script's, at the
+    // start of each frame.
+    const bool windowed = !options.headless && outcome.ok();
+    if (windowed || script) {
+        engine.setInputFeeder(
+            [&engine, &script, windowed](long long frame, engine::InputState& input) {
+                if (windowed) {
+                    engine::pumpWindowEvents(engine, input);
+                }
+                if (script) {
+                    script->feed(frame, input);
                 }
             });
-            if (!options.screenshot.empty()) {
-                engine::requestScreenshotAtExit(engine, options.screenshot);
-            }
-            if (windowed) {
-                const std::string size = std::to_string(engine.config().screenWidth) + "x" +
-                                         std::to_string(engine.config().screenHeight);
-                log::info("running scene \"" + options.scene + "\" in a " + size + " window" +
-                          (options.frames ? " for " + std::to_string(*options.frames) + " frames"
-                                          : std::string()));
-                runWindowed(engine, options, dataDir / "screenshots");
-            } else {
-                const long long frames = options.frames.value_or(kDefaultHeadlessFrames);
-                log::info("running scene \"" + options.scene + "\" headless for " +
-                          std::to_string(frames) + " frames at " + formatNumber(options.fps) +
-                          " fps");
-                for (long long n = 0; n < frames && !stopRequested(); ++n) {
-                    engine.runFrame();
-                }
-            }
-            const bool screenshotsWritten = engine::finishScreenshots(engine);
-            for (std::size_t i = 0; i < options.dumpsAt.size(); ++i) {
-                if (!dumped[i]) {
-                    dumpsWritten = false;
-                    log::error("no scene dump of frame " +
-                               std::to_string(options.dumpsAt[i].frame) + " (" +
-                               options.dumpsAt[i].file + "): the run ended after frame " +
-                               std::to_string(engine.frame()));
-                }
-            }
-            status = finish(engine, options);
-            if ((!screenshotsWritten || !dumpsWritten) && status == 0) {
-                status = 2;
+    }
+    if (outcome.ok() && !options.child.empty() &&
+        !engine::playAsChild(engine, options.child, why)) {
+        refuse(why);
+        outcome.fail(Exit::Failed);
+    }
+    if (outcome.ok() && !loadFirstScene(engine, options.scene, why)) {
+        refuse(why);
+        outcome.fail(Exit::NoScene);
+    }
+}
+
+// The screenshots and scene dumps asked for at given frames and at exit.
+// `dumped` marks the --dump-scene-at requests written; `written` turns false
+// when one of them could not be written.
+void requestOutputs(engine::Engine& engine, const Options& options, std::vector<bool>& dumped,
+                    bool& written) {
+    for (const Options::FrameShot& shot : options.screenshotsAt) {
+        engine::requestScreenshotAt(engine, shot.frame, shot.file);
+    }
+    // Added after the engine's own end-of-frame work, so a dump shows the
+    // frame's final state, as its screenshot does.
+    engine.addHook(engine::Hook::EndOfFrame, [&engine, &options, &dumped, &written] {
+        for (std::size_t i = 0; i < options.dumpsAt.size(); ++i) {
+            if (!dumped[i] && options.dumpsAt[i].frame == engine.frame()) {
+                dumped[i] = true;
+                written = writeDump(options.dumpsAt[i].file, engine::dumpScenes(engine)) && written;
             }
         }
+    });
+    if (!options.screenshot.empty()) {
+        engine::requestScreenshotAtExit(engine, options.screenshot);
+    }
+}
+
+// The frames: in the window until the player leaves, or headless for
+// --frames (600 by default) unless a stop signal comes first.
+void play(engine::Engine& engine, const Options& options) {
+    if (!options.headless) {
+        const std::string size = std::to_string(engine.config().screenWidth) + "x" +
+                                 std::to_string(engine.config().screenHeight);
+        log::info("running scene \"" + options.scene + "\" in a " + size + " window" +
+                  (options.frames ? " for " + std::to_string(*options.frames) + " frames"
+                                  : std::string()));
+        runWindowed(engine, options, dataDirOf(options) / "screenshots");
+        return;
+    }
+    const long long frames = options.frames.value_or(kDefaultHeadlessFrames);
+    log::info("running scene \"" + options.scene + "\" headless for " + std::to_string(frames) +
+              " frames at " + formatNumber(options.fps) + " fps");
+    for (long long n = 0; n < frames && !stopRequested(); ++n) {
+        engine.runFrame();
+    }
+}
+
+// The exit screenshot, the dumps at exit, and an error for each frame's
+// screenshot or dump the run never reached; false when any is missing.
+bool finishOutputs(engine::Engine& engine, const Options& options, const std::vector<bool>& dumped,
+                   bool written) {
+    const bool screenshotsWritten = engine::finishScreenshots(engine);
+    for (std::size_t i = 0; i < options.dumpsAt.size(); ++i) {
+        if (!dumped[i]) {
+            written = false;
+            log::error("no scene dump of frame " + std::to_string(options.dumpsAt[i].frame) + " (" +
+                       options.dumpsAt[i].file + "): the run ended after frame " +
+                       std::to_string(engine.frame()));
+        }
+    }
+    const bool finished = finish(engine, options);
+    return screenshotsWritten && written && finished;
+}
+
+// One engine, from its start to its last frame's outputs.
+void runEngine(const Options& options, std::optional<engine::InputScript>& script,
+               Outcome& outcome) {
+    // The --dump-scene-at requests written so far; outlive the engine's hooks.
+    std::vector<bool> dumped(options.dumpsAt.size(), false);
+    bool dumpsWritten = true;
+    engine::Engine engine(engineConfig(options));
+    start(engine, options, script, outcome);
+    if (!outcome.ok()) {
+        return;
+    }
+    requestOutputs(engine, options, dumped, dumpsWritten);
+    play(engine, options);
+    if (!finishOutputs(engine, options, dumped, dumpsWritten)) {
+        outcome.fail(Exit::Failed);
+    }
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args) {
+    ignoreWriteSignals();
+    Options options;
+    if (const std::optional<Exit> early = readCommandLine(args, options)) {
+        return static_cast<int>(*early);
+    }
+    if (!openLog(options)) {
+        return static_cast<int>(Exit::Failed);
+    }
+    Outcome outcome;
+    std::optional<engine::InputScript> script;
+    if (!readInputScript(options, script)) {
+        outcome.fail(Exit::Failed);
+    } else {
+        // Before anything starts SDL, which would take these signals for itself.
+        installStopSignals();
+        runEngine(options, script, outcome);
     }
     engine::closeLogFile();
     // A log file that stopped taking lines was said on standard error when
     // it happened; the status says it too.
-    if (engine::logFileFailed() && status == 0) {
-        status = 2;
+    if (engine::logFileFailed()) {
+        outcome.fail(Exit::Failed);
     }
-    return status;
+    return static_cast<int>(outcome.exit);
 }
 
 }  // namespace ft::app
