@@ -2,11 +2,12 @@
 //
 // A texture holds RGBA8 texels twice: the CPU copy that getPixels/setPixels
 // read and write, and the uploaded copy that drawing and kernels see; apply()
-// copies the first into the second. Both are kept as the bytes that go to the
-// GPU; colours are converted on the way in and out. Only the rows that
-// changed since the last apply() are copied and uploaded again. Texel (x, y)
-// is element y * width + x of a colour array, x from the left edge and y from
-// the bottom edge (row 0 is the lowest row on screen).
+// copies the first into the second. A picture read from a file keeps one
+// buffer for both until its CPU copy is first written: most pictures are
+// only ever drawn, and a second copy of each would double their memory. Both are kept as the bytes
+// that go to the GPU; colours are converted on the way in and out. Only the rows that changed since
+// the last apply() are copied and uploaded again. Texel (x, y) is element y * width + x of a colour
+// array, x from the left edge and y from the bottom edge (row 0 is the lowest row on screen).
 #pragma once
 
 #include <array>
@@ -76,10 +77,11 @@ public:
     void exchangeBytes(std::vector<std::uint8_t>& cpu, std::vector<std::uint8_t>& uploaded);
 
     // RGBA8 bytes, row 0 first (bottom row). The CPU copy, and the uploaded one.
-    const std::vector<std::uint8_t>& cpuBytes() const { return cpu_; }
+    const std::vector<std::uint8_t>& cpuBytes() const { return cpuShared_ ? uploaded_ : cpu_; }
     const std::vector<std::uint8_t>& uploadedBytes() const { return uploaded_; }
     // Writable bytes of the CPU copy: the next apply() copies every row.
     std::vector<std::uint8_t>& cpuBytes() {
+        ownCpuCopy();
         markRowsChanged(0, height_);
         return cpu_;
     }
@@ -88,6 +90,9 @@ public:
     void markRowsChanged(int low, int high);
     // Grows on every apply(), so drawing can tell when to refresh its copy.
     std::uint64_t version() const { return version_; }
+    // A number no other texture of this process has: a texture made where a
+    // gone one lived is told apart from it.
+    std::uint64_t serial() const { return serial_; }
     // The rows [low, high) of the uploaded copy that changed after version
     // `since` (empty when none did); false when that is no longer known and
     // everything must be taken as changed.
@@ -100,11 +105,19 @@ private:
         int high = 0;
     };
 
+    // A picture read from a file: both copies in `uploaded_`, `cpu_` empty.
+    struct SharedCopies {};
+    Texture(int width, int height, SharedCopies);
+    // Gives the CPU copy a buffer of its own before it is written.
+    void ownCpuCopy();
+
     int width_;
     int height_;
+    bool cpuShared_ = false;  // the CPU copy is `uploaded_`; `cpu_` is empty
     std::vector<std::uint8_t> cpu_;
     std::vector<std::uint8_t> uploaded_;
     std::uint64_t version_ = 1;
+    std::uint64_t serial_;
     // Rows of the CPU copy written since the last apply().
     int dirtyLow_ = 0;
     int dirtyHigh_ = 0;

@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -79,14 +80,44 @@ float jsonNumber(const nlohmann::json& value, const std::string& what) {
 
 // ---------------------------------------------------------------- Texture
 
-Texture::Texture(int width, int height) : width_(width), height_(height) {
+namespace {
+
+std::atomic<std::uint64_t> lastSerial{0};
+
+void checkSize(int width, int height) {
     if (width < 0 || height < 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
         throw std::invalid_argument("texture size " + std::to_string(width) + "x" +
                                     std::to_string(height) + " is out of range (0.." +
                                     std::to_string(kMaxTextureSide) + " per side)");
     }
-    cpu_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
-    uploaded_ = cpu_;
+}
+
+std::size_t bytesOf(int width, int height) {
+    checkSize(width, height);
+    return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height)
+    : width_(width),
+      height_(height),
+      cpu_(bytesOf(width, height), 0),
+      uploaded_(cpu_),
+      serial_(lastSerial.fetch_add(1) + 1) {}
+
+Texture::Texture(int width, int height, SharedCopies)
+    : width_(width),
+      height_(height),
+      cpuShared_(true),
+      uploaded_(bytesOf(width, height), 0),
+      serial_(lastSerial.fetch_add(1) + 1) {}
+
+void Texture::ownCpuCopy() {
+    if (cpuShared_) {
+        cpu_ = uploaded_;
+        cpuShared_ = false;
+    }
 }
 
 // A big picture's two copies of its pixels are freed on the freeing thread:
@@ -166,7 +197,7 @@ std::unique_ptr<Texture> Texture::loadFile(const fs::path& file) {
         throw AssetError("cannot convert picture " + engine::excerptPath(file.string()) + ": " +
                          SDL_GetError());
     }
-    auto texture = std::make_unique<Texture>(rgba->w, rgba->h);
+    std::unique_ptr<Texture> texture(new Texture(rgba->w, rgba->h, SharedCopies{}));
     const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
     if (SDL_MUSTLOCK(rgba.get())) {
         SDL_LockSurface(rgba.get());
@@ -177,13 +208,12 @@ std::unique_ptr<Texture> Texture::loadFile(const fs::path& file) {
         const std::uint8_t* src = pixels + static_cast<std::size_t>(rgba->h - 1 - y) *
                                                static_cast<std::size_t>(rgba->pitch);
         std::copy(src, src + rowBytes,
-                  texture->cpu_.begin() +
+                  texture->uploaded_.begin() +
                       static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * rowBytes));
     }
     if (SDL_MUSTLOCK(rgba.get())) {
         SDL_UnlockSurface(rgba.get());
     }
-    texture->uploaded_ = texture->cpu_;
     return texture;
 }
 
@@ -198,8 +228,9 @@ std::vector<Color> Texture::getPixels() const {
 }
 
 void Texture::getPixels(std::vector<Color>& out) const {
-    out.resize(cpu_.size() / 4);
-    const std::uint8_t* in = cpu_.data();
+    const std::vector<std::uint8_t>& cpu = cpuBytes();
+    out.resize(cpu.size() / 4);
+    const std::uint8_t* in = cpu.data();
     for (std::size_t i = 0; i < out.size(); ++i) {
         out[i] = {engine::byteToChannel(in[i * 4]), engine::byteToChannel(in[i * 4 + 1]),
                   engine::byteToChannel(in[i * 4 + 2]), engine::byteToChannel(in[i * 4 + 3])};
@@ -235,13 +266,14 @@ constexpr int kRowsPerItem = 16;
 }  // namespace
 
 void Texture::setPixels(const std::vector<Color>& pixels) {
-    const std::size_t count = cpu_.size() / 4;
+    const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
     if (pixels.size() != count) {
         throw std::invalid_argument("setPixels on a " + std::to_string(width_) + "x" +
                                     std::to_string(height_) + " texture needs " +
                                     std::to_string(count) + " colours, got " +
                                     std::to_string(pixels.size()));
     }
+    ownCpuCopy();
     const std::size_t w = static_cast<std::size_t>(width_);
     std::mutex merge;
     int low = height_;
@@ -283,6 +315,7 @@ void Texture::setRows(int firstRow, int rowCount, const std::uint8_t* rgba) {
                                 " are outside the " + std::to_string(width_) + "x" +
                                 std::to_string(height_) + " texture");
     }
+    ownCpuCopy();
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
     int low = firstRow + rowCount;
     int high = firstRow;
@@ -313,12 +346,14 @@ Color Texture::getPixel(int x, int y) const {
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                            static_cast<std::size_t>(x)) *
                           4;
-    return {engine::byteToChannel(cpu_[i]), engine::byteToChannel(cpu_[i + 1]),
-            engine::byteToChannel(cpu_[i + 2]), engine::byteToChannel(cpu_[i + 3])};
+    const std::vector<std::uint8_t>& cpu = cpuBytes();
+    return {engine::byteToChannel(cpu[i]), engine::byteToChannel(cpu[i + 1]),
+            engine::byteToChannel(cpu[i + 2]), engine::byteToChannel(cpu[i + 3])};
 }
 
 void Texture::setPixel(int x, int y, Color c) {
     checkTexel(x, y, width_, height_);
+    ownCpuCopy();
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                            static_cast<std::size_t>(x)) *
                           4;
@@ -346,7 +381,8 @@ void Texture::markRowsChanged(int low, int high) {
 
 void Texture::apply() {
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
-    if (dirtyLow_ < dirtyHigh_) {
+    // A shared CPU copy is the uploaded one: nothing to copy.
+    if (dirtyLow_ < dirtyHigh_ && !cpuShared_) {
         const auto from =
             static_cast<std::ptrdiff_t>(static_cast<std::size_t>(dirtyLow_) * rowBytes);
         const auto to =
@@ -359,6 +395,7 @@ void Texture::apply() {
 }
 
 void Texture::exchangeBytes(std::vector<std::uint8_t>& cpu, std::vector<std::uint8_t>& uploaded) {
+    ownCpuCopy();
     if (cpu.size() != cpu_.size() || uploaded.size() != uploaded_.size()) {
         throw std::invalid_argument(
             "exchangeBytes: a " + std::to_string(width_) + "x" + std::to_string(height_) +

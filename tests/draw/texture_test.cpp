@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -234,6 +235,55 @@ TEST_F(DrawTextureFiles, PngRowZeroIsTheBottomRowOfTheImage) {
     EXPECT_EQ(t->getPixel(1, 1), (Color{0, 1, 0, 1}));
     EXPECT_EQ(t->getPixel(0, 2), (Color{1, 0, 0, 1}));
     EXPECT_EQ(t->uploadedBytes(), t->cpuBytes()) << "a loaded texture is drawable at once";
+}
+
+// A loaded picture keeps one buffer for both copies until its CPU copy is
+// written: each way of writing it then leaves the uploaded copy as it was
+// until apply(), as for any texture.
+TEST_F(DrawTextureFiles, LoadedPicturesGetACpuCopyOfTheirOwnWhenWritten) {
+    writePng(dir() / "art" / "grey.png", 4, 2, [](int, int) { return Color{0.5f, 0.5f, 0.5f, 1}; });
+    engine();
+    const Color white{1, 1, 1, 1};
+    const std::vector<std::uint8_t> whiteRow(4 * 4, 255);
+    struct Case {
+        const char* how;
+        std::function<void(Texture&)> write;
+    };
+    const Case cases[] = {
+        {"setPixel", [&](Texture& t) { t.setPixel(1, 1, white); }},
+        {"setPixels",
+         [&](Texture& t) {
+             std::vector<Color> all = t.getPixels();
+             all[5] = white;
+             t.setPixels(all);
+         }},
+        {"setRows", [&](Texture& t) { t.setRows(1, 1, whiteRow.data()); }},
+        {"cpuBytes", [&](Texture& t) { std::fill_n(t.cpuBytes().begin() + 20, 4, 255); }},
+    };
+    for (const Case& c : cases) {
+        auto loaded = Texture::loadFile(dir() / "art" / "grey.png");
+        Texture& t = *loaded;
+        const std::vector<std::uint8_t> before = t.uploadedBytes();
+        // Marking rows without writing them copies nothing and breaks nothing.
+        t.markRowsChanged(0, 2);
+        t.apply();
+        EXPECT_EQ(t.uploadedBytes(), before) << c.how;
+        c.write(t);
+        EXPECT_EQ(t.getPixel(1, 1), white) << c.how;
+        EXPECT_EQ(t.uploadedBytes(), before) << c.how << ": drawn before apply()";
+        t.apply();
+        EXPECT_EQ(t.uploadedBytes(), t.cpuBytes()) << c.how;
+        EXPECT_NE(t.uploadedBytes(), before) << c.how;
+        EXPECT_EQ(t.getPixel(0, 0), t.getPixel(3, 0)) << c.how;
+    }
+    // Exchanged bytes still hand the caller buffers of the picture's size.
+    auto loaded = Texture::loadFile(dir() / "art" / "grey.png");
+    std::vector<std::uint8_t> cpu(4 * 2 * 4, 7);
+    std::vector<std::uint8_t> uploaded(4 * 2 * 4, 9);
+    loaded->exchangeBytes(cpu, uploaded);
+    EXPECT_EQ(cpu.size(), 4u * 2 * 4);
+    EXPECT_EQ(loaded->cpuBytes()[0], 7);
+    EXPECT_EQ(loaded->uploadedBytes()[0], 9);
 }
 
 TEST_F(DrawTextureFiles, ImageSpriteCoversItsTextureAndSharesIt) {
