@@ -174,6 +174,9 @@ void runWindowed(engine::Engine& engine, const Options& options, const fs::path&
             next = now;  // a slow frame does not make the next ones hurry
         }
     }
+    const engine::WindowFrames frames = engine::windowFrames(engine);
+    log::info("the window presented " + std::to_string(frames.presented) +
+              " frames and kept the picture it showed for " + std::to_string(frames.kept));
 }
 
 bool writeDump(const std::string& path, const std::string& text) {

@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/file_io.h"
 #include "engine/draw/gpu_kernels.h"
+#include "engine/draw/picture_key.h"
 #include "engine/draw/png_encode.h"
 #include "platform/log.h"
 
@@ -103,6 +104,13 @@ public:
     std::optional<fs::path> atExit;
     bool ok = true;
     bool window = false;
+    // The key of the picture the window shows (valid once `presented`), and
+    // whether the window must be drawn again anyway (exposed, resized).
+    bool presented = false;
+    bool repaint = false;
+    std::uint64_t presentedKey = 0;
+    long long framesPresented = 0;
+    long long framesKept = 0;
     std::string title = "Fingertrail";
     Uint32 windowFlags = 0;  // added to the shown window's (resizable, full screen)
     OverlayPass overlay;     // the interface, drawn over the world
@@ -302,9 +310,25 @@ void Drawing::endOfFrame(Engine& engine) {
     if (!window) {
         return;  // headless: nothing to show
     }
-    if (!drawn && !drawFrame(engine)) {
+    // A window shows the last frame presented until another is: a frame
+    // that would look the same is neither drawn nor presented.
+    const int width = engine.config().screenWidth;
+    const int height = engine.config().screenHeight;
+    PictureKey key;
+    key.add(painter_ ? painter_->key(width, height) : 0);
+    key.add(interfaceKey(width, height));
+    if (presented && !repaint && key.value() == presentedKey) {
+        ++framesKept;
         return;
     }
+    if (!drawn && !drawFrame(engine)) {
+        presented = false;
+        return;
+    }
+    presented = true;
+    repaint = false;
+    presentedKey = key.value();
+    ++framesPresented;
     SDL_SetRenderTarget(renderer_.get(), nullptr);
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
@@ -411,6 +435,15 @@ bool finishScreenshots(Engine& engine) {
 
 void* activateRendererContext(Engine& engine) {
     return isCurrent(engine) ? engine.service<Drawing>().activateContext(engine) : nullptr;
+}
+
+void repaintWindow(Engine& engine) {
+    engine.service<Drawing>().repaint = true;
+}
+
+WindowFrames windowFrames(Engine& engine) {
+    const Drawing& d = engine.service<Drawing>();
+    return {d.framesPresented, d.framesKept};
 }
 
 SDL_Window* presentInWindow(Engine& engine, const std::string& title, std::uint32_t windowFlags) {

@@ -60,6 +60,10 @@ public:
     // draws the world; false (with one logged error) when SDL fails.
     bool draw(int screenW, int screenH);
 
+    // A key of what draw() would put on a screen of that size now: equal
+    // keys, equal pictures (see picture_key.h). Draws and uploads nothing.
+    std::uint64_t key(int screenW, int screenH);
+
     // The renderer's copy of `texture`, brought up to date: only the rows
     // that changed since the last upload go up. Throws std::runtime_error
     // when SDL fails.
@@ -115,5 +119,19 @@ bool finishScreenshots(Engine& engine);
 void* activateRendererContext(Engine& engine);
 
 SDL_Window* presentInWindow(Engine& engine, const std::string& title, std::uint32_t windowFlags);
+
+// A window presents a frame only when its picture differs from the one the
+// window shows (see picture_key.h). repaintWindow makes the next frame draw
+// and present anyway: the window was exposed or resized and its pixels may
+// be gone.
+void repaintWindow(Engine& engine);
+
+// How many frames of a window run were presented, and how many kept the
+// picture already shown.
+struct WindowFrames {
+    long long presented = 0;
+    long long kept = 0;
+};
+WindowFrames windowFrames(Engine& engine);
 
 }  // namespace ft::engine

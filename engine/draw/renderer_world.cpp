@@ -27,6 +27,7 @@
 
 #include "engine/draw/color_bytes.h"
 #include "engine/draw/masked_shader.h"
+#include "engine/draw/picture_key.h"
 #include "engine/draw/renderer.h"
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -183,6 +184,10 @@ struct WorldPainter::State {
     void drawMasked(const SpriteRenderer& r, const View& view, SDL_Texture* frame);
     void drawLine(const PolylineRenderer& line, const View& view);
     void report(const Component& c, const std::string& why);
+    // Fills `drawables` with this frame's sprites and lines in draw order
+    // and, when a sprite is masked, `liveMasks` with the enabled masks;
+    // true when one is. `reportGone` logs a sprite whose texture is gone.
+    bool collect(bool reportGone);
 };
 
 WorldPainter::WorldPainter(SDL_Renderer* renderer, bool customBlend)
@@ -598,42 +603,41 @@ void WorldPainter::State::report(const Component& c, const std::string& why) {
     }
 }
 
-bool WorldPainter::draw(int screenW, int screenH) {
-    State& s = *state_;
-    SDL_Texture* frame = SDL_GetRenderTarget(s.renderer);
-    const Camera* camera = Camera::main();
-    const Color background = camera ? camera->background : Color{0.0f, 0.0f, 0.0f, 1.0f};
-    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(s.renderer, channelToByte(background.r), channelToByte(background.g),
-                           channelToByte(background.b), channelToByte(background.a));
-    if (SDL_RenderClear(s.renderer) != 0) {
-        log::error(std::string("cannot clear the frame: ") + SDL_GetError());
-        return false;
-    }
-    // Forget the uploads of textures that are gone.
-    std::erase_if(s.uploads, [](const auto& entry) { return !entry.second.source.alive(); });
-    std::erase_if(s.maskUploads, [](const auto& entry) { return !entry.second.source.alive(); });
-    if (!camera || screenW <= 0 || screenH <= 0) {
-        return true;
-    }
+namespace {
 
+// The view of the main camera over a screen of that size.
+View viewOf(const Camera& camera, int screenW, int screenH) {
     View view;
-    view.camera = camera;
+    view.camera = &camera;
     view.width = screenW;
     view.height = screenH;
-    const Vec3 lowerLeft = camera->screenToWorld({0.0f, 0.0f});
+    const Vec3 lowerLeft = camera.screenToWorld({0.0f, 0.0f});
     const Vec3 upperRight =
-        camera->screenToWorld({static_cast<float>(screenW), static_cast<float>(screenH)});
+        camera.screenToWorld({static_cast<float>(screenW), static_cast<float>(screenH)});
     view.origin = {lowerLeft.x, lowerLeft.y};
     view.pixel = {(upperRight.x - lowerLeft.x) / static_cast<float>(screenW),
                   (upperRight.y - lowerLeft.y) / static_cast<float>(screenH)};
+    return view;
+}
 
-    // Scene order of sprites and lines together, then the draw order.
-    std::vector<Drawable>& drawables = s.drawables;
+void addSprite(PictureKey& key, const Sprite& sprite, const GameObject& o) {
+    const Texture& texture = sprite.texture();
+    key.add(texture.serial());
+    key.add(texture.version());
+    key.add(sprite.rect());
+    const SpritePlacement placement = placeSprite(sprite, o.position(), o.worldScale());
+    key.add(placement.world);
+    key.add(placement.flipX);
+    key.add(placement.flipY);
+}
+
+}  // namespace
+
+bool WorldPainter::State::collect(bool reportGone) {
     drawables.clear();
     bool anyMasked = false;
-    scenes::findAllComponents(&isDrawn, s.found);
-    for (Component* c : s.found) {
+    scenes::findAllComponents(&isDrawn, found);
+    for (Component* c : found) {
         if (!c->enabled()) {
             continue;
         }
@@ -643,7 +647,9 @@ bool WorldPainter::draw(int screenW, int screenH) {
                 continue;  // nothing to draw yet
             }
             if (!sr->sprite.alive() || !sr->sprite->textureRef().alive()) {
-                s.report(*sr, "its sprite or the sprite's texture is gone");
+                if (reportGone) {
+                    report(*sr, "its sprite or the sprite's texture is gone");
+                }
                 continue;
             }
             d.sprite = sr;
@@ -670,23 +676,95 @@ bool WorldPainter::draw(int screenW, int screenH) {
         }
         return a.at < b.at;
     });
-
     if (anyMasked) {
-        std::vector<SpriteMask*>& masks = s.liveMasks;
-        masks.clear();
-        scenes::findAllComponents(&isMask, s.found);
-        for (Component* c : s.found) {
+        liveMasks.clear();
+        scenes::findAllComponents(&isMask, found);
+        for (Component* c : found) {
             auto* m = static_cast<SpriteMask*>(c);
             if (m->enabled() && m->sprite.alive() && m->sprite->textureRef().alive()) {
-                masks.push_back(m);
+                liveMasks.push_back(m);
             }
         }
+    }
+    return anyMasked;
+}
+
+std::uint64_t WorldPainter::key(int screenW, int screenH) {
+    State& s = *state_;
+    PictureKey key;
+    const Camera* camera = Camera::main();
+    key.add(screenW);
+    key.add(screenH);
+    key.add(camera != nullptr);
+    if (!camera) {
+        return key.value();
+    }
+    key.add(camera->background);
+    if (screenW <= 0 || screenH <= 0) {
+        return key.value();
+    }
+    // Three points fix the camera's mapping of the world onto the screen.
+    for (const Vec3 p : {Vec3{0.0f, 0.0f, 0.0f}, Vec3{1.0f, 0.0f, 0.0f}, Vec3{0.0f, 1.0f, 0.0f}}) {
+        key.add(camera->worldToScreen(p));
+    }
+    const bool anyMasked = s.collect(false);
+    if (anyMasked) {
+        for (const SpriteMask* m : s.liveMasks) {
+            key.add(m->alphaCutoff);
+            addSprite(key, *m->sprite, m->gameObject());
+        }
+    }
+    for (const Drawable& d : s.drawables) {
+        if (d.line) {
+            const PolylineRenderer& line = *d.line;
+            key.add(line.points.size());
+            for (const Vec3& p : line.points) {
+                key.add(p);
+            }
+            key.add(line.width);
+            key.add(line.color);
+            key.add(line.dashLength);
+            key.add(line.gapLength);
+        } else {
+            const SpriteRenderer& r = *d.sprite;
+            key.add(r.color);
+            key.add(r.interaction());
+            addSprite(key, *r.sprite, r.gameObject());
+        }
+    }
+    return key.value();
+}
+
+bool WorldPainter::draw(int screenW, int screenH) {
+    State& s = *state_;
+    SDL_Texture* frame = SDL_GetRenderTarget(s.renderer);
+    const Camera* camera = Camera::main();
+    const Color background = camera ? camera->background : Color{0.0f, 0.0f, 0.0f, 1.0f};
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(s.renderer, channelToByte(background.r), channelToByte(background.g),
+                           channelToByte(background.b), channelToByte(background.a));
+    if (SDL_RenderClear(s.renderer) != 0) {
+        log::error(std::string("cannot clear the frame: ") + SDL_GetError());
+        return false;
+    }
+    // Forget the uploads of textures that are gone.
+    std::erase_if(s.uploads, [](const auto& entry) { return !entry.second.source.alive(); });
+    std::erase_if(s.maskUploads, [](const auto& entry) { return !entry.second.source.alive(); });
+    if (!camera || screenW <= 0 || screenH <= 0) {
+        return true;
+    }
+    const View view = viewOf(*camera, screenW, screenH);
+
+    // Scene order of sprites and lines together, then the draw order.
+    bool anyMasked = s.collect(true);
+    const std::vector<Drawable>& drawables = s.drawables;
+    if (anyMasked) {
         try {
             if (s.customBlend) {
-                s.placeMasks(view, masks);
+                s.placeMasks(view, s.liveMasks);
             } else {
                 s.ensureLayers(screenW, screenH);
-                s.buildCpuCoverage(view, masks);
+                s.buildCpuCoverage(view, s.liveMasks);
             }
         } catch (const std::exception& e) {
             log::error(std::string("masked sprites are not drawn: ") + e.what());

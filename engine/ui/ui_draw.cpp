@@ -9,6 +9,7 @@
 // into SDL's y-down ones.
 #include "engine/ui/ui_draw.h"
 #include "engine/draw/color_bytes.h"
+#include "engine/draw/picture_key.h"
 
 #include <SDL.h>
 
@@ -272,6 +273,67 @@ void drawInterface(SDL_Renderer* renderer, int screenW, int screenH) {
         }
     }
     forgetUnused(cache);
+}
+
+std::uint64_t interfaceKey(int screenW, int screenH) {
+    PictureKey key;
+    Engine* engine = Engine::currentOrNull();
+    key.add(engine != nullptr);
+    key.add(screenW);
+    key.add(screenH);
+    if (!engine || screenW <= 0 || screenH <= 0) {
+        return key.value();
+    }
+    key.add(engine->config().screenWidth);
+    key.add(engine->config().screenHeight);
+    UiDrawState& state = engine->service<UiDrawState>();
+    state.order.update(*engine);
+    for (const InterfaceObject& item : state.order.objects()) {
+        const RectTransform* transform = item.object->getComponent<RectTransform>();
+        if (!transform) {
+            continue;
+        }
+        const Rect rect = transform->screenRect();
+        if (!(rect.width > 0.0f) || !(rect.height > 0.0f)) {
+            continue;
+        }
+        for (const auto& component : item.object->components()) {
+            if (!component->enabled()) {
+                continue;
+            }
+            if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+                if (image->color.a <= 0.0f || !imageShown(*image)) {
+                    continue;
+                }
+                key.add(1);
+                key.add(rect);
+                key.add(image->color);
+                const Ref<Sprite> sprite = shownSprite(*image);
+                key.add(sprite.assigned());
+                if (sprite.alive() && sprite->textureRef().alive()) {
+                    const Texture& texture = sprite->texture();
+                    key.add(texture.serial());
+                    key.add(texture.version());
+                    key.add(sprite->rect());
+                } else {
+                    key.add(false);  // gone: not drawn (and logged once)
+                }
+            } else if (const auto* label = dynamic_cast<const Text*>(component.get())) {
+                if (label->text.empty() || label->color.a <= 0.0f) {
+                    continue;
+                }
+                key.add(2);
+                key.add(rect);
+                key.add(transform->layoutScale());
+                key.add(std::string_view(label->text));
+                key.add(std::string_view(label->font));
+                key.add(label->fontSize);
+                key.add(label->color);
+                key.add(label->alignment);
+            }
+        }
+    }
+    return key.value();
 }
 
 void releaseInterfaceTextures(SDL_Renderer* renderer) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/ref.h"
@@ -36,6 +37,10 @@ class Engine;
 // sprite texture, no font for a label) are logged once per message and leave
 // that element out; the rest still draws.
 void drawInterface(SDL_Renderer* renderer, int screenW, int screenH);
+
+// A key of what drawInterface would draw now on an output of that size:
+// equal keys, equal pictures (see engine/draw/picture_key.h).
+std::uint64_t interfaceKey(int screenW, int screenH);
 
 // Destroys the SDL textures made for the interface on `renderer`. Call it
 // before destroying that renderer: the textures are kept between frames, and

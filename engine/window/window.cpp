@@ -115,8 +115,21 @@ void pumpWindowEvents(Engine& engine, InputState& input) {
     w.input->setTouchDeviceAttached(SDL_GetNumTouchDevices() > 0);
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            followWindow(engine, w);
+        if (event.type == SDL_WINDOWEVENT) {
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    followWindow(engine, w);
+                    repaintWindow(engine);
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    repaintWindow(engine);
+                    break;
+                default:
+                    break;
+            }
         }
         w.input->handle(event, input);
     }

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
 #include "platform/texture.h"
+#include "platform/ui.h"
 
 namespace ft::windowtest {
 
@@ -373,6 +375,97 @@ TEST_F(WindowInXvfb, DISABLED_ScreenFollowsTheWindowSize) {
     EXPECT_EQ(log_.count(log::Level::Error), 0);
 }
 
+// A frame that would look like the one the window shows is neither drawn
+// nor presented; each kind of visible change presents exactly one frame, and
+// a screenshot of a kept frame still shows the picture.
+TEST_F(WindowInXvfb, DISABLED_OnlyFramesThatChangeThePictureArePresented) {
+    Scene& scene = *scenes::active();
+    GameObject& canvas = scene.createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& labelObject = scene.createObject("Label", &canvas);
+    labelObject.addComponent<RectTransform>().sizeDelta = {300.0f, 80.0f};
+    Text& label = labelObject.addComponent<Text>();
+    label.text = "one";
+    GameObject& still = scene.createObject("Still");
+    Ref<Texture> pixels = Texture::create(scene, 4, 4);
+    pixels->setPixel(0, 0, {1.0f, 0.0f, 0.0f, 1.0f});
+    pixels->apply();
+    auto& stillSprite = still.addComponent<SpriteRenderer>();
+    stillSprite.sprite = Sprite::create(scene, pixels, {0, 0, 4, 4}, {0.5f, 0.5f}, 4.0f);
+    still.setPosition({-3.0f, 0.0f, 0.0f});
+    GameObject& cameraObject = *scene.find("Main Camera");
+    Camera& camera = *cameraObject.getComponent<Camera>();
+
+    auto presented = [this] { return engine::windowFrames(*engine_).presented; };
+    auto settle = [this] {
+        for (int i = 0; i < 5; ++i) {
+            engine_->runFrame();
+        }
+    };
+    settle();
+    const long long before = presented();
+    settle();
+    ASSERT_EQ(presented(), before) << "a still frame was presented";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"the sprite moves",
+         [&] {
+             still.setPosition({-2.0f, 0.0f, 0.0f});
+         }},
+        {"its tint changes",
+         [&] {
+             stillSprite.color = {0.5f, 1.0f, 1.0f, 1.0f};
+         }},
+        {"its texels change",
+         [&] {
+             pixels->setPixel(1, 1, {0.0f, 1.0f, 0.0f, 1.0f});
+             pixels->apply();
+         }},
+        {"its texture is another of the same size",
+         [&] {
+             Ref<Texture> other = Texture::create(scene, 4, 4);
+             other->apply();
+             stillSprite.sprite = Sprite::create(scene, other, {0, 0, 4, 4}, {0.5f, 0.5f}, 4.0f);
+         }},
+        {"the sprite is switched off", [&] { stillSprite.setEnabled(false); }},
+        {"the label's text changes", [&] { label.text = "two"; }},
+        {"the label's colour changes",
+         [&] {
+             label.color = {1.0f, 0.0f, 0.0f, 1.0f};
+         }},
+        {"the camera moves",
+         [&] {
+             cameraObject.setPosition({0.5f, 0.0f, -10.0f});
+         }},
+        {"the camera zooms", [&] { camera.orthographicSize = 4.0f; }},
+        {"the background changes",
+         [&] {
+             camera.background = {0.0f, 0.0f, 0.0f, 1.0f};
+         }},
+    };
+    for (const Change& c : changes) {
+        const long long at = presented();
+        c.make();
+        settle();
+        EXPECT_EQ(presented(), at + 1) << c.what;
+    }
+    // Exposed again (as after another window covered it): drawn once more.
+    const long long at = presented();
+    engine::repaintWindow(*engine_);
+    settle();
+    EXPECT_EQ(presented(), at + 1);
+    // A screenshot of a kept frame shows what the window shows.
+    const Image shot = frameWithScreenshot();
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(near(shot.atScreen(10.0f, 10.0f), {0, 0, 0}));
+    EXPECT_EQ(presented(), at + 1);
+    EXPECT_EQ(log_.count(log::Level::Error), 0);
+}
+
 // Full screen, as `--fullscreen` without `--size` asks for (the 1280x720
 // default), on a 1600x900 X server with no window manager: nobody resizes the
 // window there, so it must be made covering the display, or the pointer
@@ -417,6 +510,11 @@ TEST_F(FullscreenWindowInXvfb, DISABLED_PointerIsWhereThePlayerPoints) {
 TEST(WindowTest, FingerDragAndMouseClickAreSeenAndDrawnInTheirFrame) {
     SKIP_WITHOUT_XVFB();
     runInWindow("WindowInXvfb.FingerDragAndMouseClick");
+}
+
+TEST(WindowTest, OnlyFramesThatChangeThePictureArePresented) {
+    SKIP_WITHOUT_XVFB();
+    runInWindow("WindowInXvfb.OnlyFramesThatChangeThePictureArePresented");
 }
 
 TEST(WindowTest, ScreenFollowsTheWindowSize) {
