@@ -316,8 +316,9 @@ void Drawing::endOfFrame(Engine& engine) {
     const int height = engine.config().screenHeight;
     PictureKey key;
     key.add(painter_ ? painter_->key(width, height) : 0);
-    key.add(interfaceKey(width, height));
-    if (presented && !repaint && key.value() == presentedKey) {
+    const bool keyed = !overlay.draw || overlay.key;
+    key.add(overlay.key ? overlay.key(width, height) : 0);
+    if (presented && keyed && !repaint && key.value() == presentedKey) {
         ++framesKept;
         return;
     }

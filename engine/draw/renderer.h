@@ -84,6 +84,9 @@ struct OverlayPass {
     void (*draw)(SDL_Renderer* renderer, int screenW, int screenH) = nullptr;
     // Lets go of what it keeps for `renderer`, before that renderer is destroyed.
     void (*release)(SDL_Renderer* renderer) = nullptr;
+    // A key of what `draw` would draw now (see picture_key.h); without one a
+    // window presents every frame.
+    std::uint64_t (*key)(int screenW, int screenH) = nullptr;
 };
 void setOverlayPass(Engine& engine, OverlayPass pass);
 

@@ -173,11 +173,11 @@ std::unique_ptr<Texture> Texture::loadFile(const fs::path& file) {
                          e.what());
     }
     if (engine::isPng(bytes)) {
-        auto texture = std::make_unique<Texture>(0, 0);
-        const engine::PictureSize size = engine::decodePng(bytes, file.string(), texture->cpu_);
+        std::unique_ptr<Texture> texture(new Texture(0, 0, SharedCopies{}));
+        const engine::PictureSize size =
+            engine::decodePng(bytes, file.string(), texture->uploaded_);
         texture->width_ = size.width;
         texture->height_ = size.height;
-        texture->uploaded_ = texture->cpu_;
         return texture;
     }
     if (bytes.compare(0, 2, "BM") != 0) {

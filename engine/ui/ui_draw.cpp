@@ -348,7 +348,7 @@ void releaseInterfaceTextures(SDL_Renderer* renderer) {
 // The drawing service draws the interface over the world of every frame.
 [[maybe_unused]] const bool overlayPlugin =
     registerPlugin(FrameOrder::InterfaceDrawing, [](Engine& engine) {
-        setOverlayPass(engine, {&drawInterface, &releaseInterfaceTextures});
+        setOverlayPass(engine, {&drawInterface, &releaseInterfaceTextures, &interfaceKey});
     });
 
 }  // namespace ft::engine
