@@ -204,7 +204,8 @@ Options:
                         child has that name yet (see Files)
   --content DIR         folder of scenes and assets (default: the game's content/)
   --log FILE            also write the log to FILE
-  --input FILE          replay an input script (see docs/input-scripts.md)
+  --input FILE          replay an input script (see input-scripts.md among the
+                        game's documentation)
   --date YYYY-MM-DD     fix the local calendar date of the run
   --kernels cpu|gpu|auto
                         where kernel programs run: the CPU executor, compute
@@ -222,6 +223,12 @@ Options:
                         given more than once
   -h, --help            show this text
   --version             show the version
+
+Keys in the window:
+  F12                   save a screenshot of the window as a PNG into the data
+                        folder's screenshots/ (also in a kiosk)
+  Escape                leave (not in a kiosk)
+  Ctrl+Shift+Q          leave, also a kiosk
 
 Files:
   The stored settings are DIR/settings.db, with DIR the --data folder, else

@@ -54,28 +54,32 @@ fs::path defaultDataDir() {
 }
 
 // The game's content/: where an install put it, relative to the program
-// (bin/fingertrail finds share/fingertrail/content, wherever the tree was
+// (games/fingertrail finds share/fingertrail/content, wherever the tree was
 // unpacked); else a content/ beside the program or in a folder above it, so
 // a build folder inside the source tree and an unpacked copy of the game both
-// find theirs; else the source tree the program was built from.
+// find theirs. The program holds no path of the tree it was built from, so
+// builds in different folders are the same; a build folder elsewhere names
+// its content with --content. When none is found, the first place looked is
+// the one the missing scene's error names.
 fs::path defaultContentDir() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const fs::path installed = (exe.parent_path() / FT_INSTALLED_CONTENT).lexically_normal();
-        if (fs::is_directory(installed / "scenes", ec)) {
-            return installed;
+    if (ec) {
+        return "content";
+    }
+    const fs::path installed = (exe.parent_path() / FT_INSTALLED_CONTENT).lexically_normal();
+    if (fs::is_directory(installed / "scenes", ec)) {
+        return installed;
+    }
+    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::is_directory(dir / "content" / "scenes", ec)) {
+            return dir / "content";
         }
-        for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-            if (fs::is_directory(dir / "content" / "scenes", ec)) {
-                return dir / "content";
-            }
-            if (dir == dir.root_path()) {
-                break;
-            }
+        if (dir == dir.root_path()) {
+            break;
         }
     }
-    return fs::path(FT_SOURCE_DIR) / "content";
+    return installed;
 }
 
 // "60" or "59.94" rather than "60.000000".

@@ -1,38 +1,71 @@
 # Installing the game like any desktop program, and its Debian package:
-# the program in bin/, content/ (without its tools) under
-# share/fingertrail/, a desktop entry with its icon and a man page made from
-# --help. The program finds its content relative to its own folder, so an
-# install or an unpacked package works wherever its tree lies.
+# the program in games/, content/ (without its tools) under
+# share/fingertrail/, a desktop entry with its icons, a man page made from
+# --help, and the guide, the README, the copyright and the changelog under
+# share/doc/fingertrail/. The program finds its content relative to its own
+# folder, so an install or an unpacked package works wherever its tree lies.
 include(GNUInstallDirs)
+# A game's program goes where Debian puts games.
+set(FT_INSTALL_GAMESDIR games)
 
 set(FT_DATA_DEST ${CMAKE_INSTALL_DATADIR}/fingertrail)
-file(RELATIVE_PATH FT_INSTALLED_CONTENT ${CMAKE_INSTALL_FULL_BINDIR}
+# Where the package installs (the man page names its documentation there).
+set(FT_PACKAGE_PREFIX /usr)
+file(RELATIVE_PATH FT_INSTALLED_CONTENT ${CMAKE_INSTALL_PREFIX}/${FT_INSTALL_GAMESDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/fingertrail/content)
 target_compile_definitions(ft_app PRIVATE FT_INSTALLED_CONTENT="${FT_INSTALLED_CONTENT}"
                                           FT_VERSION="${PROJECT_VERSION}")
 
-# The man page, from the program's own --help and --version.
+# The man page, from the program's own --help and --version, with a last
+# section naming the installed documentation.
 find_program(FT_HELP2MAN help2man REQUIRED)
 set(FT_MAN_PAGE ${CMAKE_BINARY_DIR}/fingertrail.6.gz)
+set(FT_MAN_INCLUDE ${CMAKE_BINARY_DIR}/fingertrail.h2m)
+file(WRITE ${FT_MAN_INCLUDE}
+     "[SEE ALSO]\n"
+     "The guide for parents and teachers (the games, the records, the settings, take-turn and kiosk\n"
+     "mode, where the data is kept), the input scripts --input replays and the README are in\n"
+     ".I ${FT_PACKAGE_PREFIX}/${CMAKE_INSTALL_DOCDIR}/\n"
+     "(guide.md, input-scripts.md and README.md), or ${CMAKE_INSTALL_DOCDIR}/ under the\n"
+     "prefix of an install of your own.\n")
 add_custom_command(
   OUTPUT ${FT_MAN_PAGE}
   COMMAND ${FT_HELP2MAN} --no-info --section=6 --source=Fingertrail
           "--name=a touch-screen game of pre-writing hand movements for young children"
-          --output=${CMAKE_BINARY_DIR}/fingertrail.6 $<TARGET_FILE:fingertrail>
+          --include=${FT_MAN_INCLUDE} --output=${CMAKE_BINARY_DIR}/fingertrail.6
+          $<TARGET_FILE:fingertrail>
   COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/fingertrail.6
-  DEPENDS fingertrail ${CMAKE_SOURCE_DIR}/app/options.cpp
+  DEPENDS fingertrail ${CMAKE_SOURCE_DIR}/app/options.cpp ${FT_MAN_INCLUDE}
   COMMENT "Man page from fingertrail --help"
   VERBATIM)
-add_custom_target(fingertrail_man ALL DEPENDS ${FT_MAN_PAGE})
+# The changelog, compressed without a time stamp so every build's is the same.
+set(FT_CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${FT_CHANGELOG}
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/install/changelog > ${FT_CHANGELOG}
+  DEPENDS ${CMAKE_SOURCE_DIR}/install/changelog
+  VERBATIM)
+add_custom_target(fingertrail_man ALL DEPENDS ${FT_MAN_PAGE} ${FT_CHANGELOG})
 
-install(TARGETS fingertrail RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS fingertrail RUNTIME DESTINATION ${FT_INSTALL_GAMESDIR})
+# The input scripts under content/scripts/ are the tests' and demos' own:
+# the game never reads them.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${FT_DATA_DEST}/content
-        PATTERN tools EXCLUDE)
+        PATTERN tools EXCLUDE PATTERN scripts EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/install/fingertrail.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/content/art/icon.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps RENAME fingertrail.png)
+foreach(size 48 64 128 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/content/art/icon/fingertrail-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME fingertrail.png)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/content/art/icon/fingertrail.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${FT_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/guide.md
+              ${CMAKE_SOURCE_DIR}/docs/input-scripts.md ${CMAKE_SOURCE_DIR}/install/copyright
+              ${FT_CHANGELOG}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: `cpack -G DEB` in a build folder.
 set(CPACK_GENERATOR DEB)
@@ -40,13 +73,11 @@ set(CPACK_PACKAGE_NAME fingertrail)
 set(CPACK_PACKAGE_VENDOR "Fingertrail developers")
 set(CPACK_PACKAGE_CONTACT "Fingertrail developers <fingertrail@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "touch-screen game of pre-writing hand movements for young children")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Children of three to six trace dotted lines, arcs and waves behind a walking\n"
-    "ladybug, rub pictures into view, wipe away dots, colour and drag pieces onto\n"
-    "their places. Thai, English and Chinese; a records board for parents, a\n"
-    "take-turn mode and a kiosk mode for classroom stands.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Read whole, as one string: the text holds a `;`, which CMake would take for
+# a list separator if the lines were given one by one (the Install test reads
+# the description back from the package).
+file(READ ${CMAKE_SOURCE_DIR}/install/description CPACK_PACKAGE_DESCRIPTION)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${FT_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)

@@ -17,6 +17,7 @@
 #include "engine/draw/gpu_kernels.h"
 #include "engine/draw/picture_key.h"
 #include "engine/draw/png_encode.h"
+#include "engine/draw/window_icon.h"
 #include "platform/log.h"
 
 namespace ft::engine {
@@ -342,6 +343,7 @@ SDL_Window* Drawing::openWindow(Engine& engine) {
     if (!ensureDevice(engine.config().screenWidth, engine.config().screenHeight)) {
         return nullptr;
     }
+    setWindowIcon(window_.get(), engine.config().contentDir / kWindowIconFile);
     return window_.get();
 }
 

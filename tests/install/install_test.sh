@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # The game installed as a user installs it, then run from there headless:
-#   install_test.sh destdir BUILD   `cmake --install` into a temporary root
-#   install_test.sh deb BUILD       the Debian package (cpack), unpacked with dpkg -x
+#   install_test.sh destdir BUILD SOURCE SANITIZED   `cmake --install` into a temporary root
+#   install_test.sh deb BUILD SOURCE SANITIZED       the Debian package (cpack), unpacked with dpkg -x
+# SANITIZED is 1 for a sanitizer build, whose program is position-dependent
+# and holds its source files' paths in the sanitizers' reports: the checks of
+# those two are left to the other builds (./check runs Install.deb on the
+# release build too).
 # Checks that every installed piece is in place, that the program reads the
 # installed content (not the source tree's) and keeps its data under the XDG
-# data folder, and that a few frames of the menu run and draw.
+# data folder, and that a few frames of the menu run and draw. The package's
+# description is read back whole, and lintian (when installed) finds no
+# error and no warning in it.
 set -euo pipefail
 mode=$1
 build=$(cd "$2" && pwd)
+source=$(cd "$3" && pwd)
+sanitized=${4:-0}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 root=$tmp/root
@@ -29,22 +37,54 @@ case "$mode" in
     for dep in libsdl2 libsqlite3 libavcodec fonts-noto-core fonts-noto-cjk libgl1-mesa-dri; do
       grep -q "$dep" <<<"$info" || fail "Depends lacks $dep: $info"
     done
+    # The long description as written, `;` and all (CMake splits a list there).
+    dpkg-deb --field "$deb" Description | tail -n +2 | sed 's/^ //' >"$tmp/description"
+    diff -u "$source/install/description" "$tmp/description" || fail "the package's description"
+    if command -v lintian >/dev/null; then
+      suppress=()
+      [ "$sanitized" = 1 ] && suppress=(--suppress-tags hardening-no-pie)
+      lintian --pedantic --fail-on error,warning "${suppress[@]}" "$deb" >"$tmp/lintian.log" 2>&1 ||
+        { cat "$tmp/lintian.log"; fail "lintian"; }
+    fi
     dpkg -x "$deb" "$root"
     ;;
   *) fail "unknown mode $mode" ;;
 esac
 
 usr=$root/usr
-program=$usr/bin/fingertrail
+program=$usr/games/fingertrail
 content=$usr/share/fingertrail/content
+doc=$usr/share/doc/fingertrail
 [ -x "$program" ] || fail "no program at $program"
 [ -f "$content/scenes/Mainmenu.json" ] || fail "no scenes under $content"
 [ ! -e "$content/tools" ] || fail "the content tools were installed"
-grep -q '^Exec=fingertrail$' "$usr/share/applications/fingertrail.desktop" ||
-  fail "desktop entry"
-icon=$usr/share/icons/hicolor/256x256/apps/fingertrail.png
-[ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "icon is no PNG"
-zcat "$usr/share/man/man6/fingertrail.6.gz" | grep -q -- '--headless' || fail "man page"
+[ ! -e "$content/scripts" ] || fail "the test input scripts were installed"
+desktop=$usr/share/applications/fingertrail.desktop
+grep -q '^Exec=fingertrail$' "$desktop" || fail "desktop entry"
+if command -v desktop-file-validate >/dev/null; then
+  out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] || fail "desktop entry: $out"
+fi
+for size in 48 64 128 256; do
+  icon=$usr/share/icons/hicolor/${size}x${size}/apps/fingertrail.png
+  [ "$(head -c 24 "$icon" | od -An -tx1 -j 16 -N 8 | tr -d ' \n')" = "$(printf '%08x%08x' "$size" "$size")" ] ||
+    fail "no $size x $size PNG icon at $icon"
+done
+grep -q '<svg' "$usr/share/icons/hicolor/scalable/apps/fingertrail.svg" || fail "no scalable icon"
+for file in README.md guide.md input-scripts.md copyright changelog.gz; do
+  [ -s "$doc/$file" ] || fail "no $file in $doc"
+done
+grep -q '^License: GPL-3+$' "$doc/copyright" || fail "copyright"
+man=$(zcat "$usr/share/man/man6/fingertrail.6.gz")
+for part in --headless F12 /usr/share/doc/fingertrail/; do
+  grep -qF -- "$part" <<<"$man" || fail "the man page lacks $part"
+done
+# Builds in different folders make the same program: it holds neither the
+# source tree's path nor the build folder's.
+if [ "$sanitized" != 1 ]; then
+  for dir in "$source" "$build"; do
+    ! grep -qaF "$dir" "$program" || fail "the program holds the path $dir"
+  done
+fi
 
 # The installed program reads the installed content: a missing scene is
 # looked for there.

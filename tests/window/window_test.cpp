@@ -628,6 +628,28 @@ TEST(WindowTest, MissingSoundDeviceIsOneWarningAndTheGameGoesOn) {
     EXPECT_NE(r.output.find("finished after 5 frames"), std::string::npos) << r.output;
 }
 
+// The window carries the game's own icon (the desktop entry's picture at
+// 64 x 64), as the window manager reads it from the X server.
+TEST(WindowTest, TheWindowShowsTheGamesIcon) {
+    SKIP_WITHOUT_XVFB();
+    if (std::system("command -v xprop >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xprop is not installed (deps/debian-packages.txt has it)";
+    }
+    TempDir dir;
+    const fs::path log = dir.path() / "run.txt";
+    const std::string program = quote(kProgram.string()) +
+                                " --scene DrawingExample --frames 100000000 --data " +
+                                quote((dir.path() / "data").string());
+    const std::string script = program + " >" + quote(log.string()) +
+                               " 2>&1 & p=$!; i=0; until grep -q ' window' " + quote(log.string()) +
+                               " || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done;"
+                               " xprop -name Fingertrail _NET_WM_ICON | head -n 1; kill -TERM $p;"
+                               " wait $p";
+    const Outcome r = underXvfb("sh -c " + quote(script), "dummy", dir.path());
+    EXPECT_EQ(r.status, 0) << r.output << readFile(log);
+    EXPECT_NE(r.output.find("Icon (64 x 64)"), std::string::npos) << r.output << readFile(log);
+}
+
 // A kiosk ignores the close button, but a logout or a shutdown (SIGTERM) ends
 // it after the frame in progress, as the hidden corner would.
 TEST(WindowTest, AKioskStopsWhenTheSystemAsksItTo) {
