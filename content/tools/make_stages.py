@@ -22,7 +22,10 @@ See docs/adding-a-stage.md.
 
 import json
 import math
+import sys
 from dataclasses import dataclass
+
+import stage_checks
 
 from make_screens import BACK_X, TOUCH  # noqa: E402
 from make_screens import canvas as ui_canvas  # noqa: E402
@@ -142,8 +145,8 @@ SHAPES = [Shape("18_10", (2000, 1000), narrowest=1.8), Shape("16_9", (1920, 1080
 class Category:
     """A tracing category: the menu's launcher starts "Count" + name, whose
     count video leads to "Loading" + name, which loads the first stage. The
-    stages follow one another; the third is the take-turn stage; the last
-    goes back to the menu. The category is timed as a whole: its first stage
+    stages follow one another, any number of them; the last is the take-turn
+    stage (the slide follows it in take-turn mode) and goes back to the menu. The category is timed as a whole: its first stage
     starts the stage timer and its last records the time under `name`."""
     name: str  # the launcher's nameGame and the records' stage name
     stages: list  # (scene base name, strokes)
@@ -186,7 +189,7 @@ CATEGORIES = [
     ]),
 ]
 
-# The take-turn break after each category's third stage; back to the menu.
+# The take-turn break after each category's last stage; back to the menu.
 SLIDE = Slide("StageSlide", "Mainmenu", [(-5, -1), (5, -1)], points=50)
 MENU = "Mainmenu"
 COUNT_VIDEO = "video/count.webm"  # 3 s
@@ -203,8 +206,10 @@ def category_stages(category):
     last = len(category.stages) - 1
     for i, (name, strokes) in enumerate(category.stages):
         next_scene = MENU if i == last else category.stages[i + 1][0]
-        stages.append(Stage(name, category.name, next_scene, strokes, stage3=i == 2,
-                            taketurn_scene=SLIDE.name if i == 2 else "",
+        # The take-turn slide follows the category's last stage, however many
+        # it has (the third of the three-stage categories).
+        stages.append(Stage(name, category.name, next_scene, strokes, stage3=i == last,
+                            taketurn_scene=SLIDE.name if i == last else "",
                             starts_timer=i == 0, records=i == last))
     return stages
 
@@ -784,8 +789,18 @@ def scene_text(scene):
     return write(scene, 0) + "\n"
 
 
+def categories_listing():
+    """The categories and their stages in play order, with the take-turn
+    scene after the last: what the tests read instead of a list of their own."""
+    listing = {"slide": SLIDE.name, "menu": MENU,
+               "categories": [{"name": c.name, "stages": [name for name, _ in c.stages]}
+                              for c in CATEGORIES],
+               "shapes": [shape.code for shape in SHAPES]}
+    return json.dumps(listing, indent=2) + "\n"
+
+
 def outputs():
-    files = {}
+    files = {"tools/written/make_stages.categories.json": categories_listing()}
     for shape in SHAPES:
         slide = Slide(shaped(SLIDE.name, shape), SLIDE.next_scene,
                       [(x * shape.squeeze, y) for x, y in SLIDE.ends], SLIDE.points)
@@ -817,7 +832,29 @@ def outputs():
     return files
 
 
+def check_descriptions():
+    """Refuses a mistaken description with one line naming the stage and the
+    field (stage_checks.py), before anything is written."""
+    from make_screens import menu_button_centre
+
+    def has_menu_button(name):
+        try:
+            menu_button_centre(name, SHAPES[0].screen)
+            return True
+        except KeyError:
+            return False
+
+    taken = [SLIDE.name] + [prefix + c.name for c in CATEGORIES for prefix in ("Count", "Loading")]
+    try:
+        stage_checks.check(CATEGORIES, SHAPES, CAMERA_SIZE, squeezed, path_of, has_menu_button,
+                           taken)
+    except stage_checks.DescriptionError as mistake:
+        print(f"make_stages.py: {mistake}", file=sys.stderr)
+        sys.exit(1)
+
+
 def main():
+    check_descriptions()
     write_or_check(__doc__.splitlines()[0], outputs)
 
 

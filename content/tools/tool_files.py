@@ -5,9 +5,15 @@ Every scene tool ends the same way: write each text file it makes (or, with
 only report the missing ones: drawing them takes minutes, and the text
 files are what change with a description). --no-art writes the text files
 and only reports missing pictures, for a change to scenes or scripts alone.
+
+Each tool keeps the list of the files it writes in content/tools/written/
+(TOOL.txt). Writing removes the files of the last list that the tool no
+longer makes (a renamed or removed stage leaves nothing behind); --check
+fails while such a file is still there or the list is not the tool's own.
 """
 
 import argparse
+import os
 import pathlib
 import sys
 
@@ -26,7 +32,10 @@ def write_or_check(description, texts, pictures=lambda: ()):
                         help="write the scenes and scripts only; exit 1 if a picture is missing")
     options = parser.parse_args()
     stale = []
-    for relative, text in texts().items():
+    made = dict(texts())
+    drawn = list(pictures())
+    stale += forget_unmade(sorted(set(made) | {row[0] for row in drawn}), options.check)
+    for relative, text in made.items():
         target = CONTENT / relative
         if options.check:
             if not target.exists() or target.read_text() != text:
@@ -35,7 +44,7 @@ def write_or_check(description, texts, pictures=lambda: ()):
         target.parent.mkdir(parents=True, exist_ok=True)
         target.write_text(text)
         print("wrote", relative)
-    for relative, width, height, shade in pictures():
+    for relative, width, height, shade in drawn:
         target = CONTENT / relative
         if options.check or options.no_art:
             if not target.exists():
@@ -47,3 +56,30 @@ def write_or_check(description, texts, pictures=lambda: ()):
     if stale:
         print("out of date:", ", ".join(stale))
         sys.exit(1)
+
+
+def written_list():
+    """content/tools/written/TOOL.txt, TOOL the running tool's name."""
+    tool = pathlib.Path(sys.argv[0]).stem
+    return CONTENT / "tools" / "written" / f"{tool}.txt"
+
+
+def forget_unmade(files, check):
+    """The tool writes `files` (paths under content/). Files of the last list
+    it no longer makes are removed, or with --check reported; so is a list
+    that is not this one. Returns what --check found out of date."""
+    listing = written_list()
+    text = "".join(f"{f}\n" for f in files)
+    before = listing.read_text().split() if listing.exists() else []
+    gone = [f for f in before if f not in set(files) and (CONTENT / f).exists()]
+    if check:
+        stale = [f"{f} (no longer written: remove it or run the tool)" for f in gone]
+        if not listing.exists() or listing.read_text() != text:
+            stale.append(os.path.relpath(listing, CONTENT))
+        return stale
+    for f in gone:
+        (CONTENT / f).unlink()
+        print("removed", f)
+    listing.parent.mkdir(parents=True, exist_ok=True)
+    listing.write_text(text)
+    return []

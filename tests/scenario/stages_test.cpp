@@ -14,6 +14,7 @@
 #include "records/settings_keys.h"
 #include "tests/scenario/game_run.h"
 #include "tests/scenario/scene_checks.h"
+#include "tests/scenario/tracing_categories.h"
 
 namespace ft::scenario {
 namespace {
@@ -108,24 +109,50 @@ void expectRecord(const GameRun& run, const std::string& stage, float seconds) {
 }
 
 TEST_F(TracingStages, EachStageLeadsToTheNextAndTheLastRecordsTheCategory) {
-    struct Case {
-        const char* scene;
+    // A stage of a category by its place (-1 the last), in a store with
+    // "Sharing" given or not; what comes next follows from the category.
+    struct Place {
+        const char* category;
+        int index;
         std::optional<int> sharing;
-        const char* next;
-        const char* nextObject;  // an object of the next scene
-        const char* record;      // the category recorded, or nullptr
     };
-    const Case cases[] = {
-        {"StageStraight1.16_9", std::nullopt, "StageStraight2.16_9", "Line2/Follower", nullptr},
-        {"StageDiagonal2.16_9", std::nullopt, "StageDiagonal3.16_9", "Line1/Point5", nullptr},
-        {"StageCurve1.16_9", std::nullopt, "StageCurve2.16_9", "Line1/Follower", nullptr},
-        // The third stage, also the last: the slide comes next in take-turn
-        // mode, which an absent "Sharing" counts as on; else the menu.
-        {"StageCurve3.16_9", std::nullopt, "StageSlide.16_9", "Slider", "Curves"},
-        {"StageStraight3.16_9", 0, "Mainmenu", "Menu", "Straight"},
+    const Place places[] = {
+        {"Straight", 0, std::nullopt},
+        {"Diagonals", 1, std::nullopt},
+        {"Curves", 0, std::nullopt},
+        // The last stage: the slide comes next in take-turn mode, which an
+        // absent "Sharing" counts as on; else the menu.
+        {"Curves", -1, std::nullopt},
+        {"Straight", -1, 0},
     };
+    struct Case {
+        std::string scene;
+        std::optional<int> sharing;
+        std::string next;
+        std::string nextObject;  // an object of the next scene
+        std::string record;      // the category recorded, or ""
+    };
+    std::vector<Case> cases;
+    for (const Place& p : places) {
+        for (const TracingCategory& category : tracingCategories()) {
+            if (category.name != p.category) {
+                continue;
+            }
+            const std::size_t i =
+                p.index < 0 ? category.stages.size() - 1 : static_cast<std::size_t>(p.index);
+            ASSERT_LT(i, category.stages.size()) << p.category;
+            const bool last = i + 1 == category.stages.size();
+            const bool slide = last && p.sharing.value_or(1) == 1;
+            cases.push_back({category.stages[i] + ".16_9", p.sharing,
+                             last ? (slide ? taketurnSlide() + ".16_9" : "Mainmenu")
+                                  : category.stages[i + 1] + ".16_9",
+                             last ? (slide ? "Slider" : "Menu") : "Line1/Follower",
+                             last ? category.name : ""});
+        }
+    }
+    ASSERT_EQ(cases.size(), std::size(places));
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.scene) + (c.sharing ? " with Sharing stored" : ""));
+        SCOPED_TRACE(c.scene + (c.sharing ? " with Sharing stored" : ""));
         fs::remove_all(data());
         if (c.sharing) {
             storeSharing(*c.sharing);
@@ -136,12 +163,12 @@ TEST_F(TracingStages, EachStageLeadsToTheNextAndTheLastRecordsTheCategory) {
         EXPECT_EQ(run.activeScene(), c.next);
         ASSERT_EQ(run.scene["scenes"].size(), 1u) << "the stage was not left";
         EXPECT_NE(run.object(c.nextObject), nullptr);
-        if (c.record) {
+        if (!c.record.empty()) {
             // Played alone, the category's timer never started: the time
             // counts from the start of the run.
             expectRecord(run, c.record, static_cast<float>(shippedScript(c.scene).lastMove) / 60);
         }
-        const std::size_t stored = (c.record ? 6u : 0u) + (c.sharing ? 1u : 0u);
+        const std::size_t stored = (c.record.empty() ? 0u : 6u) + (c.sharing ? 1u : 0u);
         EXPECT_EQ(run.settings.size(), stored) << run.settings.dump(1);
     }
 }
@@ -193,21 +220,24 @@ TEST_F(TracingStages, TakeTurnSlideLogsTheTurnAndGoesBackToTheMenu) {
 }
 
 // A whole category from the menu at one screen shape: the category's button,
-// the count and loading screens, three stages, the take-turn slide, the menu.
+// the count and loading screens, its stages, the take-turn slide, the menu.
 struct Shape {
     const char* code;
     const char* size;
     const char* logged;
 };
-using CategoryRun = std::tuple<const char*, Shape>;
+using CategoryRun = std::tuple<std::string, Shape>;
 
 // The 18:10 variants serve every screen wider than 1.8 (a 1.8 screen itself
 // gets the 16:9 ones): on one just wider, everything they draw is on screen.
 TEST_F(TracingStages, The18By10VariantsFitTheNarrowestScreenTheyServe) {
-    for (const std::string base :
-         {"StageStraight1", "StageStraight2", "StageStraight3", "StageDiagonal1", "StageDiagonal2",
-          "StageDiagonal3", "StageCurve1", "StageCurve2", "StageCurve3", "StageSlide",
-          "MainStageCircle", "MainStageRub", "MainStageFive", "Coloring", "Main", "Main2"}) {
+    std::vector<std::string> scenes = {taketurnSlide(), "MainStageCircle", "MainStageRub",
+                                       "MainStageFive", "Coloring",        "Main",
+                                       "Main2"};
+    for (const TracingCategory& category : tracingCategories()) {
+        scenes.insert(scenes.end(), category.stages.begin(), category.stages.end());
+    }
+    for (const std::string& base : scenes) {
         const std::string scene = base + ".18_10";
         SCOPED_TRACE(scene);
         const GameRun run = play(scene, "", 3, {"--size", "1810x1000"});
@@ -225,8 +255,21 @@ TEST_P(CategoryFromTheMenu, PlaysItsVariantToTheMenuAndRecordsTheCategorysTime) 
     const std::string run = std::string(category) + "." + shape.code;
     std::vector<Part> parts;
     const Script script = shippedScript(run, &parts);
-    ASSERT_EQ(parts.size(), 4u) << "three stages and the slide";
-    EXPECT_EQ(parts[3].scene, std::string("StageSlide.") + shape.code);
+    // Every stage of the category in play order, then the take-turn slide.
+    std::vector<std::string> expected;
+    for (const TracingCategory& c : tracingCategories()) {
+        if (c.name == category) {
+            for (const std::string& stage : c.stages) {
+                expected.push_back(stage + "." + shape.code);
+            }
+        }
+    }
+    expected.push_back(taketurnSlide() + "." + shape.code);
+    std::vector<std::string> played;
+    for (const Part& part : parts) {
+        played.push_back(part.scene);
+    }
+    ASSERT_EQ(played, expected);
     const std::string count = std::string("Count") + category + "." + shape.code;
 
     // A few frames after the press the count scene of this shape is on.
@@ -243,16 +286,16 @@ TEST_P(CategoryFromTheMenu, PlaysItsVariantToTheMenuAndRecordsTheCategorysTime) 
     EXPECT_EQ(loggedProblems(whole.err), "");
     EXPECT_EQ(whole.activeScene(), "Mainmenu");
     // Timed from the first stage's first frame to the follower's last step
-    // in the third.
-    const Part& first = parts[0];
-    const Part& third = parts[2];
-    ASSERT_GT(third.lastMove, first.from);
-    expectRecord(whole, category, static_cast<float>(third.lastMove - first.from) / 60);
+    // in the last.
+    const Part& first = parts.front();
+    const Part& last = parts[parts.size() - 2];
+    ASSERT_GT(last.lastMove, first.from);
+    expectRecord(whole, category, static_cast<float>(last.lastMove - first.from) / 60);
     EXPECT_EQ(whole.settings[records::taketurnGamesKey(1)]["value"], records::kGamesText);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShape, CategoryFromTheMenu,
-                         ::testing::Combine(::testing::Values("Straight", "Diagonals", "Curves"),
+                         ::testing::Combine(::testing::ValuesIn(tracingCategoryNames()),
                                             ::testing::Values(Shape{"18_10", "2000x1000", "18"},
                                                               Shape{"16_9", "1920x1080", "16"},
                                                               Shape{"4_3", "1024x768", "4"})),

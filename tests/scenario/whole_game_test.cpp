@@ -19,6 +19,7 @@
 #include "records/settings_keys.h"
 #include "tests/scenario/game_run.h"
 #include "tests/scenario/scene_checks.h"
+#include "tests/scenario/tracing_categories.h"
 
 namespace ft::scenario {
 namespace {
@@ -257,15 +258,13 @@ protected:
 };
 
 TEST_P(WholeGame, EveryCategoryToItsEndThenEveryScreenAndClear) {
-    const std::string taketurnSlide = shape("StageSlide");
-    for (const std::string category : {"Straight", "Diagonals", "Curves"}) {
-        const std::string stage = std::string("Stage") + (category == "Diagonals" ? "Diagonal"
-                                                          : category == "Curves"  ? "Curve"
-                                                                                  : "Straight");
-        playThrough(
-            "Mainmenu", shipped(shape(category), screen_),
-            {"Mainmenu", shape(stage + "1"), shape(stage + "2"), shape(stage + "3"), taketurnSlide},
-            "Mainmenu");
+    for (const TracingCategory& category : tracingCategories()) {
+        std::vector<std::string> scenes = {"Mainmenu"};
+        for (const std::string& stage : category.stages) {
+            scenes.push_back(shape(stage));
+        }
+        scenes.push_back(shape(taketurnSlide()));
+        playThrough("Mainmenu", shipped(shape(category.name), screen_), scenes, "Mainmenu");
     }
     playThrough(
         "Mainmenu", shipped(shape("Drawing"), screen_),
