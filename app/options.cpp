@@ -234,7 +234,9 @@ Files:
   The stored settings are DIR/settings.db, with DIR the --data folder, else
   $XDG_DATA_HOME/fingertrail, else ~/.local/share/fingertrail; once a second
   child is added (or a child named), each child's are
-  DIR/children/ID/settings.db, listed in DIR/children/index.db. Scenes and
+  DIR/children/ID/settings.db, listed in DIR/children/index.db. The child's
+  coloured pictures are PNG files in a folder "pictures" beside the child's
+  settings.db. Scenes and
   assets come from the --content folder, else from the content folder
   installed with the program (../share/fingertrail/content from the
   program's own folder), else from a content folder beside the program or

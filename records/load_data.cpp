@@ -2,6 +2,7 @@
 #include "records/load_data.h"
 
 #include "platform/kind.h"
+#include "platform/pictures.h"
 #include "platform/settings.h"
 #include "records/label_rows.h"
 #include "records/settings_keys.h"
@@ -44,6 +45,8 @@ void LoadData::LoadDataInitializeTime() {
 
 void LoadData::ClearData() {
     settings::deleteAll();
+    // The child's kept pictures go with the records they were made beside.
+    pictures::removeAll();
     writePlaceholders();
     LoadDataInitializeTime();
 }

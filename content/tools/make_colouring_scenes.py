@@ -380,7 +380,9 @@ def picture_objects(picture):
             # Front regions sit nearer the camera, so the ray meets them first
             # where their boxes overlap a neighbour's.
             comp("BoxCollider", size=[float_text(x1 - x0), float_text(y1 - y0), 1]),
-            comp("Paint", color="#C8C8C8"),
+            # The colour of the swatch that shows picked at the start, so
+            # rubbing before any pick colours the area with it.
+            comp("Paint", color=SWATCHES[0][1]),
         ], parent="Picture", position=((x0 + x1) / 2, (y0 + y1) / 2, 0 if r.front else 1)),
             "isPaint"))
         # Where the hint hand rubs the region: its middle, unless a region
@@ -401,14 +403,15 @@ def swatch_objects(picture, shape):
     regions = [region_path(r) for r in picture.regions]
     for i, (name, colour) in enumerate(SWATCHES):
         # The collider reaches back under the resting place, so the finger
-        # that picked a swatch is still on it once it has slid out.
+        # that picked a swatch is still on it once it has slid out. The first
+        # swatch starts out picked: its colour is the areas' own.
         objects.append(tagged(obj(name, [
             sprite(f"{ART}/swatch.sprite.json", 6, colour),
             comp("BoxCollider", center=[-SWATCH_SLIDE / 2, 0, 0],
                  size=[SWATCH_SIZE + SWATCH_SLIDE, SWATCH_SIZE, 1]),
             comp("GetColor", paint=regions, SelectColor=colour, SelectPos=float_text(picked),
                  UnSelectPos=float_text(rest)),
-        ], parent="Swatches", position=(rest, swatch_y(i))), "Paint"))
+        ], parent="Swatches", position=(picked if i == 0 else rest, swatch_y(i))), "Paint"))
     return objects
 
 
@@ -436,9 +439,14 @@ def colouring_scene(picture, shape, stage, next_scene, flag_key=None):
     objects = [camera(), *picture_objects(picture), *swatch_objects(picture, shape)]
     binding = None
     if flag_key:
-        # The picture counts as done once its reward video has played.
+        # The picture counts as done once its reward video has played; the
+        # child's colouring is kept then, for the picture screen's done card.
         objects.append(obj("Flag", [comp("CheckDraw", Key=flag_key)]))
-        binding = [{"object": "Flag", "method": "SaveIsDraw"}]
+        objects.append(obj("Keep", [comp("KeepPicture", Key=flag_key, size=KEPT_PICTURE,
+                                         sprites=[region_path(r) for r in picture.regions]
+                                         + ["Picture/Outline"])]))
+        binding = [{"object": "Flag", "method": "SaveIsDraw"},
+                   {"object": "Keep", "method": "SavePicture"}]
     objects += reward_objects(binding)
     objects += leave_objects(next_scene)
     # The hand picks each region's own colour and rubs the region, the
@@ -486,6 +494,9 @@ def leave_objects(scene):
             obj("Languages", [comp("Langugemanager", LanguageNumber=0)])]
 
 
+# Texels a side of the child's kept picture: the done card is CARD_SIZE
+# interface units, some 560 pixels on a 2560 x 1600 screen.
+KEPT_PICTURE = 512
 CARD_X = [-340, 0, 340]  # interface units from the screen centre
 CARD_Y = 30
 CARD_SIZE = 280
@@ -509,10 +520,13 @@ def pictures_scene():
                                   comp("CheckDraw", Key=name, ButtonBFDraw=f"{card}/NotDone",
                                        ButtonAFDraw=f"{card}/Done")], parent="Interface"))
         for state, active in (("NotDone", True), ("Done", False)):
-            o = obj(state, [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
-                            image(f"{ART}/{name}-{'todo' if state == 'NotDone' else 'done'}.png"),
-                            comp("Button", onClick=[load("Color" + name)])],
-                    parent=card, active=active)
+            components = [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                          image(f"{ART}/{name}-{'todo' if state == 'NotDone' else 'done'}.png"),
+                          comp("Button", onClick=[load("Color" + name)])]
+            if state == "Done":
+                # The child's own colouring, once kept; the ready-made picture until then.
+                components.append(comp("ShowKeptPicture", Key=name))
+            o = obj(state, components, parent=card, active=active)
             objects.append(o)
         done.append(f"{card}/Done")
     # The closing video covers the pictures; the buttons after it stay on top.

@@ -10,6 +10,7 @@
 #include "engine/core/log_sink.h"
 #include "engine/store/settings_store.h"
 #include "platform/object.h"
+#include "platform/pictures.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
@@ -167,7 +168,9 @@ TEST_F(RecordsTest, BoardShowsPlaceholdersThenRecordsThenPlaceholdersAfterCleari
     settings::setInt("CurrentLanguage", 2);
     settings::setInt("Sharing", 0);
     settings::setInt("Ball", 1);
+    ASSERT_TRUE(pictures::save("Ball", 1, 1, {1, 2, 3, 255}));
     board.ClearData();
+    EXPECT_FALSE(pictures::has("Ball")) << "the child's pictures go with the records";
     EXPECT_EQ(text(board.BestTime[4]), "--.--.--");  // refreshed at once
     EXPECT_EQ(text(board.LastDate[4]), "01/01/2020");
 

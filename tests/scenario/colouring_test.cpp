@@ -74,6 +74,11 @@ TEST_F(ColouringCategory, EveryPictureColouredFromThePictureScreenThenTheClosing
         EXPECT_FALSE(active(first, "Interface/AlarmClock/NotDone"));
         EXPECT_TRUE(active(first, "Interface/Ball/NotDone"));
         EXPECT_FALSE(active(first, "Interface/Ending")) << "not all done yet";
+        // The done card shows the child's own colouring, kept in the data folder.
+        EXPECT_TRUE(std::filesystem::is_regular_file(data() / "pictures" / "AlarmClock.png"));
+        EXPECT_EQ(first.field("Interface/AlarmClock/Done", "Image", "sprite"), "")
+            << "a picture made at run time, not the ready-made one";
+        EXPECT_NE(first.field("Interface/Ball/Done", "Image", "sprite"), "");
 
         // A later session colours all three; the closing video leads to the menu.
         const GameRun all = run("Pictures", std::string("Pictures.") + shape.code, shape);
@@ -83,6 +88,40 @@ TEST_F(ColouringCategory, EveryPictureColouredFromThePictureScreenThenTheClosing
             EXPECT_EQ(all.settings[picture]["value"], 1) << picture;
             EXPECT_TRUE(recorded(all, picture)) << picture;
         }
+    }
+}
+
+// A colouring stage starts with its first swatch picked, and the areas hold
+// that swatch's colour: an area rubbed before any pick comes out in it, never
+// grey, and counts as coloured.
+TEST_F(ColouringCategory, AnAreaRubbedBeforeAnyPickTakesTheColourOfTheSwatchShownPicked) {
+    const struct {
+        const char* scene;
+        const char* size;
+        const char* area;
+        int x;
+        int y;
+    } cases[] = {{"ColorBall", "1024x768", "Picture/Middle", 589, 384},
+                 {"Coloring.16_9", "1280x720", "Picture/Walls", 626, 209}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const std::string at = " " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n";
+        const GameRun rubbed =
+            play(c.scene, "at 10 touch 0 began" + at + "at 90 touch 0 ended" + at, 95,
+                 {"--size", c.size});
+        ASSERT_EQ(rubbed.status, 0) << rubbed.err;
+        const json red = rubbed.field("Swatches/Red", "GetColor", "SelectColor");
+        EXPECT_EQ(rubbed.object("Swatches/Red")->at("position")[0],
+                  rubbed.field("Swatches/Red", "GetColor", "SelectPos"))
+            << "the first swatch shows picked";
+        EXPECT_EQ(rubbed.object("Swatches/Yellow")->at("position")[0],
+                  rubbed.field("Swatches/Yellow", "GetColor", "UnSelectPos"));
+        const json overlay = rubbed.field(c.area, "SpriteRenderer", "color");
+        ASSERT_TRUE(overlay.is_array()) << c.area;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(overlay[i].get<double>(), red[i].get<double>(), 1e-6) << "channel " << i;
+        }
+        EXPECT_GE(overlay[3].get<double>(), 1.0) << "coloured in full";
     }
 }
 
@@ -99,6 +138,8 @@ TEST_F(ColouringCategory, StartAgainClearsTheDrawnFlagsWhileTheClosingVideoPlays
         EXPECT_FALSE(again.settings.contains(picture)) << picture;
     }
     EXPECT_TRUE(recorded(again, "Fan")) << "records stay";
+    EXPECT_TRUE(std::filesystem::is_regular_file(data() / "pictures" / "Fan.png"))
+        << "and so do the child's pictures";
     EXPECT_TRUE(active(again, "Interface/Fan/NotDone"));
     EXPECT_FALSE(active(again, "Interface/Ending"));
 }
