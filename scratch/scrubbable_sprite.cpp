@@ -39,6 +39,7 @@ void describeCanvasStart(KindBuilder<T>& k) {
     k.field("acceptableError", &T::acceptableError);
     k.field("kernelProgram", &T::kernelProgram);
     k.field("OutMaskAbsDiffKernelId", &T::OutMaskAbsDiffKernelId);
+    k.field("useBrushShape", &T::useBrushShape);
     k.method("CheckPainted", &T::StartCheckPainted);
     k.method("DrawWithMouse", &T::DrawWithMouse);
     k.method("DrawWithTouch", &T::DrawWithTouch);
@@ -233,9 +234,15 @@ void ScrubbableCanvas::Paint(int centerX, int centerY, Color c, int texturePivot
     const MaskTexel texel = texelOf(c);
     const long long left = static_cast<long long>(centerX) - texturePivotX;
     const long long bottom = static_cast<long long>(centerY) - texturePivotY;
+    // With the brush's shape, only its (at least half) opaque texels stamp.
+    const std::uint8_t* shape = useBrushShape ? brush.cpuBytes().data() : nullptr;
+    const std::size_t bw = static_cast<std::size_t>(brush.width());
     for (int i = 0; i < brush.width(); ++i) {
         const int x = clampTexel(left + i, w);
         for (int j = 0; j < brush.height(); ++j) {
+            if (shape && shape[(static_cast<std::size_t>(j) * bw + i) * 4 + 3] < 128) {
+                continue;
+            }
             const int y = clampTexel(bottom + j, h);
             maskColorArray[static_cast<std::size_t>(y) * w + x] = texel;
         }

@@ -49,6 +49,10 @@ public:
     int acceptableErrorPercentage = 0;
     // Holds the kernel "OutMaskAbsDiff".
     Ref<KernelProgram> kernelProgram;
+    // How a stamp is shaped: false stamps the brush's whole rectangle;
+    // true stamps only the brush texels that are at least half opaque, so a
+    // round brush reveals a round patch with a smooth edge.
+    bool useBrushShape = false;
     // ScrubbableSprite1: the dot count at which the stage is complete.
     int point = 0;
     // Reward objects shown by the completion sequence (not on the matching kind).

@@ -249,6 +249,13 @@ def brush_shade(x, y):
     return (1.0, 1.0, 1.0, 1.0)
 
 
+def round_brush_shade(x, y):
+    """A disc as wide as the brush: the sun stage stamps only its texels
+    (useBrushShape), so the sun shows through in round patches."""
+    r = BRUSH_TEXELS / 2
+    return (1.0, 1.0, 1.0, 1.0) if math.hypot(x + 0.5 - r, y + 0.5 - r) <= r else None
+
+
 def world_art():
     """(path, width, height, shade) of the world pictures, in texels at PPU."""
     files = [
@@ -270,7 +277,8 @@ def art_files():
     # The tick is an interface picture, TICK[2] units square, described on 120.
     tick = scaled([(f"{ART}/tick.png", 120, 120, tick_shade)], TICK[2] / 120 * UI_DETAIL)
     return (scaled(world_art(), WORLD_DETAIL) + tick +
-            [(f"{ART}/brush.png", BRUSH_TEXELS, BRUSH_TEXELS, brush_shade)])
+            [(f"{ART}/brush.png", BRUSH_TEXELS, BRUSH_TEXELS, brush_shade),
+             (f"{ART}/brush-round.png", BRUSH_TEXELS, BRUSH_TEXELS, round_brush_shade)])
 
 
 # --- Scenes -----------------------------------------------------------------------
@@ -320,8 +328,8 @@ def reward(picture):
     ]
 
 
-def canvas(kind, name, next_scene, **extra):
-    fields = dict(textureBrush=f"{ART}/brush.png", textureBrushPivotX=BRUSH_TEXELS // 2,
+def canvas(kind, name, next_scene, brush="brush", **extra):
+    fields = dict(textureBrush=f"{ART}/{brush}.png", textureBrushPivotX=BRUSH_TEXELS // 2,
                   textureBrushPivotY=BRUSH_TEXELS // 2, revealMask="Canvas", dashRenderer="Dash",
                   fillRenderer="Fill", kernelProgram=KERNELS, ClockBG="ClockBG",
                   ClockFade="ClockFade", StarVideo="Star", StarPlayer="StarScreen",
@@ -362,8 +370,11 @@ DOTS_SECONDS = 3
 def circle_scene(shape):
     objects = [camera(), *common("Drawing"),
                obj("StartTimer", [comp("StartStageTimer", saveData="Timer")]),
+               # A round brush stamped in its own shape: the sun shows
+               # through in round patches with smooth edges.
                *canvas("ScrubbableSprite1", "sun", shaped("MainStageRub", shape),
-                       point=SUN_DOTS, acceptableErrorPercentage=0),
+                       brush="brush-round", useBrushShape=True, point=SUN_DOTS,
+                       acceptableErrorPercentage=0),
                *reward(f"{ART}/sun-fill.png")]
     for k, at in enumerate(sun_dots()):
         objects.append(dot(f"Dot{k + 1}", at, "DrawByCollider"))
@@ -384,10 +395,13 @@ def rub_scene(shape):
                        acceptableErrorPercentage=RUB_SHARE_LEFT),
                *reward(f"{ART}/flower-fill.png"),
                obj("Interface", [ui_canvas()]),
+               # The tick starts the canvas's check; pressed too early it
+               # wobbles ("not yet") and the hand shows what is left to do.
                obj("Done", [rect((1, 0), TICK[:2], (TICK[2], TICK[2]), pivot=(1, 0)),
                             image(f"{ART}/tick.png"),
-                            comp("Button", onClick=[{"object": "Canvas",
-                                                     "method": "CheckPainted"}])],
+                            comp("Button", onClick=[{"object": "Interface/Done",
+                                                     "method": "Press"}]),
+                            comp("TickPress", canvas="Canvas", hint="Hand")],
                    parent="Interface"),
                # Rubbing across the flower, then the press on the tick.
                hint_hand("rub", **{"from": ["Canvas"]}, to=["Interface/Done"], reach=1.7,

@@ -174,6 +174,60 @@ TEST_F(CanvasTest, StampsLandWhereThePointerMapsClampedPerCoordinate) {
     }
 }
 
+// With useBrushShape a stamp takes the brush's shape: only the brush texels
+// at least half opaque are written, so a round brush stamps a round patch;
+// without it (the default) the whole rectangle is stamped, whatever the
+// brush holds.
+TEST_F(CanvasTest, WithTheBrushsShapeOnlyItsOpaqueTexelsStamp) {
+    // A 5 x 5 disc: the four corners clear, the texels beside them half
+    // clear (below the half that counts), every other texel opaque.
+    auto disc = [](int x, int y) {
+        const int edge = (x == 0 || x == 4 ? 1 : 0) + (y == 0 || y == 4 ? 1 : 0);
+        return Color{1.0f, 1.0f, 1.0f, edge == 2 ? 0.0f : edge == 1 && (x + y) % 2 ? 0.4f : 1.0f};
+    };
+    struct Case {
+        bool shaped;
+        int stamped;
+    };
+    // Shaped: 25 texels, less the 4 corners and the 8 half-clear edge texels.
+    for (const Case k : {Case{false, 25}, Case{true, 25 - 4 - 8}}) {
+        SCOPED_TRACE(k.shaped);
+        scenes::create("Next");
+        auto& c = canvas<ScrubbableSprite>(16, 12, 5, 5);
+        c.textureBrush = picture(5, 5, disc);
+        c.textureBrushPivotX = 2;
+        c.textureBrushPivotY = 2;
+        c.useBrushShape = k.shaped;
+        frame();
+        down(over(16, 12, 6.5f, 5.5f));
+        frame();
+        up();
+        frame();
+        const Texture& mask = c.revealMask->sprite->texture();
+        int stamped = 0;
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                const bool under = x >= 4 && x <= 8 && y >= 3 && y <= 7;
+                const bool opaque = under && disc(x - 4, y - 3).a >= 0.5f;
+                if (painted(mask, x, y)) {
+                    ++stamped;
+                    EXPECT_TRUE(under) << "texel " << x << ", " << y;
+                    EXPECT_TRUE(opaque || !k.shaped) << "texel " << x << ", " << y;
+                }
+            }
+        }
+        EXPECT_EQ(stamped, k.stamped);
+        EXPECT_EQ(std::memcmp(mask.uploadedBytes().data(), c.maskColorArray.data(),
+                              mask.uploadedBytes().size()),
+                  0);
+        c.gameObject().destroy();
+        for (const char* name : {"Dash", "Fill"}) {
+            scene().find(name)->destroy();
+        }
+        frame();
+    }
+}
+
 TEST_F(CanvasTest, EveryHeldFrameUploadsTheWorkingCopyEvenWhenNothingChanged) {
     auto& c = canvas<ScrubbableSprite>(16, 12, 2, 2);
     frame();
