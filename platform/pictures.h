@@ -1,7 +1,8 @@
 // The child's own pictures: RGBA8 images kept between runs, each under a
-// name, in the current data folder beside the stored settings (as PNG files
-// in its "pictures" folder). While the settings are kept in memory only (an
-// engine made in code), so are the pictures.
+// name, as PNG files in the "pictures" folder of the current child's folder
+// (children::folder(), beside that child's stored settings), so choosing
+// another child shows that child's pictures. While the settings are kept in
+// memory only (an engine made in code), so are the pictures.
 //
 // A name is 1 to 64 letters, digits, '_' or '-'; any other is refused with
 // one error line, and nothing is kept or read.

@@ -161,11 +161,6 @@ public:
     // Saves and closes the settings store, runs `change` (which may move or
     // delete store files), then opens the current child's store.
     void reopenSettings(const std::function<void()>& change);
-    // The current data folder: the folder of the current child's stored
-    // settings file, where what else is kept for that child lives too (the
-    // child's pictures, in its "pictures" folder); empty while the settings
-    // are kept in memory.
-    std::filesystem::path dataFolder() const { return settings_->file().parent_path(); }
     InputState& input() { return input_; }
 
     // Clocks as of the current frame.

@@ -1,5 +1,5 @@
-// The child's pictures behind platform/pictures.h: PNG files in the data
-// folder's "pictures" folder, or a map of the engine's own while the
+// The child's pictures behind platform/pictures.h: PNG files in the current
+// child's folder's "pictures" folder, or a map of the engine's own while the
 // settings live in memory only.
 #include "platform/pictures.h"
 
@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/file_io.h"
 #include "engine/draw/png_encode.h"
+#include "platform/children.h"
 #include "platform/log.h"
 
 namespace ft::pictures {
@@ -54,10 +55,11 @@ bool checkName(std::string_view name, std::string_view doing) {
     return false;
 }
 
-// The pictures folder of the current data folder; empty when in memory.
+// The pictures folder of the current child's folder (beside the child's
+// store, so the pictures follow the child); empty when in memory.
 fs::path folder() {
-    const fs::path data = engine::Engine::current().dataFolder();
-    return data.empty() ? fs::path() : data / kFolder;
+    const fs::path own = children::folder();
+    return own.empty() ? fs::path() : own / kFolder;
 }
 
 fs::path fileOf(const fs::path& dir, std::string_view name) {

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log_sink.h"
+#include "platform/children.h"
 #include "platform/pictures.h"
 #include "platform/scene.h"
 #include "tests/support/test_dir.h"
@@ -38,7 +40,7 @@ protected:
         engine::EngineConfig cfg;
         cfg.contentDir = dir_;
         if (onDisk) {
-            cfg.settingsFile = dir_ / "data" / "settings.db";
+            cfg.dataDir = dir_ / "data";  // as the program runs
         }
         return cfg;
     }
@@ -84,6 +86,27 @@ TEST_F(KeptPictures, AKeptPictureIsAFileALaterRunReadsBackAsItWas) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(pictures()), fs::directory_iterator()), 1)
         << "no temporary file left beside it";
+}
+
+// Each child has pictures of their own, beside their own store; the first
+// child's pictures move with that child's store when a second child comes.
+TEST_F(KeptPictures, PicturesFollowTheChildWhoIsPlaying) {
+    engine::Engine engine(config());
+    ASSERT_TRUE(pictures::save("Ball", 1, 1, {1, 1, 1, 255}));
+    const int first = children::current();
+    const std::optional<int> second = children::add("Second", 1);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_TRUE(pictures::has("Ball")) << "the first child's picture moved with their store";
+    ASSERT_TRUE(children::choose(*second));
+    EXPECT_FALSE(pictures::has("Ball"));
+    ASSERT_TRUE(pictures::save("Ball", 1, 1, {2, 2, 2, 255}));
+    EXPECT_TRUE(fs::is_regular_file(fs::path(children::folder()) / "pictures" / "Ball.png"));
+    pictures::removeAll();
+    ASSERT_TRUE(children::choose(first));
+    int w = 0;
+    int h = 0;
+    EXPECT_EQ(read("Ball", w, h), (std::vector<std::uint8_t>{1, 1, 1, 255}))
+        << "clearing one child's leaves the other's";
 }
 
 TEST_F(KeptPictures, RemovingAllTakesThePicturesAndLeavesEverythingElse) {
