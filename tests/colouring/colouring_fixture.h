@@ -30,8 +30,7 @@ namespace ft::colouring::test {
 namespace fs = std::filesystem;
 
 inline engine::EngineConfig stageConfig(double fps) {
-    engine::EngineConfig cfg;
-    cfg.date = LocalDate{2021, 3, 5};
+    engine::EngineConfig cfg = ft::test::onTestDay();
     cfg.fixedStep = 1.0 / fps;
     return cfg;
 }
@@ -40,16 +39,14 @@ class ColouringFixture : public ft::test::StageFixture {
 protected:
     explicit ColouringFixture(double fps = 60.0) : StageFixture("ft-colouring", stageConfig(fps)) {
         records::SaveData::startTimestamp = 0.0f;
-        scene_ = &scenes::create("Stage");
-        object("Main Camera", {0.0f, 0.0f, -10.0f}).addComponent<Camera>();
+        makeStage("Stage", "Main Camera");
         input_.feed(engine_);
     }
     ~ColouringFixture() override { records::SaveData::startTimestamp = 0.0f; }
 
     GameObject& object(const std::string& name, Vec3 at = {0.0f, 0.0f, 0.0f},
                        const std::string& tag = "Untagged") {
-        GameObject& o = scene_->createObject(name);
-        o.setPosition(at);
+        GameObject& o = StageFixture::object(name, at);
         o.setTag(tag);
         return o;
     }
@@ -79,15 +76,11 @@ protected:
     // Only the frame on which the finger ends.
     void lift(Vec2 world, int id = 0) { step(id, TouchPhase::Ended, world); }
 
-    Scene& scene() { return *scene_; }
-
 private:
     void step(int id, TouchPhase phase, Vec2 world) {
         input_.push(id, phase, px(world));
         frame();
     }
-
-    Scene* scene_ = nullptr;
 };
 
 }  // namespace ft::colouring::test

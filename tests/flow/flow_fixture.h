@@ -35,10 +35,7 @@ struct FlowSetup {
 class FlowFixture : public ft::test::StageFixture {
 protected:
     explicit FlowFixture(FlowSetup setup = {}) : StageFixture("ft-flow", configFor(setup)) {
-        menu_ = &scenes::create("Menu");
-        GameObject& eye = menu_->createObject("Main Camera");
-        eye.setPosition({0.0f, 0.0f, -10.0f});
-        eye.addComponent<Camera>();
+        menu_ = &makeStage("Menu", "Main Camera");
     }
 
     // A scene file holding one object named `marker`.

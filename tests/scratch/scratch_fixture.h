@@ -37,7 +37,7 @@ inline constexpr Vec2 kCentre{640.0f, 360.0f};
 
 class ScratchFixture : public ft::test::StageFixture {
 protected:
-    ScratchFixture() : StageFixture("ft-scratch", config()) {
+    ScratchFixture() : StageFixture("ft-scratch", ft::test::onTestDay()) {
         const fs::path content = fs::path(FT_SOURCE_DIR) / "content";
         fs::create_directories(dir_ / "kernels");
         fs::create_directories(dir_ / "video");
@@ -45,31 +45,15 @@ protected:
             fs::copy_file(content / "kernels" / file, dir_ / "kernels" / file);
         }
         fs::copy_file(content / "video" / "win.webm", dir_ / "video" / "win.webm");
-        scene_ = &scenes::create("Drawing.16_9");
-        GameObject& eye = scene_->createObject("Camera");
-        eye.setPosition({0.0f, 0.0f, -10.0f});
-        eye.addComponent<Camera>();
+        makeStage("Drawing.16_9");
         input_.feed(engine_);
         CheckScoreChangeScene::count = 0;
         CheckScoreChangeScene::codeName.clear();
     }
 
-    static engine::EngineConfig config() {
-        engine::EngineConfig cfg;
-        cfg.date = LocalDate{2021, 3, 5};
-        return cfg;
-    }
-
-    Scene& scene() { return *scene_; }
-    GameObject& object(const std::string& name, Vec3 at = {0.0f, 0.0f, 0.0f}) {
-        GameObject& o = scene_->createObject(name);
-        o.setPosition(at);
-        return o;
-    }
-
     // A texture of w x h filled with `colour(x, y)` (row 0 at the bottom).
     Ref<Texture> picture(int w, int h, const std::function<Color(int, int)>& colour) {
-        Ref<Texture> t = Texture::create(*scene_, w, h);
+        Ref<Texture> t = Texture::create(scene(), w, h);
         std::vector<Color> texels(static_cast<std::size_t>(w) * h);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
@@ -87,7 +71,7 @@ protected:
         auto& r = object(name).addComponent<SpriteRenderer>();
         const Rect rect{0.0f, 0.0f, static_cast<float>(texture->width()),
                         static_cast<float>(texture->height())};
-        r.sprite = Sprite::create(*scene_, texture, rect, {0.5f, 0.5f}, kPpu);
+        r.sprite = Sprite::create(scene(), texture, rect, {0.5f, 0.5f}, kPpu);
         return r;
     }
 
@@ -114,7 +98,7 @@ protected:
         c.ClockFade = object("ClockFade").template addComponent<SpriteRenderer>();
         c.StarPlayer = object("StarPlayer");
         for (const char* name : {"ClockBG", "ClockFade", "StarPlayer"}) {
-            scene_->find(name)->setActive(false);
+            scene().find(name)->setActive(false);
         }
         auto& video = object("StarVideo").addComponent<VideoPlayer>();
         video.clip = assets::load<VideoClip>("video/win.webm");
@@ -140,7 +124,6 @@ protected:
     }
 
 private:
-    Scene* scene_ = nullptr;
 };
 
 }  // namespace ft::scratch::test

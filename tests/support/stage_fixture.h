@@ -1,7 +1,8 @@
 // What the fixtures of the game's component tests share: an engine (on the
 // fixed 60 fps step unless the config says otherwise) over a fresh content
 // folder of its own, its log captured from when it is made, input a test
-// queues, and silent audio clips made in memory. The input queue and the
+// queues, silent audio clips made in memory, and the stage: a scene with a
+// camera ten units in front of the origin, and objects placed in it. The input queue and the
 // clips are declared before the engine, so they outlive it: its input feeder
 // and its audio sources point at them.
 #pragma once
@@ -19,13 +20,23 @@
 #include "engine/core/engine.h"
 #include "engine/core/log_sink.h"
 #include "platform/audio.h"
+#include "platform/camera.h"
 #include "platform/log.h"
+#include "platform/object.h"
 #include "platform/ref.h"
+#include "platform/scene.h"
 #include "tests/support/input_queue.h"
 #include "tests/support/log_text.h"
 #include "tests/support/test_dir.h"
 
 namespace ft::test {
+
+// The day the stage tests play on, so dated keys and records do not depend
+// on the machine's clock.
+inline engine::EngineConfig onTestDay(engine::EngineConfig config = {}) {
+    config.date = LocalDate{2021, 3, 5};
+    return config;
+}
 
 class StageFixture : public ::testing::Test {
 protected:
@@ -36,6 +47,21 @@ protected:
     ~StageFixture() override {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
+    }
+
+    // Makes the stage: the scene `name` with a camera object `camera` at
+    // (0, 0, -10) looking at the origin. Later objects go into it.
+    Scene& makeStage(const std::string& name, const std::string& camera = "Camera") {
+        stage_ = &scenes::create(name);
+        object(camera, {0.0f, 0.0f, -10.0f}).addComponent<Camera>();
+        return *stage_;
+    }
+    Scene& scene() { return *stage_; }
+    // An object of the stage at `at`.
+    GameObject& object(const std::string& name, Vec3 at = {0.0f, 0.0f, 0.0f}) {
+        GameObject& o = stage_->createObject(name);
+        o.setPosition(at);
+        return o;
     }
 
     void frame() { engine_.runFrame(); }
@@ -70,6 +96,7 @@ private:
     }
 
     std::vector<std::unique_ptr<AudioClip>> clips_;
+    Scene* stage_ = nullptr;
 
 protected:
     // Feeds the engine once a fixture calls input_.feed(engine_).

@@ -27,18 +27,12 @@ namespace ft::tracing::test {
 
 namespace fs = std::filesystem;
 
-inline engine::EngineConfig tracingConfig() {
-    engine::EngineConfig cfg;
-    cfg.date = LocalDate{2021, 3, 5};
-    return cfg;
-}
-
 // One pixel inside the screen that is far (in pixels) from every path point.
 inline constexpr Vec2 kFar{900.0f, 500.0f};
 
 class TracingFixture : public ft::test::StageFixture {
 protected:
-    TracingFixture() : StageFixture("ft-tracing", tracingConfig()) {
+    TracingFixture() : StageFixture("ft-tracing", ft::test::onTestDay()) {
         write("anim/follower.anim.json", R"({
           "parameters": {"isPlay": false, "isEnd": false},
           "initial": "idle",
@@ -49,12 +43,9 @@ protected:
             {"from": "walk", "to": "idle", "when": {"isPlay": false}}
           ]
         })");
-        scene_ = &scenes::create("Stage");
-        auto& eye = scene_->createObject("Camera");
-        eye.setPosition({0.0f, 0.0f, -10.0f});
-        eye.addComponent<Camera>();
-        stage_ = &scene_->createObject("Board");
-        stage_->addComponent<BoxCollider>().size = {100.0f, 100.0f, 1.0f};
+        makeStage("Stage");
+        board_ = &object("Board");
+        board_->addComponent<BoxCollider>().size = {100.0f, 100.0f, 1.0f};
         input_.feed(engine_);
     }
 
@@ -64,14 +55,8 @@ protected:
         std::ofstream(file, std::ios::binary) << text;
     }
 
-    Scene& scene() { return *scene_; }
-    GameObject& object(const std::string& name, Vec3 at = {0.0f, 0.0f, 0.0f}) {
-        GameObject& o = scene_->createObject(name);
-        o.setPosition(at);
-        return o;
-    }
     // The collider that the touch rays meet.
-    Collider& stage() { return stage_->requireComponent<Collider>("collider"); }
+    Collider& stage() { return board_->requireComponent<Collider>("collider"); }
 
     AudioSource& sound(GameObject& on, float seconds) {
         auto& s = on.addComponent<AudioSource>();
@@ -134,8 +119,7 @@ protected:
     }
 
 private:
-    Scene* scene_ = nullptr;
-    GameObject* stage_ = nullptr;
+    GameObject* board_ = nullptr;  // the collider every touch ray meets
 };
 
 }  // namespace ft::tracing::test
