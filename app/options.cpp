@@ -186,7 +186,7 @@ Options:
   --fullscreen          fill the screen instead of a window
   --kiosk               full screen for a touch-screen stand: the close
                         button, Alt-F4 and Escape do not quit; leave by holding
-                        the top-left corner for three seconds or Ctrl+Shift+Q
+                        the top-right corner for three seconds or Ctrl+Shift+Q
   --no-mouse-touch      the mouse is only the pointer, never a finger (by
                         default it also acts as finger 0 when no touch device
                         is attached)

@@ -153,8 +153,9 @@ float WindowInput::cornerSide() const {
 
 bool WindowInput::inCorner(Vec2 p) const {
     const float side = cornerSide();
-    return p.x >= 0.0f && p.x < side && p.y <= static_cast<float>(screenH_) &&
-           p.y > static_cast<float>(screenH_) - side;
+    const auto w = static_cast<float>(screenW_);
+    const auto h = static_cast<float>(screenH_);
+    return p.x <= w && p.x > w - side && p.y <= h && p.y > h - side;
 }
 
 void WindowInput::afterFrame(double now, const InputState& input) {
@@ -177,7 +178,7 @@ void WindowInput::afterFrame(double now, const InputState& input) {
         cornerSince_ = now;
     }
     if (!quit_ && now - *cornerSince_ >= kKioskHold) {
-        log::info("the top-left corner was held for three seconds: leaving");
+        log::info("the top-right corner was held for three seconds: leaving");
         quit_ = true;
     }
 }

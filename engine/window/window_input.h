@@ -13,8 +13,9 @@
 //
 // Leaving: the window's close button (or Alt-F4), Escape, or Ctrl+Shift+Q.
 // In a kiosk only two deliberate ways are left, because children tap and
-// press everything: Ctrl+Shift+Q, or holding the top-left corner of the
-// screen (finger or mouse) for three seconds.
+// press everything: Ctrl+Shift+Q, or holding the top-right corner of the
+// screen (finger or mouse) for three seconds: the corner where no screen
+// puts a control (the way back is top-left on every screen).
 #pragma once
 
 #include <SDL.h>

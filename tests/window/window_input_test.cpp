@@ -257,8 +257,8 @@ TEST(WindowScreenshotKey, EachPressOfF12AsksOnce) {
     }
 }
 
-TEST(WindowQuit, KioskLeavesAfterTheTopLeftCornerIsHeldThreeSeconds) {
-    // Screen 1280x720: the corner is 72 pixels square, at x < 72 and y > 648.
+TEST(WindowQuit, KioskLeavesAfterTheTopRightCornerIsHeldThreeSeconds) {
+    // Screen 1280x720: the corner is 72 pixels square, at x > 1208 and y > 648.
     struct Hold {
         const char* what;
         bool finger;  // a finger, or the mouse
@@ -266,11 +266,12 @@ TEST(WindowQuit, KioskLeavesAfterTheTopLeftCornerIsHeldThreeSeconds) {
         bool leaves;
     };
     const std::vector<Hold> holds = {
-        {"mouse in the corner", false, 10.0f, 710.0f, true},
-        {"finger in the corner", true, 71.0f, 649.0f, true},
-        {"mouse just right of it", false, 72.0f, 710.0f, false},
-        {"finger just below it", true, 10.0f, 648.0f, false},
-        {"finger in the bottom-left corner", true, 10.0f, 10.0f, false},
+        {"mouse in the corner", false, 1270.0f, 710.0f, true},
+        {"finger in the corner", true, 1209.0f, 649.0f, true},
+        {"mouse just left of it", false, 1208.0f, 710.0f, false},
+        {"finger just below it", true, 1270.0f, 648.0f, false},
+        {"finger in the top-left corner, where the way back is", true, 10.0f, 710.0f, false},
+        {"finger in the bottom-right corner", true, 1270.0f, 10.0f, false},
     };
     for (const Hold& h : holds) {
         SCOPED_TRACE(h.what);
@@ -298,7 +299,7 @@ TEST(WindowQuit, KioskCornerHoldStartsAgainWhenLetGoAndIsNothingOutsideAKiosk) {
     WindowInput kiosk({true, false});
     kiosk.setSizes(1280, 720, 1280, 720);
     InputState state;
-    state.pointerDown({5.0f, 715.0f});
+    state.pointerDown({1275.0f, 715.0f});
     state.beginFrame();
     kiosk.afterFrame(0.0, state);
     state.beginFrame();
@@ -307,7 +308,7 @@ TEST(WindowQuit, KioskCornerHoldStartsAgainWhenLetGoAndIsNothingOutsideAKiosk) {
     state.pointerMove({500.0f, 300.0f});
     state.beginFrame();
     kiosk.afterFrame(2.6, state);
-    state.pointerMove({5.0f, 715.0f});
+    state.pointerMove({1275.0f, 715.0f});
     state.beginFrame();
     kiosk.afterFrame(2.7, state);
     state.beginFrame();
@@ -325,7 +326,7 @@ TEST(WindowQuit, KioskCornerHoldStartsAgainWhenLetGoAndIsNothingOutsideAKiosk) {
     WindowInput window({false, false});
     window.setSizes(1280, 720, 1280, 720);
     InputState held;
-    held.pointerDown({5.0f, 715.0f});
+    held.pointerDown({1275.0f, 715.0f});
     for (double t = 0.0; t < 10.0; t += 1.0) {
         held.beginFrame();
         window.afterFrame(t, held);
