@@ -33,7 +33,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from make_drawing_art import (UI_DETAIL, WORLD_DETAIL, cloud, flower, hex_colour,  # noqa: E402
                               scaled, sprite_path, sun, world_sprite)
-from make_screens import TOUCH, image, rect, text, ui_point  # noqa: E402
+from make_screens import TOUCH, back_arrow, image, rect, text, ui_point  # noqa: E402
 from make_screens import canvas as ui_canvas  # noqa: E402
 from make_stages import (REWARD_SECONDS, comp, float_text, hint_hand, music, obj,  # noqa: E402
                          scene_text, sprite, world_reward)
@@ -48,8 +48,8 @@ CAMERA_SIZE = 5.0  # half the visible height, in world units
 # layout fits.
 SHAPES = {
     "18_10": (1800, 1000),
-    "16_9": (1280, 720),
-    "4_3": (1024, 768),
+    "16_9": (1700, 1000),
+    "4_3": (1300, 1000),
 }
 # Screen-shape code -> the screen the scripts are written for. The launcher
 # counts 1800x1000 as 16:9 (the camera's single-precision 1.8 is a little
@@ -178,9 +178,17 @@ BY_NAME = {p.name: p for p in PICTURES}
 # The swatches, top to bottom.
 SWATCHES = [("Red", "#E8423F"), ("Yellow", "#FFD23C"), ("Blue", "#3F7BE8"),
             ("Green", "#4CB84C"), ("Orange", "#FF9A2E"), ("Pink", "#FF7EB6")]
-SWATCH_STEP = 1.4  # world units between swatch centres
-SWATCH_SIZE = 1.25
+# The column stays below the way back in the top-left corner, whose lower
+# edge comes down to 1.9 world units from the top on the widest screen (the
+# interface grows with the width as well as the height, the world with the
+# height only), and above the bottom edge's margin.
+SWATCH_STEP = 1.21  # world units between swatch centres
+SWATCH_SIZE = 1.15  # more than a tenth of the screen's height (1 world unit)
 SWATCH_SLIDE = 0.5  # how far a picked swatch slides out towards the picture
+PALETTE_RIM = 0.12  # the palette round the swatches, picked or not
+SWATCH_PIXELS = round(SWATCH_SIZE * PIXELS_PER_UNIT)
+PALETTE_PIXELS = (round((SWATCH_SIZE + SWATCH_SLIDE + 2 * PALETTE_RIM) * PIXELS_PER_UNIT),
+                  round((5 * SWATCH_STEP + SWATCH_SIZE + 2 * PALETTE_RIM) * PIXELS_PER_UNIT))
 
 
 def outline_shade(picture, scale, origin):
@@ -246,18 +254,19 @@ def thumb_frame(picture):
 
 def swatch_shade(px, py):
     """A round blob of paint with a soft rim; white, so its renderer tints it."""
-    r = math.hypot(px - 62.5, py - 62.5)
-    if r > 60:
+    k = SWATCH_PIXELS / 125  # drawn for 125 pixels
+    r = math.hypot(px - 62.5 * k, py - 62.5 * k)
+    if r > 60 * k:
         return None
-    if r > 52:
+    if r > 52 * k:
         return (0.78, 0.78, 0.78, 1.0)
-    if math.hypot(px - 45, py - 80) < 12:
+    if math.hypot(px - 45 * k, py - 80 * k) < 12 * k:
         return (1.0, 1.0, 1.0, 1.0)  # a shine
     return (0.92, 0.92, 0.92, 1.0)
 
 
 def palette_shade(px, py):
-    w, h, rad = 190, 940, 40
+    (w, h), rad = PALETTE_PIXELS, 40
     dx = max(rad - px, 0, px - (w - rad))
     dy = max(rad - py, 0, py - (h - rad))
     d = math.hypot(dx, dy)
@@ -284,8 +293,8 @@ def world_art():
         w, h = round((x1 - x0) * PIXELS_PER_UNIT), round((y1 - y0) * PIXELS_PER_UNIT)
         files.append((f"{ART}/{p.name}-outline.png", w, h,
                       outline_shade(p, PIXELS_PER_UNIT, (x0, y0))))
-    files.append((f"{ART}/swatch.png", 125, 125, swatch_shade))
-    files.append((f"{ART}/palette.png", 190, 940, palette_shade))
+    files.append((f"{ART}/swatch.png", SWATCH_PIXELS, SWATCH_PIXELS, swatch_shade))
+    files.append((f"{ART}/palette.png", *PALETTE_PIXELS, palette_shade))
     # The shadows of the pictures make_drawing_art.py draws.
     files += [(f"{ART}/{name}-shadow.png", w, h, shadow_of(shade_fn))
               for name, w, h, shade_fn in (("sun", 200, 200, sun), ("flower", 160, 160, flower),
@@ -350,14 +359,14 @@ def half_width(shape):
 
 def swatch_x(shape):
     """(resting x, picked x) of the swatch column at the left edge."""
-    # The pot's box, which reaches back under its resting place, stays on screen.
-    rest = -half_width(shape) + 1.15
+    # The pot's box, which reaches back under its resting place, stays on
+    # screen with a margin.
+    rest = -half_width(shape) + 1.4
     return rest, rest + SWATCH_SLIDE
 
 
-# The column sits a little below the middle, so the top pot stays clear of the
-# kiosk's hold-to-leave corner (a tenth of the screen's height: one world unit).
-SWATCH_DROP = 0.2
+# The column sits below the middle, so the top pot stays clear of the way back.
+SWATCH_DROP = 0.6
 
 
 def swatch_y(index):
@@ -398,7 +407,7 @@ def picture_objects(picture):
 def swatch_objects(picture, shape):
     rest, picked = swatch_x(shape)
     objects = [obj("Palette", [sprite(f"{ART}/palette.sprite.json", 0)],
-                   position=(rest + 0.2, -SWATCH_DROP, 2)),
+                   position=(rest + SWATCH_SLIDE / 2, -SWATCH_DROP, 2)),
                obj("Swatches")]
     regions = [region_path(r) for r in picture.regions]
     for i, (name, colour) in enumerate(SWATCHES):
@@ -470,7 +479,7 @@ def button(name, parent, anchor, pos, size, picture, bindings, label=None):
                           comp("Button", onClick=bindings)], parent=parent)]
     if label:
         objects.append(obj("Label", [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
-                                     text(label[0], 28, "#ffffff"),
+                                     text(label[0], 28, INK),
                                      comp("ChangeLanguage", languageObject=label[1], key="")],
                            parent=f"{parent}/{name}"))
     return objects
@@ -480,17 +489,12 @@ def load(scene):
     return {"object": "Scenes", "method": "changeScene", "argument": scene}
 
 
-LEAVE_BUTTON = (-16, -16, 200, TOUCH)  # from the top-right corner: x, y, width, height
-
-
 def leave_objects(scene):
-    """A small button in the top-right corner: a child can leave a stage
-    before it is done (no record, nothing stored)."""
-    x, y, w, h = LEAVE_BUTTON
+    """The way back in the top-left corner: a child can leave a stage before
+    it is done (no record, nothing stored)."""
     return [obj("Scenes", [comp("ChangeScene")]),
             obj("Interface", [ui_canvas()]),
-            *button("Leave", "Interface", (1, 1), (x - w / 2, y - h / 2), (w, h),
-                    "art/ui/button.png", [load(scene)], ("Back", "lang/back.language.json")),
+            back_arrow(scene),
             obj("Languages", [comp("Langugemanager", LanguageNumber=0)])]
 
 
@@ -500,8 +504,7 @@ KEPT_PICTURE = 512
 CARD_X = [-340, 0, 340]  # interface units from the screen centre
 CARD_Y = 30
 CARD_SIZE = 280
-MENU_BUTTON = (20, 20, 220, TOUCH)  # from the bottom-left corner: x, y, width, height
-RESET_BUTTON = (-20, 20, 260, TOUCH)  # from the bottom-right corner
+RESET_BUTTON = (-24, 24, 260, TOUCH)  # from the bottom-right corner
 
 
 def pictures_scene():
@@ -537,10 +540,7 @@ def pictures_scene():
     objects.append(obj("AllDone", [comp("CheckIsPaint", AFColor=done,
                                         videoDisplay="Interface/Ending", video="Closing")]))
     objects.append(obj("Reset", [comp("CheckDraw", Key="AlarmClock")]))
-    x, y, w, h = MENU_BUTTON
-    objects += button("Menu", "Interface", (0, 0), (x + w / 2, y + h / 2), (w, h),
-                      "art/ui/button.png", [load(MENU)],
-                      ("Menu", "lang/menu.language.json"))
+    objects.append(back_arrow(MENU))
     x, y, w, h = RESET_BUTTON
     objects += button("StartAgain", "Interface", (1, 0), (x - w / 2, y + h / 2), (w, h),
                       "art/ui/button.png",
@@ -733,8 +733,6 @@ def outputs():
             matching_script(shape), [f"Main.{shape} and Main2.{shape}: every piece onto its place."]
             + heading)
     files["lang/pictures-title.language.json"] = table(["ระบายสี", "Colouring", "涂色"])
-    files["lang/menu.language.json"] = table(["เมนู", "Menu", "菜单"])
-    files["lang/back.language.json"] = table(["กลับ", "Back", "返回"])
     files["lang/start-again.language.json"] = table(["เริ่มใหม่", "Start again", "重新开始"])
     files.update(sprite_files())
     return files

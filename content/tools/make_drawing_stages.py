@@ -37,7 +37,7 @@ from make_colouring_scenes import circle  # noqa: E402
 from make_drawing_art import (UI_DETAIL, WORLD_DETAIL, hex_colour, scaled,  # noqa: E402
                               sprite_path, world_sprite)
 from make_screens import canvas as ui_canvas  # noqa: E402
-from make_screens import image, menu_button_centre, rect, ui_point  # noqa: E402
+from make_screens import MENU, back_arrow, image, menu_button_centre, rect, ui_point  # noqa: E402
 from make_stages import (comp, float_text, hint_hand, music, obj, scene_text, sprite,  # noqa: E402
                          world_reward)
 from make_media import WIDTH as VIDEO_WIDTH  # noqa: E402
@@ -55,7 +55,7 @@ SHAPES = {"18_10": (2000, 1000), "16_9": (1920, 1080), "4_3": (1024, 768)}
 # Screen-shape code -> width to height of the narrowest screen the layout fits,
 # where it is narrower than the scripts' screen: the 18:10 variants serve
 # every screen wider than 1.8 (1800x1000 itself counts as 16:9).
-NARROWEST = {"18_10": 1.8}
+NARROWEST = {"18_10": 1.8, "16_9": 1.7, "4_3": 1.3}
 
 INK = "#4A4F86"
 BACKGROUND = "#FFF4DC"
@@ -344,8 +344,12 @@ def canvas(kind, name, next_scene, brush="brush", **extra):
 
 
 def common(stage):
+    """The shared counter, the stage timer and the interface with the way
+    back to the menu, which leaves the shared counter where it was."""
     return [obj("Score", [comp("CheckScoreChangeScene")]),
-            obj("Timer", [comp("SaveData", nameStage=stage)])]
+            obj("Timer", [comp("SaveData", nameStage=stage)]),
+            obj("Interface", [ui_canvas()]),
+            back_arrow(MENU)]
 
 
 def sun_dots():
@@ -394,7 +398,6 @@ def rub_scene(shape):
                *canvas("ScrubbableSprite", "flower", shaped("MainStageFive", shape),
                        acceptableErrorPercentage=RUB_SHARE_LEFT),
                *reward(f"{ART}/flower-fill.png"),
-               obj("Interface", [ui_canvas()]),
                # The tick starts the canvas's check; pressed too early it
                # wobbles ("not yet") and the hand shows what is left to do.
                obj("Done", [rect((1, 0), TICK[:2], (TICK[2], TICK[2]), pivot=(1, 0)),
@@ -411,7 +414,7 @@ def rub_scene(shape):
 
 def five_x(shape, k):
     """Where picture k of five stands: spread over the shape's width."""
-    step = (half_width(shape) - 1.3) / 2
+    step = (half_width(shape) - 1.6) / 2
     return (k - 2) * step
 
 

@@ -38,9 +38,12 @@ MATCH = 0.5
 # Buttons a child presses are at least this many units on each side: a tenth
 # of the shorter side is 83 units on a 4:3 screen (the most of any shape).
 TOUCH = 96
-# The kiosk's hold-to-leave corner is a tenth of the shorter side, at most 84
-# units: the back buttons stand right of it.
-BACK_X = 100
+# The way back is the same round arrow on every screen a child stays on (the
+# menu excepted): BACK units square, BACK_MARGIN in from the top-left corner
+# at every shape. The kiosk's hold-to-leave corner is the top-right one,
+# where no screen puts a control.
+BACK = TOUCH
+BACK_MARGIN = 24
 
 
 def canvas(order=0):
@@ -220,18 +223,21 @@ def change_language(table, key=""):
     return {"kind": "ChangeLanguage", "fields": {"languageObject": table, "key": key}}
 
 
-def back_button(parent="Interface"):
-    """The round button in the top-left corner that goes back to the menu."""
+def back_arrow(target=MENU, parent="Interface"):
+    """The way back: the round arrow in the top-left corner, which loads
+    `target` at once. Every screen and stage a child can stay on places it
+    with this one call, under its canvas (`parent`, a canvas laid out by
+    canvas()), so it looks and sits the same everywhere."""
+    path = parent + "/Back"
     return {"name": "Back", "parent": parent,
-            "components": [rect((0, 1), (BACK_X, -36), (TOUCH, TOUCH), (0, 1)),
+            "components": [rect((0, 1), (BACK_MARGIN, -BACK_MARGIN), (BACK, BACK), (0, 1)),
                            image("art/menu/back.png"),
                            {"kind": "ChangeScene", "fields": {"nameGame": ""}},
                            {"kind": "Button", "fields": {"onClick": [
-                               {"object": parent + "/Back", "method": "changeScene",
-                                "argument": MENU}]}}]}
+                               {"object": path, "method": "changeScene", "argument": target}]}}]}
 
 
-TITLE_X = BACK_X + TOUCH + 24  # the screens' titles start right of the back button
+TITLE_X = BACK_MARGIN + BACK + 24  # the screens' titles start right of the back button
 
 
 def base_scene(title, table, width=600, background="#FDF3DC"):
@@ -247,7 +253,7 @@ def base_scene(title, table, width=600, background="#FDF3DC"):
                         image("art/ui/panel.png", raycast=False)]},
         label("Title", "Interface", title, (TITLE_X, -70), (width, 60), 40,
               [change_language("lang/" + table + ".language.json")]),
-        back_button(),
+        back_arrow(),
     ]
 
 
@@ -330,7 +336,7 @@ def records_board():
     board = {key: [] for key, _ in columns}
     for row, stage in enumerate(STAGES):
         # Eight rows above the Clear button even on a 20:9 screen (644 units tall).
-        y = -200 - row * 42
+        y = -200 - row * 40
         table = "stage-" + stage.lower()
         write_table(table, STAGE_TITLES[stage])
         objects.append(label("Stage" + str(row), "Interface", STAGE_TITLES[stage][0],
@@ -345,7 +351,9 @@ def records_board():
     # Clear only asks. The question's Keep button lies where Clear was, so a
     # second tap there keeps everything; clearing is the other button, in the
     # middle of the question; an unanswered question closes after 8 seconds.
-    clear_rect = rect((1, 0), (-70, 24), (240, TOUCH), (1, 0))
+    # Inside the panel (whose edge is 30 units in from the screen's), clear of
+    # its rim.
+    clear_rect = rect((1, 0), (-70, 40), (240, TOUCH), (1, 0))
     objects.append({"name": "Clear", "parent": "Interface",
                     "components": [clear_rect, image("art/ui/button-clear.png"),
                                    {"kind": "Button", "fields": {"onClick": [
@@ -388,7 +396,7 @@ def button_label(parent, value, table):
     """The label of a button, filling it, in the chosen language."""
     return {"name": "Label", "parent": parent,
             "components": [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
-                           text(value, 28, "#ffffff"),
+                           text(value, 28, INK),
                            change_language("lang/" + table + ".language.json")]}
 
 

@@ -27,7 +27,7 @@ from dataclasses import dataclass
 
 import stage_checks
 
-from make_screens import BACK_X, TOUCH  # noqa: E402
+from make_screens import back_arrow  # noqa: E402
 from make_screens import canvas as ui_canvas  # noqa: E402
 from tool_files import write_or_check
 
@@ -214,6 +214,9 @@ def category_stages(category):
     return stages
 
 
+ARC_TOP_DROP = 1.0  # world units the top of a squeezed arc comes down, per unit of squeeze
+
+
 def squeezed(stroke, f):
     """The stroke with its x coordinates scaled by f (1 leaves it alone)."""
     if f == 1.0:
@@ -221,7 +224,13 @@ def squeezed(stroke, f):
     if isinstance(stroke, Straight):
         return Straight(stroke.kind, [(x * f, y) for x, y in stroke.waypoints], stroke.points)
     if isinstance(stroke, Arc):
-        return Arc([(x * f, y) for x, y in stroke.control], stroke.step)
+        # An arc keeps its shape, both coordinates scaled (scaling x alone
+        # would put its ends below the centre of the circle through its
+        # points, and the arc would be drawn the other way round, through
+        # the bottom of the screen). Its top comes down a little more, so
+        # its ends stay clearly above that centre in single precision too.
+        (tx, ty), *ends = [(x * f, y * f) for x, y in stroke.control]
+        return Arc([(tx, ty - ARC_TOP_DROP * (1 - f)), *ends], stroke.step)
     # A wave over a shorter domain, with its frequency raised to match.
     return Wave((stroke.origin[0] * f, stroke.origin[1]),
                 (stroke.domain[0] * f, stroke.domain[1] * f), stroke.samples, stroke.amplitude,
@@ -372,14 +381,7 @@ def interface(extra=()):
     moving finger does)."""
     return [
         obj("Interface", [ui_canvas()]),
-        obj("Back", [
-            comp("RectTransform", anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1],
-                 anchoredPosition=[BACK_X, -24], sizeDelta=[TOUCH, TOUCH]),
-            comp("Image", sprite="art/menu/back.png"),
-            comp("ChangeScene", nameGame=""),
-            comp("Button", onClick=[{"object": "Interface/Back", "method": "changeScene",
-                                     "argument": MENU}]),
-        ], parent="Interface"),
+        back_arrow(MENU),
         obj("Background", [
             comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
                  anchoredPosition=[0, 0], sizeDelta=[800, 450]),
@@ -421,9 +423,17 @@ STAR_STAGGER = 0.15  # seconds between the stars' pops
 REWARD_SECONDS = 2.0  # how long a stage without a reward video shows its reward
 
 
-def ui_reward(parent="Interface"):
-    """The reward of an interface: three stars that pop in along the top of
-    the finale's card and the cheer, switched on together at the end."""
+# Where the interface reward's middle star stands, in units above the middle
+# of the screen: along the top of the finale's card, or, on the take-turn
+# slide, which has a clock at the top of the screen and no card, a little
+# above the rail, so the stars never cover the clock on any shape.
+CARD_STARS = 215
+SLIDE_STARS = 40
+
+
+def ui_reward(parent="Interface", middle=CARD_STARS):
+    """The reward of an interface: three stars that pop in at `middle` (the
+    top of the finale's card) and the cheer, switched on together at the end."""
     objects = [obj("Reward", [
         comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], pivot=[0.5, 0.5],
              anchoredPosition=[0, 0], sizeDelta=[0, 0]),
@@ -433,7 +443,7 @@ def ui_reward(parent="Interface"):
         side = round(180 * size)
         objects.append(obj(f"Star{i + 1}", [
             comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0.5, 0.5],
-                 anchoredPosition=[float_text(250 * x), float_text(215 + 250 * y)],
+                 anchoredPosition=[float_text(250 * x), float_text(middle + 250 * y)],
                  sizeDelta=[side, side]),
             comp("Image", sprite=STAR, raycastTarget=False),
             comp("PopIn", delay=float_text(STAR_STAGGER * i)),
@@ -620,7 +630,7 @@ def slide_scene(slide, shape):
                  saveTaketurn="Clock", reward="Interface/Reward",
                  rewardSeconds=REWARD_SECONDS),
         ], position=path[0]),
-        *interface([clock_label, *ui_reward()]),
+        *interface([clock_label, *ui_reward(middle=SLIDE_STARS)]),
         *music([("SoundCheer", "Interface/Reward")]),
         obj("Clock", [comp("SaveTaketurn", Timetext="Interface/ClockLabel")]),
         hint_hand("drag", **{"from": ["Slider"]}, to=["Ends/Right"]),

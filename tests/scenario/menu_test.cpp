@@ -39,11 +39,10 @@ std::pair<int, int> categoryButton(const std::string& name, Screen s) {
 std::pair<int, int> barButton(int index, Screen s) {
     return uiPoint(s.width, s.height, {0.5, 0}, {(index - 2) * 120, 70});
 }
-// The back button in the top-left corner of every screen the menu reaches,
-// right of the kiosk's hold-to-leave corner: 96 units, 100 from the left and
-// 36 from the top.
+// The way back, in the top-left corner of every screen but the menu: 96
+// units, 24 from the left and the top.
 std::pair<int, int> backButton(Screen s) {
-    return uiPoint(s.width, s.height, {0, 1}, {148, -84});
+    return uiPoint(s.width, s.height, {0, 1}, {72, -72});
 }
 
 class MainMenu : public GameSession {
@@ -71,15 +70,29 @@ TEST_F(MainMenu, EveryRoundButtonReachesItsScreenAndComesBack) {
     }
 }
 
-TEST_F(MainMenu, EveryTracingScreenHasAWayBackToTheMenu) {
-    // The round button in the top-left corner of a stage and of the
-    // take-turn slide (96 units, 100 from the left and 24 from the top, at
-    // 1280 x 720 the same in pixels).
-    for (const char* scene : {"StageStraight2.16_9", "StageCurve3.4_3", "StageSlide.18_10"}) {
+TEST_F(MainMenu, EveryStageHasTheSameWayBack) {
+    // The round arrow in the top-left corner (96 units, 24 from the left and
+    // the top; at 1280 x 720 the same in pixels) of every kind of stage, at
+    // each shape: the tracing stages, the take-turn slide, the drawing,
+    // matching and colouring stages and the picture screen. It leaves at once,
+    // recording nothing.
+    const std::pair<const char*, const char*> cases[] = {{"StageStraight2.16_9", "Mainmenu"},
+                                                         {"StageCurve3.4_3", "Mainmenu"},
+                                                         {"StageSlide.18_10", "Mainmenu"},
+                                                         {"MainStageCircle.4_3", "Mainmenu"},
+                                                         {"MainStageRub.16_9", "Mainmenu"},
+                                                         {"MainStageFive.18_10", "Mainmenu"},
+                                                         {"Main.4_3", "Mainmenu"},
+                                                         {"Main2.16_9", "Mainmenu"},
+                                                         {"Coloring.18_10", "Mainmenu"},
+                                                         {"ColorFan", "Pictures"},
+                                                         {"Pictures", "Mainmenu"}};
+    const auto back = backButton({1280, 720});
+    for (const auto& [scene, leadsTo] : cases) {
         SCOPED_TRACE(scene);
-        const GameRun run = play(scene, tap(10, 148, 648), 20);
+        const GameRun run = play(scene, tap(10, back.first, back.second), 20);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.activeScene(), "Mainmenu");
+        EXPECT_EQ(run.activeScene(), leadsTo);
         EXPECT_EQ(run.settings, json::object()) << "leaving records nothing";
         EXPECT_EQ(countOf(run.err, "[error]"), 0) << run.err;
     }

@@ -1,171 +1,534 @@
-// Every shipped screen at every screen shape and at sizes from 1024 x 768 to
-// 2560 x 1600, read from the program's scene dump: each element a child
-// presses (interface buttons and switches, the colour pots) is at least a
-// tenth of the screen's shorter side on each side, lies fully on screen and
-// stays clear of the kiosk's hold-to-leave corner; every picture and label
-// of the interface lies on screen.
+// Every shipped scene laid out at both ends of the range of screen shapes its
+// variant serves and at the tablet and desktop sizes between, in the three
+// languages. Each scene is loaded once and started (its strokes lay their
+// paths), then measured at every size:
+// - each element a child presses (interface buttons and switches, the colour
+//   pots) is at least a tenth of the screen's shorter side on each side and
+//   stays clear of the kiosk's hold-to-leave corner (top-right);
+// - every control, path point, target, swatch, piece, place and dot lies on
+//   screen with a margin, and every picture and drawn text on screen;
+// - no two controls or labels overlap (a label on its own button aside), and
+//   no control or label covers a path point or anything the child rubs,
+//   wipes or drags;
+// - the text of every label is 4.5 times as light (or dark) as what it is
+//   drawn on, 3 times for large text.
+#include <gtest/gtest.h>
+
 #include <algorithm>
-#include <map>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/scenario/game_run.h"
+#include "colouring/darging.h"
+#include "colouring/get_color.h"
+#include "colouring/paint.h"
+#include "engine/core/engine.h"
+#include "engine/core/log_sink.h"
+#include "engine/core/scene_manager.h"
+#include "engine/ui/text_render.h"
+#include "flow/pop_in.h"
+#include "language/change_language.h"
+#include "platform/camera.h"
+#include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/polyline.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "platform/texture.h"
+#include "platform/ui.h"
+#include "records/settings_keys.h"
+#include "scratch/draw_by_collider.h"
+#include "tests/support/log_text.h"
 
-namespace ft::scenario {
+namespace ft {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Size {
     int width, height;
-    const char* code;  // the shape code of the scenes the menu picks
 };
 
 struct Box {
-    double x, y, w, h;
+    double x0, y0, x1, y1;  // screen pixels, origin bottom-left
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    double w() const { return x1 - x0; }
+    double h() const { return y1 - y0; }
 };
 
-const json* componentOf(const json& object, const std::string& kind) {
-    for (const json& c : object["components"]) {
-        if (c.value("kind", "") == kind) {
-            return &c;
+std::string show(const Box& b) {
+    std::ostringstream out;
+    out << "(" << b.x0 << ", " << b.y0 << ") to (" << b.x1 << ", " << b.y1 << ")";
+    return out.str();
+}
+
+bool overlap(const Box& a, const Box& b) {
+    constexpr double kSlack = 0.5;  // rounding of the layout
+    return a.x0 < b.x1 - kSlack && b.x0 < a.x1 - kSlack && a.y0 < b.y1 - kSlack &&
+           b.y0 < a.y1 - kSlack;
+}
+
+Box boxOf(const Rect& r) {
+    return {r.x, r.y, r.x + r.width, r.y + r.height};
+}
+
+// Each variant serves a range of width-to-height ratios (flow/scene_shape.h):
+// the 4:3 one from 1.3 to below 1.7, the 16:9 one from 1.7 to below 1.8, the
+// 18:10 one from 1.8 up (20:9 phones the widest in use). Between the ends, the
+// common tablet and desktop sizes.
+const std::vector<Size> k4By3 = {{1300, 1000}, {1024, 768},  {1280, 800},
+                                 {2048, 1536}, {2560, 1600}, {1690, 1000}};
+const std::vector<Size> k16By9 = {
+    {1700, 1000}, {1280, 720}, {1920, 1080}, {2560, 1440}, {1790, 1000}};
+const std::vector<Size> k18By10 = {{1800, 1000}, {2000, 1000}, {2400, 1080}};
+
+struct Group {
+    const char* code;  // the shape code of the scenes, "" for those without one
+    std::vector<Size> sizes;
+};
+
+std::vector<Size> everySize() {
+    std::vector<Size> all = k4By3;
+    all.insert(all.end(), k16By9.begin(), k16By9.end());
+    all.insert(all.end(), k18By10.begin(), k18By10.end());
+    return all;
+}
+
+const fs::path kContent = fs::path(FT_SOURCE_DIR) / "content";
+
+std::vector<std::string> scenesOf(const std::string& code) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kContent / "scenes")) {
+        const std::string stem = entry.path().stem().string();
+        const auto dot = stem.find('.');
+        // The drawing example shows the engine's drawing; no screen leads there.
+        if (stem == "DrawingExample") {
+            continue;
+        }
+        if (dot == std::string::npos ? code.empty() : stem.substr(dot + 1) == code) {
+            names.push_back(stem);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool isUnder(const GameObject* object, const GameObject* ancestor) {
+    for (const GameObject* o = object; o; o = o->parent()) {
+        if (o == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const Canvas* canvasOf(const GameObject& object) {
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        if (const Canvas* c = o->getComponent<Canvas>()) {
+            return c;
         }
     }
     return nullptr;
 }
 
-class TouchTargets : public GameSession, public ::testing::WithParamInterface<Size> {
-protected:
-    // The scenes a player meets on this screen: those without a shape code and
-    // those of its own shape.
-    static std::vector<std::string> scenesFor(const Size& size) {
-        std::vector<std::string> names;
-        for (const auto& entry :
-             fs::directory_iterator(fs::path(FT_SOURCE_DIR) / "content" / "scenes")) {
-            const std::string stem = entry.path().stem().string();
-            const auto dot = stem.find('.');
-            if (dot == std::string::npos || stem.substr(dot + 1) == size.code) {
-                names.push_back(stem);
-            }
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+bool shown(const Component& c) {
+    if (!c.enabled() || !c.gameObject().activeInHierarchy()) {
+        return false;
     }
+    const Canvas* canvas = canvasOf(c.gameObject());
+    return !c.gameObject().getComponent<RectTransform>() || (canvas && canvas->enabled());
+}
 
-    void check(const std::string& scene, const Size& size) {
-        SCOPED_TRACE(scene);
-        const GameRun run =
-            play(scene, "", 2,
-                 {"--size", std::to_string(size.width) + "x" + std::to_string(size.height)});
-        ASSERT_EQ(run.status, 0) << run.err;
-        const double w = size.width;
-        const double h = size.height;
-        const double least = 0.1 * std::min(w, h);
-        const double corner = std::max(64.0, least);
-        const auto onScreen = [&](const Box& b) {
-            constexpr double kSlack = 0.5;  // rounding of the layout
-            return b.x >= -kSlack && b.y >= -kSlack && b.x + b.w <= w + kSlack &&
-                   b.y + b.h <= h + kSlack;
-        };
-        const auto show = [](const Box& b) {
-            return "(" + std::to_string(b.x) + ", " + std::to_string(b.y) + ", " +
-                   std::to_string(b.w) + ", " + std::to_string(b.h) + ")";
-        };
-        const auto pressable = [&](const std::string& what, const Box& b) {
-            ++pressables_;
-            EXPECT_GE(std::min(b.w, b.h), least - 0.5) << what << " is too small: " << show(b);
-            EXPECT_TRUE(onScreen(b)) << what << " is off screen: " << show(b);
-            const bool inCorner = b.x < corner && b.y + b.h > h - corner;
-            EXPECT_FALSE(inCorner) << what << " reaches into the kiosk corner: " << show(b);
-        };
+double luminance(Color c) {
+    const auto channel = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
 
-        // The interface rectangles of the active objects, by path.
-        std::map<std::string, Box> rects;
-        const json* camera = nullptr;
-        for (const json& s : run.scene["scenes"]) {
-            for (const json& o : s["objects"]) {
-                if (!o.value("activeInHierarchy", false)) {
-                    continue;
-                }
-                const std::string path = o.value("path", "");
-                if (o.contains("rect")) {
-                    const json& r = o["rect"];
-                    rects[path] = {r[0], r[1], r[2], r[3]};
-                }
-                if (!camera && componentOf(o, "Camera")) {
-                    camera = &o;
-                }
-            }
-        }
-        for (const json& s : run.scene["scenes"]) {
-            for (const json& o : s["objects"]) {
-                if (!o.value("activeInHierarchy", false)) {
-                    continue;
-                }
-                const std::string path = o.value("path", "");
-                // Pictures and labels are on screen (whatever their own size).
-                for (const char* kind : {"Image", "LocalizableImage", "Text"}) {
-                    if (const json* c = componentOf(o, kind);
-                        c && c->value("enabled", false) && rects.count(path)) {
-                        EXPECT_TRUE(onScreen(rects[path]))
-                            << path << " (" << kind << ") is off screen: " << show(rects[path]);
-                    }
-                }
-                for (const char* kind : {"Button", "Toggle"}) {
-                    const json* c = componentOf(o, kind);
-                    if (!c || !c->value("enabled", false) ||
-                        !c->at("fields").value("interactable", false)) {
-                        continue;
-                    }
-                    const json& graphic = c->at("fields")["targetGraphic"];
-                    const std::string pressedOn =
-                        graphic.is_string() ? graphic.get<std::string>() : path;
-                    ASSERT_TRUE(rects.count(pressedOn)) << path << " has no rectangle";
-                    pressable(path, rects[pressedOn]);
-                }
-                // A colour pot: its 3D box in world units through the main
-                // camera (the pots are not scaled).
-                if (componentOf(o, "GetColor")) {
-                    ASSERT_NE(camera, nullptr);
-                    const json* box = componentOf(o, "BoxCollider");
-                    ASSERT_NE(box, nullptr) << path;
-                    const double perUnit = h / (2.0 * componentOf(*camera, "Camera")
-                                                          ->at("fields")
-                                                          .value("orthographicSize", 5.0));
-                    const json& centre = box->at("fields")["center"];
-                    const json& extent = box->at("fields")["size"];
-                    const double cx =
-                        o["screen"][0].get<double>() + centre[0].get<double>() * perUnit;
-                    const double cy =
-                        o["screen"][1].get<double>() + centre[1].get<double>() * perUnit;
-                    const double bw = extent[0].get<double>() * perUnit;
-                    const double bh = extent[1].get<double>() * perUnit;
-                    pressable(path, {cx - bw / 2, cy - bh / 2, bw, bh});
-                }
-            }
-        }
-    }
+double contrast(Color a, Color b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
-    int pressables_ = 0;
+// What a child can press, drag, rub or wipe in the world, or reach with the
+// follower.
+struct WorldThing {
+    std::string what;
+    Box box;
+    bool pressed;  // a pot, pressed as a button is: finger-sized
 };
 
-TEST_P(TouchTargets, EveryPressableIsFingerSizedOnScreenAndClearOfTheKioskCorner) {
-    const Size size = GetParam();
-    const std::vector<std::string> scenes = scenesFor(size);
-    ASSERT_GT(scenes.size(), 20u);
-    for (const std::string& scene : scenes) {
-        check(scene, size);
+class TouchTargets : public ::testing::TestWithParam<Group> {
+protected:
+    TouchTargets() : engine_(config()) {}
+
+    static engine::EngineConfig config() {
+        engine::EngineConfig c;
+        c.contentDir = kContent;
+        c.date = LocalDate{2021, 3, 5};
+        c.settleBackgroundLoads = true;
+        return c;
     }
-    EXPECT_GT(pressables_, 50) << "the dumps show the buttons";
+
+    void load(const std::string& scene) {
+        ASSERT_TRUE(engine_.sceneManager().loadNow(scene)) << test::logText(log_);
+        engine_.runFrames(2);  // started: the strokes have laid their paths
+    }
+
+    // Every label follows the stored language, as after the language screen.
+    void showLanguage(int language) {
+        settings::setInt(records::kCurrentLanguage, language);
+        for (language::ChangeLanguage* c : scenes::findAll<language::ChangeLanguage>()) {
+            if (c->gameObject().activeInHierarchy()) {
+                c->SelectLanguage();
+            }
+        }
+        engine_.runFrame();  // the boards fill their rows
+    }
+
+    // Switches on the reward pictures (those that pop in) of the interface,
+    // and lets them pop in; false when the scene has none.
+    bool showRewards() {
+        bool any = false;
+        for (const auto& object : scenes::active()->objects()) {
+            if (!object->getComponent<flow::PopIn>() || !object->getComponent<RectTransform>()) {
+                continue;
+            }
+            for (GameObject* o = object.get(); o; o = o->parent()) {
+                if (!o->activeSelf()) {
+                    o->setActive(true);
+                }
+            }
+            any = true;
+        }
+        if (any) {
+            engine_.runFrames(45);  // the stars have popped in
+        }
+        return any;
+    }
+
+    // The box of a label's ink on screen, placed as drawing places it; empty
+    // for a blank or clear label.
+    Box ink(const Text& label, const RectTransform& rect) {
+        if (label.text.empty() || label.color.a <= 0.0f) {
+            return {};
+        }
+        const int size = std::clamp(
+            static_cast<int>(std::lround(static_cast<double>(label.fontSize) * rect.layoutScale())),
+            1, 512);
+        const auto image =
+            engine::textRasteriser(engine_).render(label.text, label.font, size, label.color);
+        int x0 = image->width, y0 = image->height, x1 = 0, y1 = 0;
+        for (int y = 0; y < image->height; ++y) {
+            for (int x = 0; x < image->width; ++x) {
+                if (image->rgba[(static_cast<std::size_t>(y) * image->width + x) * 4 + 3] > 24) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x + 1);
+                    y1 = std::max(y1, y + 1);
+                }
+            }
+        }
+        if (x1 <= x0) {
+            return {};
+        }
+        const Rect r = rect.screenRect();
+        const double iw = image->width, ih = image->height;
+        double left = r.x + (r.width - iw) * 0.5;
+        if (label.alignment == static_cast<int>(TextAlign::Left)) {
+            left = r.x;
+        } else if (label.alignment == static_cast<int>(TextAlign::Right)) {
+            left = r.x + r.width - iw;
+        }
+        const double bottom = r.y + (r.height - ih) * 0.5;
+        return {left + x0, bottom + y0, left + x1, bottom + y1};
+    }
+
+    // The colour under `box`: the last shown picture of the label's canvas
+    // drawn before it that covers the box's middle, over the camera's
+    // background, averaged over the box.
+    Color backgroundOf(const Text& label, const Box& box) {
+        const Canvas* canvas = canvasOf(label.gameObject());
+        const Image* under = nullptr;
+        const double mx = (box.x0 + box.x1) / 2, my = (box.y0 + box.y1) / 2;
+        for (Image* image : scenes::findAll<Image>()) {
+            if (&image->gameObject() == &label.gameObject()) {
+                break;  // drawn after the label's own object begins
+            }
+            const RectTransform* t = image->gameObject().getComponent<RectTransform>();
+            if (!t || !shown(*image) || canvasOf(image->gameObject()) != canvas ||
+                image->color.a <= 0.0f) {
+                continue;
+            }
+            const Box b = boxOf(t->screenRect());
+            if (mx >= b.x0 && mx < b.x1 && my >= b.y0 && my < b.y1) {
+                under = image;
+            }
+        }
+        const Camera* camera = Camera::main();
+        const Color back = camera ? camera->background : Color{0, 0, 0, 1};
+        if (!under) {
+            return back;
+        }
+        const Box b = boxOf(under->gameObject().getComponent<RectTransform>()->screenRect());
+        double r = 0, g = 0, bl = 0;
+        int n = 0;
+        for (int i = 0; i < 8; ++i) {
+            for (int j = 0; j < 8; ++j) {
+                const double x = box.x0 + (i + 0.5) / 8 * box.w();
+                const double y = box.y0 + (j + 0.5) / 8 * box.h();
+                Color c = under->color;
+                if (under->sprite) {
+                    const Sprite& s = *under->sprite;
+                    const Rect sr = s.rect();
+                    const double u = std::clamp((x - b.x0) / b.w(), 0.0, 0.999);
+                    const double v = std::clamp((y - b.y0) / b.h(), 0.0, 0.999);
+                    const Color t = s.texture().getPixel(static_cast<int>(sr.x + u * sr.width),
+                                                         static_cast<int>(sr.y + v * sr.height));
+                    c = {c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a};
+                }
+                r += c.r * c.a + back.r * (1 - c.a);
+                g += c.g * c.a + back.g * (1 - c.a);
+                bl += c.b * c.a + back.b * (1 - c.a);
+                ++n;
+            }
+        }
+        return {static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(bl / n),
+                1.0f};
+    }
+
+    // What the child works on in the world, and the colour pots.
+    std::vector<WorldThing> worldThings() {
+        std::vector<WorldThing> things;
+        const Camera* camera = Camera::main();
+        if (!camera) {
+            return things;
+        }
+        const auto screenBox = [&](Vec3 lo, Vec3 hi) {
+            const Vec3 a = camera->worldToScreen(lo);
+            const Vec3 b = camera->worldToScreen(hi);
+            return Box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                       std::max(a.y, b.y)};
+        };
+        const auto worked = [](const GameObject& o) {
+            return o.getComponent<colouring::GetColor>() || o.getComponent<colouring::Darging>() ||
+                   o.getComponent<colouring::Paint>() ||
+                   o.getComponent<scratch::DrawByCollider>() ||
+                   o.getComponent<scratch::CheckDrawByCollider2>() ||
+                   (!o.tag().empty() && o.tag() != "Untagged");
+        };
+        for (Collider* c : scenes::findAll<Collider>()) {
+            if (shown(*c) && worked(c->gameObject())) {
+                Vec3 lo, hi;
+                c->worldBox(lo, hi);
+                things.push_back({c->gameObject().path(), screenBox(lo, hi),
+                                  c->gameObject().getComponent<colouring::GetColor>() != nullptr});
+            }
+        }
+        for (Collider2D* c : scenes::findAll<Collider2D>()) {
+            if (!shown(*c) || !worked(c->gameObject())) {
+                continue;
+            }
+            const GameObject& o = c->gameObject();
+            const Vec3 p = o.position();
+            const Vec3 s = o.worldScale();
+            Vec2 half{0.0f, 0.0f};
+            if (const auto* box = dynamic_cast<BoxCollider2D*>(c)) {
+                half = {box->size.x * std::abs(s.x) / 2, box->size.y * std::abs(s.y) / 2};
+            } else if (const auto* circle = dynamic_cast<CircleCollider2D*>(c)) {
+                const float r = circle->radius * std::max(std::abs(s.x), std::abs(s.y));
+                half = {r, r};
+            }
+            const float cx = p.x + c->offset.x * s.x, cy = p.y + c->offset.y * s.y;
+            things.push_back(
+                {o.path(),
+                 screenBox({cx - half.x, cy - half.y, p.z}, {cx + half.x, cy + half.y, p.z}),
+                 false});
+        }
+        for (PolylineRenderer* line : scenes::findAll<PolylineRenderer>()) {
+            if (!shown(*line)) {
+                continue;
+            }
+            for (int i = 0; i < line->pointCount(); ++i) {
+                const Vec3 at = camera->worldToScreen(line->point(i));
+                things.push_back({line->gameObject().path() + " point " + std::to_string(i),
+                                  {at.x, at.y, at.x, at.y},
+                                  false});
+            }
+        }
+        return things;
+    }
+
+    void check(const std::string& scene, const Size& size, int language, bool colours) {
+        SCOPED_TRACE(scene + " at " + std::to_string(size.width) + "x" +
+                     std::to_string(size.height) + " in language " + std::to_string(language));
+        engine_.setScreenSize(size.width, size.height);
+        const double w = size.width, h = size.height;
+        const double shorter = std::min(w, h);
+        const double least = 0.1 * shorter;
+        const double corner = std::max(64.0, least);
+        const double margin = 0.025 * shorter;
+        const auto inside = [&](const Box& b, double m) {
+            constexpr double kSlack = 0.5;
+            return b.x0 >= m - kSlack && b.y0 >= m - kSlack && b.x1 <= w - m + kSlack &&
+                   b.y1 <= h - m + kSlack;
+        };
+        const auto pressable = [&](const std::string& what, const Box& b) {
+            EXPECT_GE(std::min(b.w(), b.h()), least - 0.5) << what << " is too small: " << show(b);
+            EXPECT_TRUE(inside(b, margin)) << what << " is not inside the margin: " << show(b);
+            EXPECT_FALSE(b.x1 > w - corner && b.y1 > h - corner)
+                << what << " reaches into the kiosk corner: " << show(b);
+        };
+
+        // The interface: controls and labels, which must not overlap.
+        struct Item {
+            std::string what;
+            Box box;
+            const GameObject* object;  // a label's own object, a control's
+            std::size_t order;         // in drawing order
+            bool label;
+        };
+        std::vector<Item> items;
+        struct Picture {
+            Box box;
+            const GameObject* object;
+            std::size_t order;
+        };
+        std::vector<Picture> pictures;
+        const std::vector<RectTransform*> rects = scenes::findAll<RectTransform>();
+        for (std::size_t order = 0; order < rects.size(); ++order) {
+            RectTransform* t = rects[order];
+            if (!shown(*t)) {
+                continue;
+            }
+            const GameObject& o = t->gameObject();
+            const Box rect = boxOf(t->screenRect());
+            if (const Image* image = o.getComponent<Image>(); image && shown(*image)) {
+                EXPECT_TRUE(inside(rect, 0))
+                    << o.path() << " (picture) is off screen: " << show(rect);
+                if (image->color.a > 0.0f) {
+                    pictures.push_back({rect, &o, order});
+                }
+            }
+            if (const Text* label = o.getComponent<Text>(); label && shown(*label)) {
+                const Box drawn = ink(*label, *t);
+                if (!drawn.empty()) {
+                    EXPECT_TRUE(inside(drawn, 0)) << o.path() << " (\"" << label->text
+                                                  << "\") is off screen: " << show(drawn);
+                    items.push_back(
+                        {o.path() + " \"" + label->text + "\"", drawn, &o, order, true});
+                    if (colours) {
+                        const double needed = label->fontSize >= kLargeText ? 3.0 : 4.5;
+                        EXPECT_GE(contrast(label->color, backgroundOf(*label, drawn)), needed)
+                            << o.path() << " (\"" << label->text << "\") is too faint";
+                    }
+                }
+            }
+            const Button* button = o.getComponent<Button>();
+            const Toggle* toggle = o.getComponent<Toggle>();
+            if ((button && shown(*button) && button->interactable) ||
+                (toggle && shown(*toggle) && toggle->interactable)) {
+                const Image* graphic =
+                    button ? button->targetGraphic.get() : toggle->targetGraphic.get();
+                const RectTransform* pressedOn =
+                    graphic ? graphic->gameObject().getComponent<RectTransform>() : t;
+                ASSERT_NE(pressedOn, nullptr) << o.path();
+                const Box b = boxOf(pressedOn->screenRect());
+                pressable(o.path(), b);
+                items.push_back({o.path(), b, &o, order, false});
+            }
+        }
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            for (std::size_t j = i + 1; j < items.size(); ++j) {
+                const Item& a = items[i];
+                const Item& b = items[j];
+                // A label on its own button, or the button's own label.
+                if (isUnder(a.object, b.object) || isUnder(b.object, a.object)) {
+                    continue;
+                }
+                EXPECT_FALSE(overlap(a.box, b.box))
+                    << a.what << " " << show(a.box) << " overlaps " << b.what << " " << show(b.box);
+            }
+        }
+
+        // No picture drawn later covers a label's text (a reward's star over
+        // the clock), unless it is the label's own button or background.
+        for (const Item& item : items) {
+            for (const Picture& picture : pictures) {
+                if (item.label && picture.order > item.order &&
+                    !isUnder(item.object, picture.object) &&
+                    !isUnder(picture.object, item.object) &&
+                    canvasOf(*picture.object) == canvasOf(*item.object)) {
+                    EXPECT_FALSE(overlap(item.box, picture.box))
+                        << item.what << " " << show(item.box) << " is covered by "
+                        << picture.object->path() << " " << show(picture.box);
+                }
+            }
+        }
+
+        // The world: on screen with a margin, clear of every control and label.
+        for (const WorldThing& thing : worldThings()) {
+            if (thing.pressed) {
+                pressable(thing.what, thing.box);
+            } else {
+                EXPECT_TRUE(inside(thing.box, margin))
+                    << thing.what << " is not inside the margin: " << show(thing.box);
+            }
+            for (const Item& item : items) {
+                Box grown = thing.box;
+                if (grown.empty()) {  // a path point: the follower's width round it
+                    const double r = 0.02 * shorter;
+                    grown = {grown.x0 - r, grown.y0 - r, grown.x1 + r, grown.y1 + r};
+                }
+                EXPECT_FALSE(overlap(grown, item.box))
+                    << thing.what << " " << show(thing.box) << " lies under " << item.what << " "
+                    << show(item.box);
+            }
+        }
+    }
+
+    static constexpr int kLargeText = 24;  // layout units: 18 points on the 1280 x 720 reference
+
+    engine::LogCapture log_;
+    engine::Engine engine_;
+};
+
+TEST_P(TouchTargets, EveryScreenFitsEveryShapeItServesInEveryLanguage) {
+    const Group& group = GetParam();
+    const std::vector<std::string> scenes = scenesOf(group.code);
+    ASSERT_GT(scenes.size(), 8u);
+    for (const std::string& scene : scenes) {
+        load(scene);
+        for (int language = 0; language < 3; ++language) {
+            showLanguage(language);
+            bool colours = true;  // the same at every size
+            for (const Size& size : group.sizes) {
+                check(scene, size, language, colours);
+                colours = false;
+            }
+        }
+        // The same with the stage's reward shown, as at its end.
+        if (showRewards()) {
+            for (const Size& size : group.sizes) {
+                check(scene + " with its reward", size, 0, false);
+            }
+        }
+        EXPECT_EQ(log_.count(log::Level::Error), 0) << scene << "\n" << test::logText(log_);
+        log_.clear();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TouchTargets,
-                         ::testing::Values(Size{1280, 720, "16_9"}, Size{2560, 1440, "16_9"},
-                                           Size{2000, 1000, "18_10"}, Size{2400, 1080, "18_10"},
-                                           Size{1024, 768, "4_3"}, Size{2048, 1536, "4_3"},
-                                           Size{2560, 1600, "4_3"}),
-                         [](const ::testing::TestParamInfo<Size>& shape) {
-                             return std::to_string(shape.param.width) + "x" +
-                                    std::to_string(shape.param.height);
+                         ::testing::Values(Group{"4_3", k4By3}, Group{"16_9", k16By9},
+                                           Group{"18_10", k18By10}, Group{"", everySize()}),
+                         [](const ::testing::TestParamInfo<Group>& group) {
+                             return group.param.code[0] ? std::string(group.param.code)
+                                                        : std::string("NoShape");
                          });
 
 }  // namespace
-}  // namespace ft::scenario
+}  // namespace ft
