@@ -28,12 +28,21 @@ file(WRITE ${FT_MAN_INCLUDE}
      ".I ${FT_PACKAGE_PREFIX}/${CMAKE_INSTALL_DOCDIR}/\n"
      "(guide.md, input-scripts.md and README.md), or ${CMAKE_INSTALL_DOCDIR}/ under the\n"
      "prefix of an install of your own.\n")
+# A cross build runs its program through the emulator (cmake/arm64-toolchain.cmake).
+set(FT_HELP_PROGRAM $<TARGET_FILE:fingertrail>)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(FT_HELP_PROGRAM ${CMAKE_BINARY_DIR}/emulated/fingertrail)
+  file(WRITE ${FT_HELP_PROGRAM}
+       "#!/bin/sh\nexec ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_BINARY_DIR}/fingertrail \"$@\"\n")
+  file(CHMOD ${FT_HELP_PROGRAM} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+       GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()
 add_custom_command(
   OUTPUT ${FT_MAN_PAGE}
   COMMAND ${FT_HELP2MAN} --no-info --section=6 --source=Fingertrail
           "--name=a touch-screen game of pre-writing hand movements for young children"
           --include=${FT_MAN_INCLUDE} --output=${CMAKE_BINARY_DIR}/fingertrail.6
-          $<TARGET_FILE:fingertrail>
+          ${FT_HELP_PROGRAM}
   COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/fingertrail.6
   DEPENDS fingertrail ${CMAKE_SOURCE_DIR}/app/options.cpp ${FT_MAN_INCLUDE}
   COMMENT "Man page from fingertrail --help"
@@ -81,9 +90,14 @@ set(CPACK_PACKAGING_INSTALL_PREFIX ${FT_PACKAGE_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL aarch64)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so the library scan does not see them: the fonts the
 # text is set in, and the OpenGL drivers the drawing (also headless) runs on.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "fonts-noto-core, fonts-noto-cjk, libegl1, libgl1, libegl-mesa0, libgl1-mesa-dri")
+# The kiosk session's compositor.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage")
 include(CPack)

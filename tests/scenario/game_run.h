@@ -38,6 +38,15 @@ inline std::string shellQuote(const std::string& word) {
     return out + "'";
 }
 
+// The program the scenario tests run: the build's own, or FT_TEST_GAME when
+// set (scripts/arm64 names a wrapper that runs the arm64 build under
+// emulation, so the same checks hold for it).
+inline std::string gameProgram() {
+    const char* other = std::getenv("FT_TEST_GAME");
+    return other && *other ? std::string(other)
+                           : (fs::path(FT_BINARY_DIR) / "fingertrail").string();
+}
+
 // The text of a shipped input script, content/scripts/NAME.script.
 inline std::string shippedScriptText(const std::string& name) {
     return readWhole(fs::path(FT_SOURCE_DIR) / "content" / "scripts" / (name + ".script"));
@@ -201,24 +210,16 @@ protected:
         }
         fs::remove(settings);
         fs::remove(dump);
-        std::vector<std::string> args = {(fs::path(FT_BINARY_DIR) / "fingertrail").string(),
-                                         "--headless",
-                                         "--content",
-                                         (fs::path(FT_SOURCE_DIR) / "content").string(),
-                                         "--data",
-                                         data().string(),
-                                         "--date",
-                                         "2021-03-05",
-                                         "--scene",
-                                         scene,
-                                         "--frames",
-                                         std::to_string(frames),
-                                         "--input",
-                                         input.string(),
-                                         "--dump-settings",
-                                         settings.string(),
-                                         "--dump-scene",
-                                         dump.string()};
+        std::vector<std::string> args = {
+            gameProgram(),     "--headless",
+            "--content",       (fs::path(FT_SOURCE_DIR) / "content").string(),
+            "--data",          data().string(),
+            "--date",          "2021-03-05",
+            "--scene",         scene,
+            "--frames",        std::to_string(frames),
+            "--input",         input.string(),
+            "--dump-settings", settings.string(),
+            "--dump-scene",    dump.string()};
         std::vector<fs::path> dumpsAt;
         for (std::size_t i = 0; i < dumpFrames.size(); ++i) {
             dumpsAt.push_back(dir_ / ("scene-at-" + std::to_string(i) + ".json"));
