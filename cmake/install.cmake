@@ -71,6 +71,10 @@ endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/content/art/icon/fingertrail.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${FT_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The kiosk session of a classroom stand (docs/guide.md), installed but not
+# enabled: the package runs no maintainer script.
+install(FILES ${CMAKE_SOURCE_DIR}/install/fingertrail-kiosk@.service
+        DESTINATION lib/systemd/system)
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/guide.md
               ${CMAKE_SOURCE_DIR}/docs/input-scripts.md ${CMAKE_SOURCE_DIR}/install/copyright
               ${FT_CHANGELOG}

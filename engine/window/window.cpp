@@ -77,6 +77,14 @@ bool openWindow(Engine& engine, const WindowOptions& options) {
     if (options.kiosk) {
         // A kiosk stays on top when another program takes the focus.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        // A kiosk compositor (a classroom stand's session) also offers X11
+        // through Xwayland, which SDL would take first; the game draws on
+        // the compositor itself. SDL_VIDEODRIVER, when set, still decides.
+        const char* asked = std::getenv("SDL_VIDEODRIVER");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!asked || !*asked) && wayland && *wayland) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland,x11");
+        }
     }
     engine.setScreenSize(options.width, options.height);
     if (fullscreen) {
@@ -98,6 +106,14 @@ bool openWindow(Engine& engine, const WindowOptions& options) {
         w.window = nullptr;
         return false;
     }
+    // Which display system the window is on, said once: a kiosk stand on
+    // Wayland and a desktop on X11 behave alike, and the log shows which it was.
+    const std::string system = !driver                              ? "an unknown display"
+                               : SDL_strcmp(driver, "wayland") == 0 ? "Wayland"
+                               : SDL_strcmp(driver, "x11") == 0     ? "X11"
+                                                                    : driver;
+    log::info("the window runs on " + system + " (SDL's \"" + (driver ? driver : "") +
+              "\" video driver)");
     w.input.emplace(WindowInput::Options{options.kiosk, options.mouseTouch});
     followWindow(engine, w);
     // Where kernel programs run is decided on the window's renderer now, and

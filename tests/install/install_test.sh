@@ -74,6 +74,9 @@ for file in README.md guide.md input-scripts.md copyright changelog.gz; do
   [ -s "$doc/$file" ] || fail "no $file in $doc"
 done
 grep -q '^License: GPL-3+$' "$doc/copyright" || fail "copyright"
+# The kiosk session's unit is installed (a stand enables it; nothing here does).
+grep -q '^ExecStart=/usr/bin/cage -- /usr/games/fingertrail --kiosk$' \
+  "$usr/lib/systemd/system/fingertrail-kiosk@.service" || fail "the kiosk unit"
 man=$(zcat "$usr/share/man/man6/fingertrail.6.gz")
 for part in --headless F12 /usr/share/doc/fingertrail/; do
   grep -qF -- "$part" <<<"$man" || fail "the man page lacks $part"

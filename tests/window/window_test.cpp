@@ -614,6 +614,8 @@ TEST(WindowTest, ScriptedRunInAWindowPlaysItsInputAndWritesItsDumpsAndLog) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("finished after 6 frames"), std::string::npos) << log;
+    EXPECT_NE(log.find("the window runs on X11 (SDL's \"x11\" video driver)"), std::string::npos)
+        << log;
 }
 
 TEST(WindowTest, MissingSoundDeviceIsOneWarningAndTheGameGoesOn) {
