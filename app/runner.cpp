@@ -16,7 +16,6 @@
 #include "app/options.h"
 #include "app/stop_signals.h"
 #include "engine/core/children.h"
-#include "engine/core/dump.h"
 #include "engine/core/engine.h"
 #include "engine/core/excerpt.h"
 #include "engine/core/file_io.h"
@@ -26,6 +25,7 @@
 #include "engine/core/world.h"
 #include "engine/draw/renderer.h"
 #include "engine/media/audio_output.h"
+#include "engine/scenes/dump.h"
 #include "engine/window/window.h"
 #include "platform/log.h"
 

@@ -22,6 +22,9 @@ public:
 // that grows while it is read is cut off at the bound and refused too, so
 // memory never grows with what an outside file holds.
 std::string readBoundedFile(const std::filesystem::path& file, std::uintmax_t maxBytes);
+// The bound for the JSON content files (scenes, animation controllers, data
+// files): ours are well below a megabyte.
+inline constexpr std::uintmax_t kMaxJsonFileBytes = 16u << 20;
 
 // "16 MiB", "64 KiB", "300 bytes": a bound said the way a person would.
 std::string describeSize(std::uintmax_t bytes);

@@ -1,4 +1,7 @@
 // Scene files: JSON lists of objects and their components (docs/scenes.md).
+// Core reads the file; building the scene from its text (the JSON) is the
+// scene-file wing's (engine/scenes/), which sets itself as the reader of
+// scene texts when the program starts, so core sees no JSON.
 #pragma once
 
 #include <atomic>
@@ -41,8 +44,16 @@ std::unique_ptr<Scene> readSceneFile(const std::filesystem::path& file, std::str
                                      AssetCache& assets, std::atomic<float>* progress = nullptr);
 
 // The same from text already in memory; `source` names it in messages.
+// Throws SceneFileError when no reader of scene texts is set.
 std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view source,
                                      std::string sceneName, AssetCache& assets,
                                      std::atomic<float>* progress = nullptr);
+
+// What builds a scene from its text. Set once, at static initialisation
+// (the scene-file wing); returns true.
+using SceneTextReader = std::unique_ptr<Scene> (*)(std::string_view text, std::string_view source,
+                                                   std::string sceneName, AssetCache& assets,
+                                                   std::atomic<float>* progress);
+bool setSceneTextReader(SceneTextReader reader);
 
 }  // namespace ft::engine

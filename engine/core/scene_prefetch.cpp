@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "engine/core/file_io.h"
-#include "engine/core/json_text.h"
 #include "engine/core/names.h"
 #include "engine/core/scene_file.h"
 

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/excerpt.h"
-#include "engine/core/field_codec.h"
 #include "engine/core/file_io.h"
-#include "engine/core/json_text.h"
+#include "engine/scenes/field_codec.h"
+#include "engine/scenes/json_text.h"
 #include "platform/asset.h"
 
 namespace ft {

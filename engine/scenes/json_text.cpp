@@ -1,4 +1,4 @@
-#include "engine/core/json_text.h"
+#include "engine/scenes/json_text.h"
 
 #include "engine/core/excerpt.h"
 

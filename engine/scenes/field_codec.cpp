@@ -1,9 +1,9 @@
 // Conversion of field values between JSON and component members.
-#include "engine/core/field_codec.h"
+#include "engine/scenes/field_codec.h"
 #include "engine/core/kind_registry.h"
 
 #include "engine/core/excerpt.h"
-#include "engine/core/json_text.h"
+#include "engine/scenes/json_text.h"
 
 #include <cmath>
 #include <limits>

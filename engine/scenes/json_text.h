@@ -11,14 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_io.h"  // kMaxJsonFileBytes
+
 namespace ft::engine {
 
 // Deeper than any file of ours by far: a scene nests about six levels. A
 // value nested tens of thousands of levels deep would overflow the stack of
 // whatever walks it recursively (serialising it into a message did).
 inline constexpr int kMaxJsonDepth = 100;
-// Content files of ours are well below a megabyte.
-inline constexpr std::uintmax_t kMaxJsonFileBytes = 16u << 20;
 
 class JsonTextError : public std::runtime_error {
 public:

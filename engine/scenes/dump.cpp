@@ -1,12 +1,12 @@
 // Scene and settings dumps.
-#include "engine/core/dump.h"
+#include "engine/scenes/dump.h"
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
-#include "engine/core/field_codec.h"
 #include "engine/core/kind_registry.h"
 #include "engine/core/world.h"
+#include "engine/scenes/field_codec.h"
 #include "engine/store/settings_store.h"
 #include "platform/camera.h"
 #include "platform/kind.h"
