@@ -36,26 +36,24 @@ struct Layer {
     Color tint;
 };
 
-// Premultiplied colour of `layer` at a world point; clear outside it.
-std::array<float, 4> sample(const Layer& layer, float x, float y) {
-    const Rect& w = layer.world;
-    if (x < w.x || y < w.y || x >= w.x + w.width || y >= w.y + w.height) {
-        return {0.0f, 0.0f, 0.0f, 0.0f};
+// For each of `count` output texels from `first`, at two sample points
+// each, the texel column (or row) of a layer of texture span [t0, t0 + tn)
+// lying over world span [w0, w0 + wn), or -1 outside it; the output's
+// texel k starts at world o + k * step.
+void sampleTexels(int first, int count, float o, float step, float w0, float wn, float t0, float tn,
+                  int size, std::vector<int>& out) {
+    constexpr std::array<float, 2> kAt{0.25f, 0.75f};
+    out.assign(static_cast<std::size_t>(count) * 2, -1);
+    for (int k = 0; k < count; ++k) {
+        for (std::size_t s = 0; s < 2; ++s) {
+            const float w = o + (static_cast<float>(first + k) + kAt[s]) * step;
+            if (w < w0 || w >= w0 + wn) {
+                continue;
+            }
+            const int t = static_cast<int>(t0 + (w - w0) / wn * tn);
+            out[static_cast<std::size_t>(k) * 2 + s] = std::clamp(t, 0, size - 1);
+        }
     }
-    const int tw = layer.texture->width();
-    const int th = layer.texture->height();
-    const int tx = std::clamp(
-        static_cast<int>(layer.rect.x + (x - w.x) / w.width * layer.rect.width), 0, tw - 1);
-    const int ty = std::clamp(
-        static_cast<int>(layer.rect.y + (y - w.y) / w.height * layer.rect.height), 0, th - 1);
-    // Drawing shows the uploaded copy; so does the kept picture.
-    const std::uint8_t* t = layer.texture->uploadedBytes().data() +
-                            (static_cast<std::size_t>(ty) * static_cast<std::size_t>(tw) +
-                             static_cast<std::size_t>(tx)) *
-                                4;
-    const float a = std::clamp(t[3] / 255.0f * layer.tint.a, 0.0f, 1.0f);
-    return {t[0] / 255.0f * layer.tint.r * a, t[1] / 255.0f * layer.tint.g * a,
-            t[2] / 255.0f * layer.tint.b * a, a};
 }
 
 std::uint8_t byte(float v) {
@@ -114,37 +112,66 @@ std::vector<std::uint8_t> KeepPicture::Draw() const {
     const float x0 = (left + right) / 2.0f - side / 2.0f;
     const float y0 = (bottom + top) / 2.0f - side / 2.0f;
     const float step = side / static_cast<float>(n);
-    // Four samples a texel, so edges come out smooth at any size.
-    constexpr std::array<float, 2> kAt{0.25f, 0.75f};
-    for (int y = 0; y < n; ++y) {
-        for (int x = 0; x < n; ++x) {
-            std::array<float, 4> sum{};
-            for (const float sy : kAt) {
-                for (const float sx : kAt) {
-                    const float wx = x0 + (static_cast<float>(x) + sx) * step;
-                    const float wy = y0 + (static_cast<float>(y) + sy) * step;
-                    std::array<float, 4> c{};
-                    for (const Layer& l : layers) {
-                        const std::array<float, 4> s = sample(l, wx, wy);
-                        for (int i = 0; i < 4; ++i) {
-                            c[i] = s[i] + c[i] * (1.0f - s[3]);
-                        }
+    // Premultiplied colour, drawn layer by layer from the back, each over
+    // the texels its sprite covers only, four samples a texel, so edges come
+    // out smooth at any size.
+    std::vector<float> sum(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 4, 0.0f);
+    std::vector<int> columns;
+    std::vector<int> rows;
+    for (const Layer& l : layers) {
+        const Rect& w = l.world;
+        const int px0 = std::clamp(static_cast<int>(std::floor((w.x - x0) / step)), 0, n);
+        const int px1 = std::clamp(static_cast<int>(std::ceil((w.x + w.width - x0) / step)), 0, n);
+        const int py0 = std::clamp(static_cast<int>(std::floor((w.y - y0) / step)), 0, n);
+        const int py1 = std::clamp(static_cast<int>(std::ceil((w.y + w.height - y0) / step)), 0, n);
+        const int tw = l.texture->width();
+        sampleTexels(px0, px1 - px0, x0, step, w.x, w.width, l.rect.x, l.rect.width, tw, columns);
+        sampleTexels(py0, py1 - py0, y0, step, w.y, w.height, l.rect.y, l.rect.height,
+                     l.texture->height(), rows);
+        // Drawing shows the uploaded copy; so does the kept picture.
+        const std::uint8_t* texels = l.texture->uploadedBytes().data();
+        const float r = l.tint.r / 255.0f;
+        const float g = l.tint.g / 255.0f;
+        const float b = l.tint.b / 255.0f;
+        const float a = std::clamp(l.tint.a, 0.0f, 1.0f) / 255.0f / 4.0f;
+        for (int y = py0; y < py1; ++y) {
+            float* row = sum.data() + static_cast<std::size_t>(y) * n * 4;
+            for (int x = px0; x < px1; ++x) {
+                float c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                for (std::size_t sy = 0; sy < 2; ++sy) {
+                    const int ty = rows[static_cast<std::size_t>(y - py0) * 2 + sy];
+                    if (ty < 0) {
+                        continue;
                     }
-                    for (int i = 0; i < 4; ++i) {
-                        sum[i] += c[i] / 4.0f;
+                    const std::uint8_t* line = texels + static_cast<std::size_t>(ty) * tw * 4;
+                    for (std::size_t sx = 0; sx < 2; ++sx) {
+                        const int tx = columns[static_cast<std::size_t>(x - px0) * 2 + sx];
+                        if (tx < 0) {
+                            continue;
+                        }
+                        const std::uint8_t* t = line + static_cast<std::size_t>(tx) * 4;
+                        const float alpha = static_cast<float>(t[3]) * a;
+                        c[0] += static_cast<float>(t[0]) * r * alpha;
+                        c[1] += static_cast<float>(t[1]) * g * alpha;
+                        c[2] += static_cast<float>(t[2]) * b * alpha;
+                        c[3] += alpha;
                     }
                 }
+                float* d = row + static_cast<std::size_t>(x) * 4;
+                const float keep = 1.0f - c[3];
+                for (int i = 0; i < 4; ++i) {
+                    d[i] = c[i] + d[i] * keep;
+                }
             }
-            std::uint8_t* texel =
-                out.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(n) +
-                              static_cast<std::size_t>(x)) *
-                                 4;
-            if (sum[3] > 0.0f) {
-                texel[0] = byte(sum[0] / sum[3]);
-                texel[1] = byte(sum[1] / sum[3]);
-                texel[2] = byte(sum[2] / sum[3]);
-                texel[3] = byte(sum[3]);
-            }
+        }
+    }
+    for (std::size_t i = 0; i < out.size(); i += 4) {
+        const float alpha = sum[i + 3];
+        if (alpha > 0.0f) {
+            out[i] = byte(sum[i] / alpha);
+            out[i + 1] = byte(sum[i + 1] / alpha);
+            out[i + 2] = byte(sum[i + 2] / alpha);
+            out[i + 3] = byte(alpha);
         }
     }
     return out;
