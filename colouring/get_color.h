@@ -20,9 +20,6 @@ class GetColor : public Component {
 public:
     // The regions this swatch colours.
     std::vector<Ref<Paint>> paint;
-    // This frame's pointer ray and what it hit.
-    Ray ray;
-    RaycastHit hit;
     // The colour handed to the regions (its alpha never reaches an overlay).
     Color SelectColor{1.0f, 1.0f, 1.0f, 1.0f};
     // The swatch's x while it is the picked one, and while another is.
@@ -41,6 +38,10 @@ public:
 private:
     void pickUnder(Vec2 screen, bool picking);
     void slideTo(float x);
+
+    // This frame's pointer ray and what it hit.
+    Ray ray;
+    RaycastHit hit;
 };
 
 }  // namespace ft::colouring

@@ -15,14 +15,9 @@ inline constexpr const char* kRegionTag = "isPaint";
 
 class Paint : public Component {
 public:
-    // This frame's pointer ray and what it hit.
-    Ray ray;
-    RaycastHit hit;
     // The colour the region is painted with; the swatches write it, and a
     // value set in the scene holds until the first pick.
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    // The colour applied this frame: color's red, green and blue, alpha `a`.
-    Color currentColor{1.0f, 1.0f, 1.0f, 0.0f};
     // Seconds rubbed so far, over every touch; used as the alpha itself.
     float a = 0.0f;
 
@@ -37,6 +32,12 @@ public:
 
 private:
     void rubUnder(Vec2 screen, bool rubbing);
+
+    // This frame's pointer ray and what it hit.
+    Ray ray;
+    RaycastHit hit;
+    // The colour applied this frame: color's red, green and blue, alpha `a`.
+    Color currentColor{1.0f, 1.0f, 1.0f, 0.0f};
 };
 
 }  // namespace ft::colouring
