@@ -19,10 +19,10 @@ void SaveData::StartTimeStamp() {
 }
 
 void SaveData::Activate() {
-    isActive = true;
+    isActive_ = true;
     GetElaspedTime();
     saveTime();
-    isActive = false;
+    isActive_ = false;
 }
 
 void SaveData::GetElaspedTime() {
@@ -31,13 +31,13 @@ void SaveData::GetElaspedTime() {
     hours = parts.hours;
     minutes = parts.minutes;
     seconds = parts.seconds;
-    elaspedTime = x;
-    debugTime = timeDisplay(parts);
+    elaspedTime_ = x;
+    debugTime_ = timeDisplay(parts);
 }
 
 void SaveData::saveTime() {
     const std::string& stage = nameStage;
-    const float e = elaspedTime;
+    const float e = elaspedTime_;
     const std::string date = dateDisplay(time::localDate());
     const float best = settings::getFloat(recordKey(stage, suffix::kBestTime));
 
@@ -52,10 +52,10 @@ void SaveData::saveTime() {
     settings::setFloat(recordKey(stage, suffix::kSaveTime), e);
     if (newBest) {
         settings::setFloat(recordKey(stage, suffix::kBestTime), e);
-        settings::setString(recordKey(stage, suffix::kSaveBestTime), debugTime);
+        settings::setString(recordKey(stage, suffix::kSaveBestTime), debugTime_);
         settings::setString(recordKey(stage, suffix::kSaveBestDate), date);
     }
-    settings::setString(recordKey(stage, suffix::kSaveLastTime), debugTime);
+    settings::setString(recordKey(stage, suffix::kSaveLastTime), debugTime_);
     settings::setString(recordKey(stage, suffix::kSaveLastDate), date);
 }
 

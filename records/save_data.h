@@ -15,16 +15,6 @@ public:
 
     // The stage name the records are kept under.
     std::string nameStage;
-    // True only while Activate measures and writes.
-    bool isActive = false;
-    // The last measured time, split into whole hours, minutes and seconds.
-    float hours = 0.0f;
-    float minutes = 0.0f;
-    float seconds = 0.0f;
-    // The last measured time in seconds.
-    float elaspedTime = 0.0f;
-    // The last measured time as the boards show it.
-    std::string debugTime;
 
     void StartTimeStamp();
     // Measures the time since the stamp and writes every record key before
@@ -32,6 +22,22 @@ public:
     void Activate();
     void GetElaspedTime();
     void saveTime();
+
+    // True only while Activate measures and writes.
+    bool isActive() const { return isActive_; }
+    // The last measured time in seconds.
+    float elaspedTime() const { return elaspedTime_; }
+    // The last measured time as the boards show it.
+    const std::string& debugTime() const { return debugTime_; }
+
+private:
+    bool isActive_ = false;
+    // The last measured time, split into whole hours, minutes and seconds.
+    float hours = 0.0f;
+    float minutes = 0.0f;
+    float seconds = 0.0f;
+    float elaspedTime_ = 0.0f;
+    std::string debugTime_;
 };
 
 }  // namespace ft::records

@@ -12,15 +12,6 @@ namespace ft::records {
 
 class SaveTaketurn : public Component {
 public:
-    // The time the scene has been open, as of this frame, split into whole
-    // seconds, minutes and hours.
-    float sce = 0.0f;
-    float min = 0.0f;
-    float hours = 0.0f;
-    // The same in seconds.
-    float rawTime = 0.0f;
-    // The same as the boards show it; the log's time.
-    std::string debugTime;
     // Shows debugTime every frame.
     Ref<Text> Timetext;
 
@@ -30,6 +21,17 @@ public:
     void SaveDate();
 
     void onFrame() override;
+
+private:
+    // The time the scene has been open, as of this frame, split into whole
+    // seconds, minutes and hours.
+    float sce = 0.0f;
+    float min = 0.0f;
+    float hours = 0.0f;
+    // The same in seconds.
+    float rawTime = 0.0f;
+    // The same as the boards show it; the log's time.
+    std::string debugTime;
 };
 
 }  // namespace ft::records

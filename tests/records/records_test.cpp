@@ -62,8 +62,8 @@ protected:
         timer.nameStage = name;
         SaveData::startTimestamp = -seconds;
         timer.Activate();
-        EXPECT_FALSE(timer.isActive);
-        return timer.elaspedTime;
+        EXPECT_FALSE(timer.isActive());
+        return timer.elaspedTime();
     }
 
     std::vector<Ref<Text>> labels(const std::string& prefix, int count) {
@@ -134,10 +134,10 @@ TEST_F(RecordsTest, TwoCompletionsAfterOneStampAreBothMeasuredFromIt) {
     timer.StartTimeStamp();
     engine_.runFrames(120);  // frame 180: 3 s
     timer.Activate();
-    EXPECT_EQ(timer.debugTime, "00:00:02");
+    EXPECT_EQ(timer.debugTime(), "00:00:02");
     engine_.runFrames(180);  // frame 360: 6 s
     timer.Activate();
-    EXPECT_EQ(timer.debugTime, "00:00:05");
+    EXPECT_EQ(timer.debugTime(), "00:00:05");
     EXPECT_FLOAT_EQ(settings::getFloat("StraightBestTime"), 2.0f);
     EXPECT_EQ(settings::getString("StraightSaveLastTime"), "00:00:05");
 }
