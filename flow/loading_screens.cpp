@@ -40,12 +40,12 @@ void LoadingScript::onStart() {
 
 Routine LoadingScript::LoadScene() {
     co_await nextFrame();  // the loading screen is drawn before loading begins
-    pendingLoad = startHeldLoad(loadscene);
-    while (!pendingLoad->isDone()) {
-        if (pendingLoad->failed()) {
+    pendingLoad_ = startHeldLoad(loadscene);
+    while (!pendingLoad_->isDone()) {
+        if (pendingLoad_->failed()) {
             co_return;  // the engine reported the missing scene; the screen stays
         }
-        if (pendingLoad->progress() < kLoaded) {
+        if (pendingLoad_->progress() < kLoaded) {
             co_await nextFrame();
             continue;
         }
@@ -56,10 +56,10 @@ Routine LoadingScript::LoadScene() {
                 player.loopPointReached.addListener(*this, &LoadingScript::videoManager);
             }
             if (videoEnded_ && !player.isPlaying()) {
-                pendingLoad->setAllowActivation(true);
+                pendingLoad_->setAllowActivation(true);
             }
         } else {
-            pendingLoad->setAllowActivation(true);
+            pendingLoad_->setAllowActivation(true);
         }
         co_await nextFrame();
         co_await nextFrame();
@@ -67,8 +67,8 @@ Routine LoadingScript::LoadScene() {
 }
 
 void LoadingScript::videoManager(Ref<VideoPlayer> /*player*/) {
-    if (pendingLoad) {
-        pendingLoad->setAllowActivation(true);
+    if (pendingLoad_) {
+        pendingLoad_->setAllowActivation(true);
     }
 }
 
@@ -78,11 +78,11 @@ void LoadAsyncDrawingStage::onStart() {
 
 Routine LoadAsyncDrawingStage::LoadScene() {
     co_await nextFrame();
-    pendingLoad = startHeldLoad(loadscene);
+    pendingLoad_ = startHeldLoad(loadscene);
     if (allowWhenStarted_) {
-        pendingLoad->setAllowActivation(true);
+        pendingLoad_->setAllowActivation(true);
     }
-    while (!pendingLoad->isDone() && !pendingLoad->failed()) {
+    while (!pendingLoad_->isDone() && !pendingLoad_->failed()) {
         co_await nextFrame();
     }
 }
@@ -95,8 +95,8 @@ void LoadAsyncDrawingStage::UnloadSceneActive() {
 }
 
 void LoadAsyncDrawingStage::AllowSceneActivate() {
-    if (pendingLoad) {
-        pendingLoad->setAllowActivation(true);
+    if (pendingLoad_) {
+        pendingLoad_->setAllowActivation(true);
     } else {
         allowWhenStarted_ = true;
     }

@@ -28,15 +28,17 @@ public:
     // The loading screen's video, set in the scene. May be empty: then the
     // switch comes as soon as the scene is ready.
     Ref<VideoPlayer> video;
-    // The held background load, started by LoadScene; empty until then.
-    std::shared_ptr<SceneLoad> pendingLoad;
 
     void onStart() override;
     Routine LoadScene();
     // The video's end-of-video handler: lets the held load complete.
     void videoManager(Ref<VideoPlayer> player);
 
+    // The held background load, started by LoadScene; empty until then.
+    const std::shared_ptr<SceneLoad>& pendingLoad() const { return pendingLoad_; }
+
 private:
+    std::shared_ptr<SceneLoad> pendingLoad_;
     // Whether videoManager is already listening for the video's end.
     bool hooked_ = false;
     // Whether the video has reached its end at least once: a video that
@@ -52,15 +54,17 @@ public:
     // Scene names, set in the scene, unloaded in this order just before the
     // switch.
     std::vector<std::string> UnloadScene;
-    // The held background load, started by LoadScene; empty until then.
-    std::shared_ptr<SceneLoad> pendingLoad;
 
     void onStart() override;
     Routine LoadScene();
     void UnloadSceneActive();
     void AllowSceneActivate();
 
+    // The held background load, started by LoadScene; empty until then.
+    const std::shared_ptr<SceneLoad>& pendingLoad() const { return pendingLoad_; }
+
 private:
+    std::shared_ptr<SceneLoad> pendingLoad_;
     // Asked to switch before the load had started: it is let through as
     // soon as it starts.
     bool allowWhenStarted_ = false;

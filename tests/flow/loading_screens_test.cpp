@@ -31,10 +31,10 @@ protected:
 TEST_F(LoadingScreens, WithoutAVideoTheSwitchComesOnTheFirstPassAtNineTenths) {
     LoadingScript& s = screen(nullptr);
     frame();  // frame 0: the screen is drawn; nothing is loading yet
-    EXPECT_EQ(s.pendingLoad, nullptr);
+    EXPECT_EQ(s.pendingLoad(), nullptr);
     frame();  // frame 1: the load starts and is built at the end of the frame
-    ASSERT_NE(s.pendingLoad, nullptr);
-    EXPECT_FALSE(s.pendingLoad->allowActivation());
+    ASSERT_NE(s.pendingLoad(), nullptr);
+    EXPECT_FALSE(s.pendingLoad()->allowActivation());
     EXPECT_EQ(active(), "Menu");
     frame();  // frame 2: at 0.9 the switch is released; the scene joins at its end
     EXPECT_TRUE(switched());
@@ -46,8 +46,8 @@ TEST_F(LoadingScreens, AVideoThatEndsAfterTheLoadReleasesTheSwitchAtItsEnd) {
     VideoPlayer& video = player(clip(60, 30), true);
     LoadingScript& s = screen(&video);
     frames(25);
-    ASSERT_NE(s.pendingLoad, nullptr);
-    EXPECT_EQ(s.pendingLoad->progress(), 0.9f);
+    ASSERT_NE(s.pendingLoad(), nullptr);
+    EXPECT_EQ(s.pendingLoad()->progress(), 0.9f);
     EXPECT_EQ(active(), "Menu") << "held while the video plays";
     EXPECT_EQ(switchFrame(), 30);
     EXPECT_EQ(errors(), 0) << logText();
@@ -105,8 +105,8 @@ TEST_F(DrawingPreload, HeldUntilTheSceneAsksThenUnloadsAndSwitches) {
     scenes::create("Extra");
     LoadAsyncDrawingStage& p = preload({"Extra"});
     frames(20);
-    ASSERT_NE(p.pendingLoad, nullptr);
-    EXPECT_EQ(p.pendingLoad->progress(), 0.9f);
+    ASSERT_NE(p.pendingLoad(), nullptr);
+    EXPECT_EQ(p.pendingLoad()->progress(), 0.9f);
     EXPECT_EQ(active(), "Menu");
     EXPECT_EQ(loadedCount(), 2u);
     p.UnloadSceneActive();
