@@ -2,9 +2,10 @@
 //
 // A texture holds RGBA8 texels twice: the CPU copy that getPixels/setPixels
 // read and write, and the uploaded copy that drawing and kernels see; apply()
-// copies the first into the second. A picture read from a file keeps one
-// buffer for both until its CPU copy is first written: most pictures are
-// only ever drawn, and a second copy of each would double their memory. Both are kept as the bytes
+// copies the first into the second. A texture keeps one buffer for both
+// until its CPU copy is first written (and a video's frames, which are only
+// drawn, keep one for good): most pictures are only ever drawn, and a second
+// copy of each would double their memory. Both are kept as the bytes
 // that go to the GPU; colours are converted on the way in and out. Only the rows that changed since
 // the last apply() are copied and uploaded again. Texel (x, y) is element y * width + x of a colour
 // array, x from the left edge and y from the bottom edge (row 0 is the lowest row on screen).
@@ -75,6 +76,16 @@ public:
     // frame (a video's next frame); throws std::invalid_argument, changing
     // nothing, unless both hold exactly width * height texels.
     void exchangeBytes(std::vector<std::uint8_t>& cpu, std::vector<std::uint8_t>& uploaded);
+    // Takes `bytes` (RGBA8, as uploadedBytes() holds them) as the picture
+    // by swapping buffers, for a producer whose pictures are only drawn (a
+    // video's frames): the CPU copy shares the one buffer until it is
+    // written, and the caller gets the old picture's buffer back, to reuse.
+    // Counts as an apply() that changed every row; throws
+    // std::invalid_argument, changing nothing, unless `bytes` holds exactly
+    // width * height texels.
+    void exchangeDrawnBytes(std::vector<std::uint8_t>& bytes);
+    // The same, copying `bytes` in.
+    void setDrawnBytes(const std::vector<std::uint8_t>& bytes);
 
     // RGBA8 bytes, row 0 first (bottom row). The CPU copy, and the uploaded one.
     const std::vector<std::uint8_t>& cpuBytes() const { return cpuShared_ ? uploaded_ : cpu_; }
@@ -105,15 +116,14 @@ private:
         int high = 0;
     };
 
-    // A picture read from a file: both copies in `uploaded_`, `cpu_` empty.
-    struct SharedCopies {};
-    Texture(int width, int height, SharedCopies);
     // Gives the CPU copy a buffer of its own before it is written.
     void ownCpuCopy();
+    // After the uploaded copy took a whole new picture: the CPU copy shares it.
+    void drawnBytesChanged();
 
     int width_;
     int height_;
-    bool cpuShared_ = false;  // the CPU copy is `uploaded_`; `cpu_` is empty
+    bool cpuShared_ = true;  // the CPU copy is `uploaded_`; `cpu_` is empty
     std::vector<std::uint8_t> cpu_;
     std::vector<std::uint8_t> uploaded_;
     std::uint64_t version_ = 1;

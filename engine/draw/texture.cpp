@@ -102,14 +102,6 @@ std::size_t bytesOf(int width, int height) {
 Texture::Texture(int width, int height)
     : width_(width),
       height_(height),
-      cpu_(bytesOf(width, height), 0),
-      uploaded_(cpu_),
-      serial_(lastSerial.fetch_add(1) + 1) {}
-
-Texture::Texture(int width, int height, SharedCopies)
-    : width_(width),
-      height_(height),
-      cpuShared_(true),
       uploaded_(bytesOf(width, height), 0),
       serial_(lastSerial.fetch_add(1) + 1) {}
 
@@ -173,7 +165,7 @@ std::unique_ptr<Texture> Texture::loadFile(const fs::path& file) {
                          e.what());
     }
     if (engine::isPng(bytes)) {
-        std::unique_ptr<Texture> texture(new Texture(0, 0, SharedCopies{}));
+        auto texture = std::make_unique<Texture>(0, 0);
         const engine::PictureSize size =
             engine::decodePng(bytes, file.string(), texture->uploaded_);
         texture->width_ = size.width;
@@ -197,7 +189,7 @@ std::unique_ptr<Texture> Texture::loadFile(const fs::path& file) {
         throw AssetError("cannot convert picture " + engine::excerptPath(file.string()) + ": " +
                          SDL_GetError());
     }
-    std::unique_ptr<Texture> texture(new Texture(rgba->w, rgba->h, SharedCopies{}));
+    auto texture = std::make_unique<Texture>(rgba->w, rgba->h);
     const std::size_t rowBytes = static_cast<std::size_t>(rgba->w) * 4;
     if (SDL_MUSTLOCK(rgba.get())) {
         SDL_LockSurface(rgba.get());
@@ -408,6 +400,39 @@ void Texture::exchangeBytes(std::vector<std::uint8_t>& cpu, std::vector<std::uin
     ++version_;
     changes_[version_ % changes_.size()] = {version_, dirtyLow_, dirtyHigh_};
     dirtyLow_ = dirtyHigh_ = 0;
+}
+
+void Texture::exchangeDrawnBytes(std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
+        throw std::invalid_argument("exchangeDrawnBytes: a " + std::to_string(width_) + "x" +
+                                    std::to_string(height_) + " texture takes " +
+                                    std::to_string(uploaded_.size()) + " bytes, not " +
+                                    std::to_string(bytes.size()));
+    }
+    uploaded_.swap(bytes);
+    drawnBytesChanged();
+}
+
+void Texture::setDrawnBytes(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
+        throw std::invalid_argument("setDrawnBytes: a " + std::to_string(width_) + "x" +
+                                    std::to_string(height_) + " texture takes " +
+                                    std::to_string(uploaded_.size()) + " bytes, not " +
+                                    std::to_string(bytes.size()));
+    }
+    std::copy(bytes.begin(), bytes.end(), uploaded_.begin());
+    drawnBytesChanged();
+}
+
+void Texture::drawnBytesChanged() {
+    if (!cpuShared_) {
+        engine::freeOffThread(cpu_);
+        std::vector<std::uint8_t>().swap(cpu_);
+        cpuShared_ = true;
+    }
+    dirtyLow_ = dirtyHigh_ = 0;
+    ++version_;
+    changes_[version_ % changes_.size()] = {version_, 0, height_};
 }
 
 bool Texture::changedRowsSince(std::uint64_t since, int& low, int& high) const {

@@ -497,8 +497,7 @@ void VideoDecoder::convert(const AVFrame& decoded) {
     const std::size_t bytes = rowBytes * static_cast<std::size_t>(info_.height);
     pixels_.resize(bytes);
     if (keepSpares_) {
-        spares_[0].resize(bytes);
-        spares_[1].resize(bytes);
+        spare_.resize(bytes);
     }
     for (int y = 0; y < info_.height; ++y) {
         const std::uint8_t* src =
@@ -506,10 +505,9 @@ void VideoDecoder::convert(const AVFrame& decoded) {
         const std::size_t at = static_cast<std::size_t>(y) * rowBytes;
         std::memcpy(pixels_.data() + at, src, rowBytes);
         if (keepSpares_) {
-            // The row is in cache now: the spares cost little more here,
+            // The row is in cache now: the spare costs little more here,
             // on the decoding thread, and nothing on the frame that shows it.
-            std::memcpy(spares_[0].data() + at, src, rowBytes);
-            std::memcpy(spares_[1].data() + at, src, rowBytes);
+            std::memcpy(spare_.data() + at, src, rowBytes);
         }
     }
 }

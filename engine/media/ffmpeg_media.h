@@ -12,7 +12,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -128,14 +127,14 @@ public:
         pixels_.swap(other);
         current_ = -1;
     }
-    // From now on every frame is also written into two spare buffers, in
-    // the same pass as the main one, so that a texture can take its two
-    // copies of the frame by swapping buffers instead of copying them.
+    // From now on every frame is also written into a spare buffer, in the
+    // same pass as the main one, so that a texture can take the frame by
+    // swapping buffers instead of copying it.
     void keepSpares() { keepSpares_ = true; }
-    // The spares, when they hold frame `index`, or nullptr. Whoever takes
-    // them swaps buffers of the same size in and calls sparesTaken().
-    std::array<std::vector<std::uint8_t>, 2>* sparesOf(std::int64_t index) {
-        return index >= 0 && index == sparesIndex_ ? &spares_ : nullptr;
+    // The spare, when it holds frame `index`, or nullptr. Whoever takes it
+    // swaps a buffer of the same size in and calls sparesTaken().
+    std::vector<std::uint8_t>* spareOf(std::int64_t index) {
+        return index >= 0 && index == sparesIndex_ ? &spare_ : nullptr;
     }
     void sparesTaken() { sparesIndex_ = -1; }
 
@@ -151,8 +150,8 @@ private:
     ScalerPtr scaler_;
     std::vector<std::uint8_t> pixels_;
     bool keepSpares_ = false;
-    std::array<std::vector<std::uint8_t>, 2> spares_;
-    std::int64_t sparesIndex_ = -1;  // the frame in `spares_`, -1 when none
+    std::vector<std::uint8_t> spare_;
+    std::int64_t sparesIndex_ = -1;  // the frame in `spare_`, -1 when none
     std::int64_t latestIndex_ = -1;  // index of `latest_`, -1 when none
     std::int64_t current_ = -1;      // index held in `pixels_`
 };

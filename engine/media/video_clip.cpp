@@ -27,11 +27,10 @@
 namespace ft {
 namespace {
 
-// A frame copied into both copies of a texture of its size.
+// A frame copied into a texture of its size, whose CPU copy shares it: a
+// video's frames are only drawn.
 void copyInto(Texture& texture, const std::vector<std::uint8_t>& texels) {
-    std::vector<std::uint8_t>& target = texture.cpuBytes();
-    std::copy(texels.begin(), texels.end(), target.begin());
-    texture.apply();
+    texture.setDrawnBytes(texels);
 }
 
 }  // namespace
@@ -137,10 +136,10 @@ const std::vector<std::uint8_t>& VideoClip::shown(Decoder& d, std::int64_t index
     d.shownIndex = -1;
     d.frames.frame(index);  // at once when the thread decoded it
     if (into) {
-        // The spares are the decoder's again before the thread is given the
-        // next frame to write into them.
-        if (auto* spares = d.frames.sparesOf(index)) {
-            into->exchangeBytes((*spares)[0], (*spares)[1]);
+        // The spare is the decoder's again before the thread is given the
+        // next frame to write into it.
+        if (auto* spare = d.frames.spareOf(index)) {
+            into->exchangeDrawnBytes(*spare);
             d.frames.sparesTaken();
         } else {
             copyInto(*into, d.frames.frame(index));

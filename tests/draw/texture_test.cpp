@@ -53,6 +53,49 @@ TEST(DrawTexture, ExchangedBytesBecomeBothCopies) {
     }
 }
 
+// A whole drawn picture (a video's frame) taken by swap or copy becomes both
+// copies in one buffer: rows written and not applied before are dropped, a
+// write after it stays off the uploaded copy until apply(), the old buffer
+// comes back by swap, and a buffer of the wrong size changes nothing.
+TEST(DrawTexture, DrawnPicturesBecomeBothCopiesInOneBuffer) {
+    for (const bool bySwap : {true, false}) {
+        SCOPED_TRACE(bySwap ? "swapped" : "copied");
+        Texture t(2, 2);
+        t.setPixel(0, 0, {1.0f, 0.0f, 0.0f, 1.0f});
+        t.apply();
+        t.setPixel(1, 1, {0.0f, 1.0f, 0.0f, 1.0f});  // not applied
+        const std::vector<std::uint8_t> before = t.uploadedBytes();
+        std::vector<std::uint8_t> picture(16, 9);
+        const std::uint64_t version = t.version();
+        if (bySwap) {
+            t.exchangeDrawnBytes(picture);
+            EXPECT_EQ(picture, before);
+        } else {
+            t.setDrawnBytes(picture);
+        }
+        EXPECT_GT(t.version(), version);
+        int low = 0;
+        int high = 0;
+        ASSERT_TRUE(t.changedRowsSince(version, low, high));
+        EXPECT_EQ(low, 0);
+        EXPECT_EQ(high, 2);
+        t.apply();
+        EXPECT_EQ(t.uploadedBytes(), std::vector<std::uint8_t>(16, 9));
+        EXPECT_EQ(std::as_const(t).cpuBytes(), std::vector<std::uint8_t>(16, 9));
+        t.setPixel(1, 0, {1.0f, 1.0f, 1.0f, 1.0f});
+        EXPECT_EQ(t.uploadedBytes(), std::vector<std::uint8_t>(16, 9));
+        t.apply();
+        EXPECT_EQ(t.getPixel(1, 0), (Color{1.0f, 1.0f, 1.0f, 1.0f}));
+        EXPECT_EQ(t.uploadedBytes(), std::as_const(t).cpuBytes());
+        std::vector<std::uint8_t> wrong(15, 1);
+        const std::uint64_t kept = t.version();
+        EXPECT_THROW(t.exchangeDrawnBytes(wrong), std::invalid_argument);
+        EXPECT_THROW(t.setDrawnBytes(wrong), std::invalid_argument);
+        EXPECT_EQ(t.version(), kept);
+        EXPECT_EQ(wrong.size(), 15u);
+    }
+}
+
 TEST(DrawTexture, EveryEightBitValueRoundTripsInEachChannel) {
     Texture t(256, 4);
     std::vector<Color> pixels(256 * 4);
