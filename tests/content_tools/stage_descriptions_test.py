@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The tracing-stage tool refuses every kind of mistaken description with one
-line naming the stage and the field (never a traceback), and --check fails
-on a file a tool wrote once and no longer writes.
+line naming the stage and the field (never a traceback), a fourth stage
+added to a category plays before the take-turn slide and records, and
+--check fails on a file a tool wrote once and no longer writes.
 
     python3 tests/content_tools/stage_descriptions_test.py
 """
@@ -78,6 +79,45 @@ class MistakenDescriptions(unittest.TestCase):
 
     def test_the_shipped_descriptions_pass(self):
         make_stages.check_descriptions()
+
+
+class AFourthStage(unittest.TestCase):
+    """A stage added at the end of a three-stage category, as
+    docs/adding-a-stage.md adds one: in take-turn mode the run plays it before
+    the slide, and it is the one that records the category."""
+
+    def test_the_slide_and_the_record_follow_the_last_stage(self):
+        import json
+        straight = make_stages.CATEGORIES[0]
+        longer = Category(straight.name, straight.stages + [
+            ("StageZigzag", [Straight("Linear", [(-6, 2), (-2, -2), (2, 2), (6, -2)], points=20)]),
+        ])
+        with mock.patch.object(make_stages, "CATEGORIES", [longer] + make_stages.CATEGORIES[1:]):
+            make_stages.check_descriptions()
+            files = make_stages.outputs()
+        for code in ("18_10", "16_9", "4_3"):
+            with self.subTest(code):
+                def finale(name):
+                    scene = json.loads(files[f"scenes/{name}.{code}.json"])
+                    return next(c["fields"] for o in scene["objects"] if o["name"] == "Finale"
+                                for c in o["components"] if c["kind"] == "PlayEndVideo")
+                third, fourth = finale("StageStraight3"), finale("StageZigzag")
+                self.assertEqual(third["NextScene"], f"StageZigzag.{code}")
+                self.assertFalse(third["Stage3"])
+                self.assertNotIn("saveData", third)
+                self.assertEqual(fourth["NextScene"], "Mainmenu")
+                self.assertTrue(fourth["Stage3"])
+                self.assertEqual(fourth["TaketurnScene"], f"StageSlide.{code}")
+                self.assertIn("saveData", fourth)
+                # The category's run plays all four, then the slide.
+                tour = files[f"scripts/Straight.{code}.script"]
+                parts = [line[2:line.index(", from frame")] for line in tour.splitlines()
+                         if ", from frame" in line]
+                self.assertEqual(parts, [f"{n}.{code}" for n in (
+                    "StageStraight1", "StageStraight2", "StageStraight3", "StageZigzag",
+                    "StageSlide")])
+        listing = json.loads(files["tools/written/make_stages.categories.json"])
+        self.assertEqual(listing["categories"][0]["stages"][-1], "StageZigzag")
 
 
 class FilesNoLongerWritten(unittest.TestCase):
