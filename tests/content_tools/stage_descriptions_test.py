@@ -82,15 +82,17 @@ class MistakenDescriptions(unittest.TestCase):
 
 
 class AFourthStage(unittest.TestCase):
-    """A stage added at the end of a three-stage category, as
-    docs/adding-a-stage.md adds one: in take-turn mode the run plays it before
-    the slide, and it is the one that records the category."""
+    """A stage added at the end of a category, as docs/adding-a-stage.md adds
+    a fourth straight one: in take-turn mode the run plays it before the
+    slide, and it is the one that records the category."""
 
     def test_the_slide_and_the_record_follow_the_last_stage(self):
         import json
         straight = make_stages.CATEGORIES[0]
+        before = [name for name, _ in straight.stages]
+        added = "StageAddedByTheTest"
         longer = Category(straight.name, straight.stages + [
-            ("StageZigzag", [Straight("Linear", [(-6, 2), (-2, -2), (2, 2), (6, -2)], points=20)]),
+            (added, [Straight("Linear", [(-6, 2), (-2, -2), (2, 2), (6, -2)], points=20)]),
         ])
         with mock.patch.object(make_stages, "CATEGORIES", [longer] + make_stages.CATEGORIES[1:]):
             make_stages.check_descriptions()
@@ -101,23 +103,21 @@ class AFourthStage(unittest.TestCase):
                     scene = json.loads(files[f"scenes/{name}.{code}.json"])
                     return next(c["fields"] for o in scene["objects"] if o["name"] == "Finale"
                                 for c in o["components"] if c["kind"] == "PlayEndVideo")
-                third, fourth = finale("StageStraight3"), finale("StageZigzag")
-                self.assertEqual(third["NextScene"], f"StageZigzag.{code}")
-                self.assertFalse(third["Stage3"])
-                self.assertNotIn("saveData", third)
-                self.assertEqual(fourth["NextScene"], "Mainmenu")
-                self.assertTrue(fourth["Stage3"])
-                self.assertEqual(fourth["TaketurnScene"], f"StageSlide.{code}")
-                self.assertIn("saveData", fourth)
-                # The category's run plays all four, then the slide.
+                previous, last = finale(before[-1]), finale(added)
+                self.assertEqual(previous["NextScene"], f"{added}.{code}")
+                self.assertFalse(previous["Stage3"])
+                self.assertNotIn("saveData", previous)
+                self.assertEqual(last["NextScene"], "Mainmenu")
+                self.assertTrue(last["Stage3"])
+                self.assertEqual(last["TaketurnScene"], f"StageSlide.{code}")
+                self.assertIn("saveData", last)
+                # The category's run plays every stage, then the slide.
                 tour = files[f"scripts/Straight.{code}.script"]
                 parts = [line[2:line.index(", from frame")] for line in tour.splitlines()
                          if ", from frame" in line]
-                self.assertEqual(parts, [f"{n}.{code}" for n in (
-                    "StageStraight1", "StageStraight2", "StageStraight3", "StageZigzag",
-                    "StageSlide")])
+                self.assertEqual(parts, [f"{n}.{code}" for n in before + [added, "StageSlide"]])
         listing = json.loads(files["tools/written/make_stages.categories.json"])
-        self.assertEqual(listing["categories"][0]["stages"][-1], "StageZigzag")
+        self.assertEqual(listing["categories"][0]["stages"], before + [added])
 
 
 class FilesNoLongerWritten(unittest.TestCase):
