@@ -17,10 +17,6 @@ public:
     Ref<End> strokeEnd;
     // The waypoints; at least two.
     std::vector<Ref<GameObject>> Posiotions;
-    // The first waypoint of the segment being built.
-    int IndexPositions = 0;
-    // Points laid so far.
-    float numPoint = 0.0f;
     // Points per segment; a whole number of at least 1.
     float numPoints = 50.0f;
     // Whether this stroke has started its wink.
@@ -41,6 +37,11 @@ protected:
 
 private:
     GameObject& waypoint(int index) const;
+
+    // The first waypoint of the segment being built.
+    int IndexPositions = 0;
+    // Points laid so far.
+    float numPoint = 0.0f;
 };
 
 class Linear final : public LinearStroke<StrokeEnd> {};

@@ -27,8 +27,6 @@ class Stroke : public Base {
 public:
     // The polyline renderer on the stroke's own object; its points are the path.
     Ref<PolylineRenderer> pathRenderer;
-    // Written by each ray cast of CurrentPos; nothing reads it.
-    RaycastHit hit;
     // The stage's finale; the stroke never calls it.
     Ref<PlayEndVideo> playEndVideo;
     // The follower: an Animator with "isPlay" and "isEnd", and its moving sound.
@@ -73,6 +71,8 @@ protected:
 
 private:
     bool placed_ = false;  // whether the follower stands on the path yet
+    // Written by each ray cast of CurrentPos; nothing reads it.
+    RaycastHit hit;
 };
 
 // Registers the fields and methods every stroke kind shares.
