@@ -44,9 +44,9 @@ void VideoManager::onStart() {
 }
 
 void VideoManager::onFrame() {
-    if (!alreadyPlay && video.require("video").isPrepared() && PlayWhenReady) {
+    if (!alreadyPlay_ && video.require("video").isPrepared() && PlayWhenReady) {
         video.require("video").play();
-        alreadyPlay = true;
+        alreadyPlay_ = true;
     }
 }
 

@@ -34,11 +34,15 @@ public:
     Ref<VideoPlayer> video;
     // Set in the scene: play the video as soon as it is prepared.
     bool PlayWhenReady = false;
-    // Whether it has started the video; it plays it only once.
-    bool alreadyPlay = false;
 
     void onStart() override;
     void onFrame() override;
+
+    // Whether it has started the video; it plays it only once.
+    bool alreadyPlay() const { return alreadyPlay_; }
+
+private:
+    bool alreadyPlay_ = false;
 };
 
 class TutorialMenu : public Component {

@@ -52,7 +52,7 @@ TEST_F(VideoScreens, PreparedVideoPlaysOnceAndOnlyWhenAskedTo) {
         frames(2);
         EXPECT_EQ(manager.video.get(), &p);
         EXPECT_TRUE(p.isPrepared());
-        EXPECT_EQ(manager.alreadyPlay, playWhenReady);
+        EXPECT_EQ(manager.alreadyPlay(), playWhenReady);
         EXPECT_EQ(p.isPlaying(), playWhenReady);
         frames(30);
         // Once over, it is not started again.
