@@ -15,11 +15,11 @@ namespace ft::flow {
 FT_COMPONENT(SwitchShere, "SwitchShere") {}
 
 void SwitchShere::onStart() {
-    switchButton = settings::getInt(records::kSharing, records::kSharingDefaultForPicture);
-    log::info(std::to_string(switchButton));
+    switchButton_ = settings::getInt(records::kSharing, records::kSharingDefaultForPicture);
+    log::info(std::to_string(switchButton_));
     gameObject()
         .requireComponent<language::LocalizableImage>("localizable image")
-        .setEnabled(switchButton == 1);
+        .setEnabled(switchButton_ == 1);
 }
 
 }  // namespace ft::flow

@@ -7,11 +7,15 @@ namespace ft::flow {
 
 class SwitchShere : public Component {
 public:
-    // The stored take-turn value read when it starts.
-    int switchButton = 0;
     // Reads "Sharing" (absent reads as 0, off), logs it, and shows its
     // object's localizable image only when it is 1.
     void onStart() override;
+
+    // The stored take-turn value read when it starts.
+    int switchButton() const { return switchButton_; }
+
+private:
+    int switchButton_ = 0;
 };
 
 }  // namespace ft::flow

@@ -125,7 +125,7 @@ TEST_F(TakeTurnPicture, ShownOnlyWhileSharingIsStoredAsOne) {
         frame();
         EXPECT_EQ(image.enabled(), c.shown);
         const int read = c.stored < 0 ? 0 : c.stored;
-        EXPECT_EQ(image.gameObject().getComponent<SwitchShere>()->switchButton, read);
+        EXPECT_EQ(image.gameObject().getComponent<SwitchShere>()->switchButton(), read);
         EXPECT_EQ(infos(std::to_string(read)), 1) << logText();
         EXPECT_EQ(settings::hasKey("Sharing"), c.stored >= 0) << "reading stores nothing";
     }
