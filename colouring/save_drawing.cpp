@@ -16,9 +16,9 @@ void SaveDrawing::onStart() {
 }
 
 void SaveDrawing::onFrame() {
-    if (scratch::CheckScoreChangeScene::count == 5 && setSave) {
+    if (scratch::CheckScoreChangeScene::count == 5 && setSave_) {
         saveData.require("saveData").Activate();
-        setSave = false;
+        setSave_ = false;
     }
 }
 

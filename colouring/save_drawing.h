@@ -12,11 +12,15 @@ class SaveDrawing : public Component {
 public:
     // The stage's timer, activated once to write the record.
     Ref<records::SaveData> saveData;
-    // The record is still to be written.
-    bool setSave = true;
 
     void onStart() override;
     void onFrame() override;
+
+    // The record is still to be written.
+    bool setSave() const { return setSave_; }
+
+private:
+    bool setSave_ = true;
 };
 
 }  // namespace ft::colouring

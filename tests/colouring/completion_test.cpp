@@ -295,7 +295,7 @@ TEST_F(FivePictures, RecordsOnceOnlyWhileTheCounterIsExactlyFive) {
     scratch::CheckScoreChangeScene::count = 5;
     frame();
     EXPECT_EQ(settings::getFloat("DrawingSaveTime"), first);
-    EXPECT_FALSE(save.setSave);
+    EXPECT_FALSE(save.setSave());
 }
 
 }  // namespace
