@@ -18,15 +18,17 @@ class Langugemanager : public Component {
 public:
     // Stored by SelectLanguageNumber (a Language value).
     int LanguageNumber = 0;
-    // What follows the language and the sound switches: the active ones
-    // found when the screen starts.
-    std::vector<Ref<ChangeLanguage>> changeLanguages;
-    std::vector<Ref<records::LoadSetting>> loadSettings;
 
     void onStart() override;
     void Setlanguage();
     void LoadSettingMenu();
     void SelectLanguageNumber();
+
+private:
+    // What follows the language and the sound switches: the active ones
+    // found when the screen starts.
+    std::vector<Ref<ChangeLanguage>> changeLanguages;
+    std::vector<Ref<records::LoadSetting>> loadSettings;
 };
 
 }  // namespace ft::language
