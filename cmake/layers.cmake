@@ -45,7 +45,7 @@ endfunction()
 # The include root of game code: platform/ and the game folders, linked in
 # from the source tree. A folder that does not exist yet is linked anyway, so
 # it works the moment it is created.
-set(FT_GAME_FOLDERS tracing records flow scratch colouring language)
+set(FT_GAME_FOLDERS tracing records flow scratch colouring language children)
 set(FT_GAME_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/game_include)
 file(MAKE_DIRECTORY ${FT_GAME_INCLUDE_ROOT})
 foreach(folder IN ITEMS platform ${FT_GAME_FOLDERS})

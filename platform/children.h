@@ -25,6 +25,8 @@ int current();
 // Makes `id` the current child: the stored settings become theirs from the
 // next read on. False for an unknown id.
 bool choose(int id);
+// Whether a child was chosen in this run (by choose(), or --child).
+bool chosenThisRun();
 // Each change is saved before it returns; false or nothing when it cannot be
 // made (twelve children, an unknown id, the last child, a name over 64 bytes)
 // or saved, and then nothing changes.

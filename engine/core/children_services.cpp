@@ -17,6 +17,11 @@ engine::Engine& e() {
     return engine::Engine::current();
 }
 
+// Per engine: whether choose() was called in its run.
+struct ChosenThisRun {
+    bool chosen = false;
+};
+
 children::Child plain(const engine::ChildEntry& entry) {
     return children::Child{entry.id, entry.name, entry.picture};
 }
@@ -45,10 +50,15 @@ bool children::choose(int id) {
     if (index == nullptr || index->find(id) == nullptr) {
         return false;
     }
+    e().service<ChosenThisRun>().chosen = true;
     if (id != index->current()) {
         e().reopenSettings([&] { index->setCurrent(id); });
     }
     return true;
+}
+
+bool children::chosenThisRun() {
+    return e().service<ChosenThisRun>().chosen;
 }
 
 std::optional<int> children::add(std::string_view name, int picture) {
