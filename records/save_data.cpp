@@ -4,6 +4,7 @@
 #include "platform/kind.h"
 #include "platform/settings.h"
 #include "platform/time.h"
+#include "records/run_history.h"
 #include "records/settings_keys.h"
 
 namespace ft::records {
@@ -57,6 +58,8 @@ void SaveData::saveTime() {
     }
     settings::setString(recordKey(stage, suffix::kSaveLastTime), debugTime_);
     settings::setString(recordKey(stage, suffix::kSaveLastDate), date);
+    // Beside the records, the run joins the stage's history for its chart.
+    appendRun(stage, RunEntry{time::localDate(), e, currentLevel(stage)});
 }
 
 }  // namespace ft::records

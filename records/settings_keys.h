@@ -40,6 +40,12 @@ inline constexpr std::string_view kSharing = "Sharing";  // take-turn mode, 1 is
 inline constexpr int kSharingDefault = 1;
 inline constexpr int kSharingDefaultForPicture = 0;
 inline constexpr std::string_view kCurrentLanguage = "CurrentLanguage";
+// Volumes of music and of effects, 0 to 100, set in the grown-ups' area; a
+// switch that is off mutes whatever its volume. Named so that no stage name
+// or switch key can ever make them.
+inline constexpr std::string_view kMusicVolume = "Volume.Music";
+inline constexpr std::string_view kEffectsVolume = "Volume.Effects";
+inline constexpr int kVolumeDefault = 100;
 // A sound or take-turn switch reads 1 (on) while its key is absent.
 inline constexpr int kSwitchDefault = 1;
 // Drawn flags of the picture screens.

@@ -56,8 +56,20 @@ void LoadSetting::loadSetting() {
     }
 }
 
+namespace {
+
+// A stored volume as a gain, kept within 0..1 whatever the store holds.
+float storedVolume(std::string_view key) {
+    const int volume = settings::getInt(key, kVolumeDefault);
+    return static_cast<float>(volume < 0 ? 0 : (volume > 100 ? 100 : volume)) / 100.0f;
+}
+
+}  // namespace
+
 void SoundSetting::GetSetting() {
     SFX.require("SFX").mute = !switchIsOn(SFXkey);
+    SFX.require("SFX").volume = storedVolume(kEffectsVolume);
+    Music.require("Music").volume = storedVolume(kMusicVolume);
     if (switchIsOn(MusicKey)) {
         Music.require("Music").play();
     } else {

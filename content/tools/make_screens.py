@@ -618,6 +618,9 @@ def main_menu():
         {"kind": "ChildBadge", "fields": {"pickerScene": "WhoIsPlaying"}},
         {"kind": "Button", "fields": {"onClick": [
             TAP, {"object": "Interface/ChildBadge", "method": "ShowPicker"}]}}]})
+    # The way into the grown-ups' area: the padlock, bottom right.
+    from make_children_screens import gate_objects
+    objects += gate_objects()
     # The tutorial plays over the middle of the menu and hides when it ends;
     # presses go through it to the buttons.
     objects.append({"name": "TutorialScreen", "parent": "Interface", "components": [

@@ -5,9 +5,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/excerpt.h"
+
+#include <filesystem>
+#include <map>
 #include "engine/store/child_index.h"
 #include "engine/store/settings_store.h"
 #include "platform/children.h"
+#include "platform/history.h"
 #include "platform/log.h"
 
 namespace ft {
@@ -21,6 +25,19 @@ engine::Engine& e() {
 struct ChosenThisRun {
     bool chosen = false;
 };
+
+// The history of an engine without a data folder.
+struct HistoryInMemory {
+    std::map<std::string, std::string, std::less<>> values;
+};
+
+// The current child's history file, opened for each use: it follows the
+// current child without being told, and no file stays open while the
+// children's folders move.
+std::filesystem::path historyFile() {
+    const std::string folder = children::folder();
+    return folder.empty() ? std::filesystem::path() : std::filesystem::path(folder) / "history.db";
+}
 
 children::Child plain(const engine::ChildEntry& entry) {
     return children::Child{entry.id, entry.name, entry.picture};
@@ -132,6 +149,26 @@ std::string children::dataFolder() {
         return index->dataDir().string();
     }
     return e().settings().file().parent_path().string();
+}
+
+std::string history::getString(std::string_view key) {
+    const std::filesystem::path file = historyFile();
+    if (file.empty()) {
+        const auto& values = e().service<HistoryInMemory>().values;
+        const auto it = values.find(key);
+        return it != values.end() ? it->second : std::string();
+    }
+    return engine::SettingsStore(file).getString(key, "");
+}
+
+void history::setString(std::string_view key, std::string_view value) {
+    const std::filesystem::path file = historyFile();
+    if (file.empty()) {
+        e().service<HistoryInMemory>().values[std::string(key)] = std::string(value);
+        return;
+    }
+    engine::SettingsStore store(file);
+    store.setString(key, value);
 }
 
 namespace engine {

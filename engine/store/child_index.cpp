@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <system_error>
 #include <utility>
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 constexpr const char* kStoreName = "settings.db";
 constexpr const char* kIndexName = "index.db";
 // A child's own files beside their store that the move takes along.
-constexpr const char* kPicturesName = "pictures";
+constexpr std::array<const char*, 2> kChildFiles = {"pictures", "history.db"};
 // The index's keys; none of them is ever a key of a child's store.
 constexpr const char* kNextIdKey = "Children.NextId";
 constexpr const char* kCurrentKey = "Children.Current";
@@ -95,6 +96,17 @@ void removeStoreFiles(const fs::path& store) {
     }
 }
 
+// The first child's own files, from the single layout into their folder;
+// each is one rename, and one already there is never replaced.
+void takeChildFiles(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    for (const char* name : kChildFiles) {
+        if (fs::exists(from / name, ec) && !fs::exists(to / name, ec)) {
+            fs::rename(from / name, to / name, ec);
+        }
+    }
+}
+
 }  // namespace
 
 ChildIndex::ChildIndex(fs::path dataDir) : dataDir_(std::move(dataDir)) {
@@ -103,11 +115,8 @@ ChildIndex::ChildIndex(fs::path dataDir) : dataDir_(std::move(dataDir)) {
     if (fs::is_directory(childrenDir(), ec)) {
         // The move's last steps, when a kill came between them and the rename.
         removeStoreFiles(dataDir_ / kStoreName);
-        const fs::path pictures = dataDir_ / kPicturesName;
-        const fs::path first = folder(1) / kPicturesName;
-        if (fs::is_directory(pictures, ec) && fs::is_directory(folder(1), ec) &&
-            !fs::exists(first, ec)) {
-            fs::rename(pictures, first, ec);
+        if (fs::is_directory(childrenDir() / "1", ec)) {
+            takeChildFiles(dataDir_, childrenDir() / "1");
         }
         fs::remove_all(staging, ec);
         openIndex();
@@ -274,9 +283,7 @@ bool ChildIndex::moveToChildren() {
     }
     syncFolder(dataDir_);
     removeStoreFiles(dataDir_ / kStoreName);
-    if (fs::is_directory(dataDir_ / kPicturesName, ec)) {
-        fs::rename(dataDir_ / kPicturesName, childrenDir() / "1" / kPicturesName, ec);
-    }
+    takeChildFiles(dataDir_, childrenDir() / "1");
     index_ = std::make_unique<SettingsStore>(childrenDir() / kIndexName);
     readIndex();
     return true;

@@ -4,6 +4,7 @@
 // the menu's picture leads back to the picker.
 #include <string>
 
+#include "children/grownups_gate.h"
 #include "engine/store/child_index.h"
 #include "engine/store/settings_store.h"
 #include "tests/scenario/game_run.h"
@@ -61,6 +62,126 @@ TEST_F(Children, TwoChildrenStartOnThePickerAndEachPlaysOnTheirOwnStore) {
     const GameRun first = play("Mainmenu", tapOn(picker.scene, "Interface/Child1", 10), 20);
     EXPECT_EQ(first.activeScene(), "Mainmenu");
     EXPECT_EQ(first.settings, json::object());
+}
+
+}  // namespace
+}  // namespace ft::scenario
+
+namespace ft::scenario {
+namespace {
+
+// A press held on the middle of the interface element at `path` from frame
+// `down` to frame `up`.
+std::string hold(const json& dump, const std::string& path, int down, int up) {
+    const json* o = dumpedObject(dump, path);
+    if (!o || !o->contains("rect")) {
+        ADD_FAILURE() << "no interface element " << path;
+        return "";
+    }
+    const json& r = (*o)["rect"];
+    const std::string at =
+        " " + std::to_string(static_cast<int>(r[0].get<double>() + r[2].get<double>() / 2)) + " " +
+        std::to_string(static_cast<int>(r[1].get<double>() + r[3].get<double>() / 2)) + "\n";
+    return "at " + std::to_string(down) + " pointer down" + at + "at " + std::to_string(up) +
+           " pointer up" + at;
+}
+
+std::string textOf(const json& dump, const std::string& path) {
+    return dumpedField(dump, path, "Text", "text").get<std::string>();
+}
+
+// The answer button whose digit is the number the question writes in words.
+int rightAnswer(const json& dump) {
+    const std::string words = textOf(dump, "Gate/Question/Words");
+    for (int i = 0; i < 4; ++i) {
+        const int digit =
+            std::stoi(textOf(dump, "Gate/Question/Answer" + std::to_string(i + 1) + "/Digit"));
+        for (int language = 0; language < 3; ++language) {
+            if (kids::GrownupsGate::numberInWords(digit, language) == words) {
+                return i;
+            }
+        }
+    }
+    ADD_FAILURE() << "no answer matches \"" << words << "\"";
+    return 0;
+}
+
+class Grownups : public GameSession {};
+
+// Taps and holds shorter than three seconds never open the gate; a long hold
+// asks, a wrong answer closes the question, the right one opens the area.
+// There a parent adds a child, changes the volume of the chosen child, and
+// removes a child after confirming, which leaves the other's store byte for
+// byte.
+TEST_F(Grownups, TheGateOpensOnlyToALongHoldAndTheRightNumber) {
+    // Every run plays as Anna, so none starts on the picker.
+    ASSERT_TRUE(engine::ChildIndex(data()).rename(1, "Anna"));
+    const std::vector<std::string> anna = {"--child", "Anna"};
+    const GameRun menu = play("Mainmenu", "", 3, anna);
+    ASSERT_EQ(menu.activeScene(), "Mainmenu") << menu.err;
+    const json& m = menu.scene;
+    std::string taps;
+    for (int f = 5; f < 60; f += 6) {
+        taps += tapOn(m, "Interface/Padlock", f);
+    }
+    const GameRun tapped =
+        play("Mainmenu", taps + hold(m, "Interface/Padlock", 70, 70 + 170), 260, anna);
+    EXPECT_EQ(tapped.activeScene(), "Mainmenu");
+    EXPECT_FALSE(activeObject(tapped, "Gate/Question")) << "taps and a 2.8 s hold leave it shut";
+
+    const std::string longHold = hold(m, "Interface/Padlock", 5, 5 + 185);
+    const GameRun asked = play("Mainmenu", longHold, 195, anna);
+    ASSERT_TRUE(activeObject(asked, "Gate/Question")) << asked.err;
+    const int right = rightAnswer(asked.scene);
+    const std::string wrong =
+        tapOn(asked.scene, "Gate/Question/Answer" + std::to_string((right + 1) % 4 + 1), 200);
+    const GameRun refused = play("Mainmenu", longHold + wrong, 210, anna);
+    EXPECT_EQ(refused.activeScene(), "Mainmenu");
+    EXPECT_FALSE(activeObject(refused, "Gate/Question"));
+
+    const std::string open =
+        longHold + tapOn(asked.scene, "Gate/Question/Answer" + std::to_string(right + 1), 200);
+    const GameRun area = play("Mainmenu", open, 210, anna);
+    ASSERT_EQ(area.activeScene(), "Grownups") << area.err;
+    const json& a = area.scene;
+
+    // Add a child (who becomes the chosen one), turn their music down twice.
+    const GameRun added =
+        play("Mainmenu",
+             open + tapOn(a, "Interface/AddChild", 215) + tapOn(a, "Interface/MusicDown", 220) +
+                 tapOn(a, "Interface/MusicDown", 225),
+             232, anna);
+    ASSERT_EQ(added.activeScene(), "Grownups") << added.err;
+    EXPECT_EQ(added.settings["Volume.Music"]["value"], 80) << added.settings;
+    EXPECT_EQ(textOf(added.scene, "Interface/MusicVolume"), "80");
+    EXPECT_TRUE(activeObject(added, "Interface/Child2"));
+    {
+        engine::ChildIndex index(data());
+        ASSERT_EQ(index.children().size(), 2u);
+        EXPECT_EQ(index.current(), 2);
+        EXPECT_NE(index.find(2)->picture, index.find(1)->picture);
+    }
+    EXPECT_FALSE(
+        engine::SettingsStore(data() / "children" / "1" / "settings.db").has("Volume.Music"))
+        << "the first child's volume is untouched";
+
+    // Remove asks first; only the confirming tap removes the chosen child.
+    const std::string first = readWhole(data() / "children" / "1" / "settings.db");
+    const std::string ben = tapOn(added.scene, "Interface/Child2", 212);
+    const GameRun asking =
+        play("Mainmenu", open + ben + tapOn(a, "Interface/Remove", 215), 220, anna);
+    EXPECT_TRUE(activeObject(asking, "Interface/ConfirmRemove"));
+    EXPECT_EQ(engine::ChildIndex(data()).children().size(), 2u);
+    const GameRun removed = play("Mainmenu",
+                                 open + ben + tapOn(a, "Interface/Remove", 215) +
+                                     tapOn(asking.scene, "Interface/ConfirmRemove", 220),
+                                 226, anna);
+    EXPECT_EQ(countOf(removed.err, "[error]"), 0) << removed.err;
+    engine::ChildIndex index(data());
+    ASSERT_EQ(index.children().size(), 1u);
+    EXPECT_EQ(index.children()[0].id, 1);
+    EXPECT_FALSE(fs::exists(data() / "children" / "2"));
+    EXPECT_EQ(readWhole(data() / "children" / "1" / "settings.db"), first);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// The grown-ups' area: the row of children (a tap chooses whose records,
+// take-turn log and settings the boards and screens reached from here
+// show, and who plays next), adding a child, changing the chosen child's
+// picture, removing them after a second tap that confirms, and the volumes
+// of music and effects (0 to 100 in steps of 10) of the chosen child.
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/object.h"
+#include "platform/ref.h"
+#include "platform/texture.h"
+#include "platform/ui.h"
+
+namespace ft::kids {
+
+class GrownupsArea : public Component {
+public:
+    // One button (Image, RectTransform) per child at most, in rows of six.
+    std::vector<Ref<GameObject>> childSlots;
+    float slotSpacing = 100.0f;
+    float rowTop = 170.0f;  // layout units above the middle of the first row
+    // Shown after the first tap on remove; its tap removes the chosen child.
+    Ref<GameObject> confirmRemove;
+    Ref<Text> musicVolume;
+    Ref<Text> effectsVolume;
+
+    void onStart() override;
+    void SelectChild(int slot);
+    void AddChild();
+    void ChangePicture();
+    void AskRemove();
+    void ConfirmRemove();
+    void MusicUp() { changeVolume(true, 10); }
+    void MusicDown() { changeVolume(true, -10); }
+    void EffectsUp() { changeVolume(false, 10); }
+    void EffectsDown() { changeVolume(false, -10); }
+
+private:
+    void show();
+    void changeVolume(bool music, int step);
+
+    std::vector<int> ids_;
+    std::vector<Ref<Sprite>> pictures_;
+};
+
+}  // namespace ft::kids

@@ -1,0 +1,34 @@
+// The history of a stage's completed runs, newest last, for the progress
+// charts: the date, the time and the tracing level of each of the last
+// kHistoryRuns runs. Kept in the child's history (platform/history.h), not
+// among the stored settings, under "History." + stage name, as one string
+// of entries "YYYY-MM-DD,seconds,level" joined by ";".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/time.h"
+
+namespace ft::records {
+
+inline constexpr int kHistoryRuns = 30;
+
+struct RunEntry {
+    LocalDate date;
+    float seconds = 0.0f;
+    int level = 0;  // the tracing level the run was played at; 0 for none
+};
+
+std::string historyKey(std::string_view stage);
+// The stored runs; an entry that does not read as one is left out.
+std::vector<RunEntry> readHistory(std::string_view stage);
+// Adds a run, dropping the oldest beyond kHistoryRuns.
+void appendRun(std::string_view stage, const RunEntry& run);
+// The level a run of `stage` is played at now: the tracing help fixed for
+// every category, else the game's own level for that tracing category
+// (1 while unset); 0 for the stages that are not traced.
+int currentLevel(std::string_view stage);
+
+}  // namespace ft::records

@@ -1,0 +1,179 @@
+// The runs' history behind the progress charts, per child: what a completed
+// stage adds, how much is kept, what a damaged entry does, and where the
+// chart puts each run; and two children completing stages keep apart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "children/progress_chart.h"
+#include "engine/core/engine.h"
+#include "engine/store/child_index.h"
+#include "engine/store/settings_store.h"
+#include "platform/children.h"
+#include "platform/history.h"
+#include "platform/object.h"
+#include "platform/scene.h"
+#include "platform/settings.h"
+#include "records/run_history.h"
+#include "records/save_data.h"
+#include "records/settings_keys.h"
+#include "tests/support/test_dir.h"
+
+namespace ft::kids {
+namespace {
+
+namespace fs = std::filesystem;
+using records::RunEntry;
+
+class History : public ::testing::Test {
+protected:
+    explicit History(bool onDisk = false)
+        : dir_(test::freshTestDir("ft-history")), engine_(config(dir_, onDisk)) {
+        records::SaveData::startTimestamp = 0.0f;
+    }
+    ~History() override { records::SaveData::startTimestamp = 0.0f; }
+
+    static engine::EngineConfig config(const fs::path& dir, bool onDisk) {
+        engine::EngineConfig cfg;
+        cfg.contentDir = dir;
+        cfg.date = LocalDate{2021, 3, 5};
+        if (onDisk) {
+            cfg.dataDir = dir / "data";
+        }
+        return cfg;
+    }
+
+    // Completes `stage` in `seconds`, as a stage's finale does.
+    void complete(const std::string& stage, float seconds) {
+        if (!scene_) {
+            scene_ = &scenes::create("Stage");
+        }
+        auto& timer = scene_->createObject("timer").addComponent<records::SaveData>();
+        timer.nameStage = stage;
+        records::SaveData::startTimestamp = -seconds;
+        timer.Activate();
+    }
+
+    fs::path dir_;
+    engine::Engine engine_;
+    Scene* scene_ = nullptr;
+};
+
+// Each completion adds its date, time and level; the records' own keys are
+// all the settings hold, and only the last thirty runs are kept.
+TEST_F(History, ACompletedRunJoinsItsStagesHistoryBesideTheRecords) {
+    settings::setInt("TracingHelp", 2);
+    complete("Straight", 12.5f);
+    settings::deleteKey("TracingHelp");
+    settings::setInt("TracingHelp.Curves.Level", 3);
+    complete("Curves", 40.0f);
+    complete("Ball", 7.25f);
+    engine_.setLocalDate(LocalDate{2021, 3, 6});
+    complete("Straight", 10.0f);
+
+    const std::vector<RunEntry> straight = records::readHistory("Straight");
+    ASSERT_EQ(straight.size(), 2u);
+    EXPECT_EQ(straight[0].date, (LocalDate{2021, 3, 5}));
+    EXPECT_FLOAT_EQ(straight[0].seconds, 12.5f);
+    EXPECT_EQ(straight[0].level, 2);
+    EXPECT_EQ(straight[1].date, (LocalDate{2021, 3, 6}));
+    EXPECT_EQ(straight[1].level, 1) << "the game's own level, 1 while unset";
+    EXPECT_EQ(records::readHistory("Curves")[0].level, 3);
+    EXPECT_EQ(records::readHistory("Ball")[0].level, 0) << "not a tracing stage";
+    EXPECT_FALSE(settings::hasKey(records::historyKey("Straight")))
+        << "the history is not among the stored settings";
+
+    for (int i = 0; i < 40; ++i) {
+        complete("Fan", static_cast<float>(i));
+    }
+    const std::vector<RunEntry> fan = records::readHistory("Fan");
+    ASSERT_EQ(fan.size(), static_cast<std::size_t>(records::kHistoryRuns));
+    EXPECT_FLOAT_EQ(fan.front().seconds, 10.0f) << "the oldest ten went";
+    EXPECT_FLOAT_EQ(fan.back().seconds, 39.0f);
+}
+
+// A history string damaged in places keeps the entries that read whole.
+TEST_F(History, EntriesThatDoNotReadAreLeftOut) {
+    history::setString(records::historyKey("Drawing"),
+                       "2021-03-05,12.50,1;garbage;2021-13-01,3,1;2021-03-05,-1,0;"
+                       "2021-03-05,nan,0;2021-03-05,5,x;;2021-03-07,8.00,0");
+    const std::vector<RunEntry> runs = records::readHistory("Drawing");
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_FLOAT_EQ(runs[0].seconds, 12.5f);
+    EXPECT_EQ(runs[1].date, (LocalDate{2021, 3, 7}));
+}
+
+// Dates run left to right (runs of one day side by side in their order),
+// times upwards, and each dot is coloured by its level.
+TEST(ProgressChartDrawing, DotsFollowDatesTimesAndLevels) {
+    const std::vector<RunEntry> runs = {{{2021, 3, 5}, 30.0f, 1},
+                                        {{2021, 3, 5}, 20.0f, 2},
+                                        {{2021, 3, 9}, 10.0f, 3},
+                                        {{2021, 3, 20}, 15.0f, 0}};
+    const int w = 480;
+    const int h = 300;
+    const std::vector<Vec2> dots = ProgressChart::dotPositions(runs, w, h);
+    ASSERT_EQ(dots.size(), runs.size());
+    for (std::size_t i = 1; i < dots.size(); ++i) {
+        EXPECT_LT(dots[i - 1].x, dots[i].x) << i;
+    }
+    EXPECT_GT(dots[0].y, dots[1].y) << "slower is higher";
+    EXPECT_GT(dots[3].y, dots[2].y);
+    EXPECT_LT(dots[3].x - dots[2].x, (dots[3].x - dots[0].x)) << "spaced by date";
+    for (const Vec2& d : dots) {
+        EXPECT_GE(d.x, 0.0f);
+        EXPECT_LT(d.x, static_cast<float>(w));
+        EXPECT_GE(d.y, 0.0f);
+        EXPECT_LT(d.y, static_cast<float>(h));
+    }
+    const std::vector<Color> texels = ProgressChart::draw(runs, w, h);
+    const auto at = [&](Vec2 p) {
+        return texels[static_cast<std::size_t>(p.y) * w + static_cast<std::size_t>(p.x)];
+    };
+    EXPECT_GT(at(dots[0]).g, at(dots[0]).r) << "level 1 is green";
+    EXPECT_GT(at(dots[2]).r, at(dots[2]).g) << "level 3 is red";
+    EXPECT_TRUE(ProgressChart::dotPositions({}, w, h).empty());
+}
+
+class TwoChildren : public History {
+protected:
+    TwoChildren() : History(true) {}
+};
+
+// Two children each finishing stages keep their own records, take-turn
+// log and history; removing one leaves the other's files byte for byte.
+TEST_F(TwoChildren, EachKeepsTheirOwnRecordsAndHistory) {
+    complete("Straight", 12.0f);
+    settings::setString(records::taketurnTimeKey(1), "00:01:00");
+    const std::optional<int> ben = children::add("Ben", 1);
+    ASSERT_EQ(ben, 2);
+    ASSERT_TRUE(children::choose(*ben));
+    EXPECT_FALSE(settings::hasKey(records::recordKey("Straight", records::suffix::kBestTime)));
+    EXPECT_TRUE(records::readHistory("Straight").empty());
+    complete("Curves", 30.0f);
+    complete("Curves", 25.0f);
+
+    ASSERT_TRUE(children::choose(1));
+    EXPECT_FLOAT_EQ(settings::getFloat(records::recordKey("Straight", records::suffix::kBestTime)),
+                    12.0f);
+    EXPECT_EQ(settings::getString(records::taketurnTimeKey(1)), "00:01:00");
+    EXPECT_EQ(records::readHistory("Straight").size(), 1u);
+    EXPECT_TRUE(records::readHistory("Curves").empty());
+    engine_.settings().flush();
+
+    const fs::path children = dir_ / "data" / "children";
+    const std::string anna = [&] {
+        std::ifstream in(children / "1" / "settings.db", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_TRUE(fs::exists(children / "1" / "history.db")) << "the first child's moved along";
+    ASSERT_TRUE(children::remove(*ben));
+    EXPECT_FALSE(fs::exists(children / "2"));
+    std::ifstream in(children / "1" / "settings.db", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), anna);
+}
+
+}  // namespace
+}  // namespace ft::kids
