@@ -15,7 +15,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_screens  # noqa: E402
-from make_screens import (BACK_X, TAP, TOUCH, base_scene, canvas, change_language, image,  # noqa: E402
+from make_screens import (TAP, TOUCH, base_scene, canvas, change_language, image,  # noqa: E402
                           label, rect, text)
 
 PICKER = "WhoIsPlaying"
@@ -139,29 +139,30 @@ def area():
              ("ChangePicture", "change-picture", "Change picture", "ChangePicture"),
              ("Remove", "remove-child", "Remove", "AskRemove"),
              ("ConfirmRemove", "confirm-remove", "Yes, remove", "ConfirmRemove")], COLUMNS):
-        button = with_label(name, "Interface", (x, -150), AREA_BUTTON, table, value)
+        button = with_label(name, "Interface", (x, -144), AREA_BUTTON, table, value)
         button[0]["components"].append({"kind": "Button", "fields": {"onClick": [
             {"object": "Area", "method": method}]}})
         objects += button
     objects[-2]["components"][1]["fields"]["color"] = [1.0, 0.62, 0.52, 1.0]
     for prefix, table, value, x in [("Music", "music", "Music", -540), ("Effects", "effects",
                                                                          "Sound effects", 20)]:
-        objects.append(label(prefix + "Label", "Interface", value, (x, -260), (200, 60), 28,
+        objects.append(label(prefix + "Label", "Interface", value, (x, -245), (200, 60), 28,
                              [change_language("lang/" + table + ".language.json")],
                              anchor=(0.5, 0.5)))
         for sign, dx in [("Down", 230), ("Up", 430)]:
             name = prefix + sign
             objects.append({"name": name, "parent": "Interface", "components": [
-                rect((0.5, 0.5), (x + dx, -260), (TOUCH, TOUCH)), image("art/ui/button.png"),
+                rect((0.5, 0.5), (x + dx, -245), (TOUCH, TOUCH)), image("art/ui/button.png"),
                 {"kind": "Button", "fields": {"onClick": [
                     {"object": "Area", "method": prefix + sign}]}}]})
             objects.append({"name": "Sign", "parent": "Interface/" + name, "components": [
                 rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
                 text("-" if sign == "Down" else "+", 44)]})
         objects.append({"name": prefix + "Volume", "parent": "Interface", "components": [
-            rect((0.5, 0.5), (x + 330, -260), (100, 60)), text("100", 32)]})
-    button = with_label("Progress", "Interface", (-170, -84), AREA_BUTTON, "progress-title",
-                        "Progress", anchor=(1, 1))
+            rect((0.5, 0.5), (x + 330, -245), (100, 60)), text("100", 32)]})
+    # Right of the children's rows, clear of the kiosk corners.
+    button = with_label("Progress", "Interface", (405, 200), (180, TOUCH), "progress-title",
+                        "Progress")
     button[0]["components"] += [
         {"kind": "ChangeScene", "fields": {"nameGame": ""}},
         {"kind": "Button", "fields": {"onClick": [
@@ -183,7 +184,7 @@ def progress():
     """A chart per records board row, four by two, each under its stage's
     name in the chosen language (children/progress_chart.h)."""
     objects = base_scene("Progress", "progress-title")
-    objects[-1] = back_to(AREA)
+    objects[-1] = make_screens.back_arrow(AREA)
     for n, stage in enumerate(make_screens.STAGES):
         x, y = CHART_COLUMNS[n % 4], CHART_ROWS[n // 4]
         name = "Chart" + stage
@@ -205,15 +206,6 @@ def progress():
         objects.append({"name": "Slowest", "parent": path, "components": [
             rect((0.5, 0.5), (0, 62), (230, 26)), text("", 16, align=2)]})
     make_screens.write_screen(PROGRESS, objects)
-
-
-def back_to(scene):
-    """The screens' round back button, to `scene` instead of the menu."""
-    button = make_screens.back_button()
-    for component in button["components"]:
-        if component["kind"] == "Button":
-            component["fields"]["onClick"][0]["argument"] = scene
-    return button
 
 
 def write_everything():

@@ -609,11 +609,11 @@ def main_menu():
                 for n, code in enumerate(["th", "en", "ch"])]}},
         change_language("lang/taketurn-picture.language.json"),
         {"kind": "SwitchShere"}]})
-    # The current child's picture, top left beside the kiosk corner, leads
-    # back to the "Who is playing?" screen; only shown while there are two
-    # children or more (children/child_badge.h).
+    # The current child's picture, top left where screens have their way
+    # back, leads back to the "Who is playing?" screen; only shown while
+    # there are two children or more (children/child_badge.h).
     objects.append({"name": "ChildBadge", "parent": "Interface", "components": [
-        rect((0, 1), (BACK_X, -36), (TOUCH, TOUCH), (0, 1)),
+        rect((0, 1), (BACK_MARGIN, -BACK_MARGIN), (TOUCH, TOUCH), (0, 1)),
         image("art/children/cat.png"),
         {"kind": "ChildBadge", "fields": {"pickerScene": "WhoIsPlaying"}},
         {"kind": "Button", "fields": {"onClick": [
