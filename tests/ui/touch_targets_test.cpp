@@ -2,6 +2,8 @@
 // variant serves and at the tablet and desktop sizes between, in the three
 // languages. Each scene is loaded once and started (its strokes lay their
 // paths), then measured at every size:
+// - every screen but the menu and those that go on by themselves (count,
+//   loading) has the way back, the same arrow in the same place;
 // - each element a child presses (interface buttons and switches, the colour
 //   pots) is at least a tenth of the screen's shorter side on each side and
 //   stays clear of the kiosk's hold-to-leave corner (top-right);
@@ -372,6 +374,30 @@ protected:
         const double least = 0.1 * shorter;
         const double corner = std::max(64.0, least);
         const double margin = 0.025 * shorter;
+
+        // The way back: the same arrow in the same place on every screen a
+        // child stays on, the menu and the screens that go on by themselves
+        // aside.
+        const std::string base = scene.substr(0, scene.find(' '));
+        const bool goesOnByItself = base.rfind("Count", 0) == 0 || base.rfind("Loading", 0) == 0;
+        if (base != "Mainmenu" && !goesOnByItself) {
+            const GameObject* back = scenes::active()->find("Interface/Back");
+            const Button* button = back ? back->getComponent<Button>() : nullptr;
+            ASSERT_TRUE(button && back->activeInHierarchy() && button->interactable)
+                << "no way back";
+            const RectTransform& t = back->requireComponent<RectTransform>("a rectangle");
+            const double unit = t.layoutScale();
+            const Box at = boxOf(t.screenRect());
+            const Box expected{kBackMargin * unit, h - (kBackMargin + kBackSide) * unit,
+                               (kBackMargin + kBackSide) * unit, h - kBackMargin * unit};
+            EXPECT_NEAR(at.x0, expected.x0, 0.5) << show(at);
+            EXPECT_NEAR(at.y0, expected.y0, 0.5) << show(at);
+            EXPECT_NEAR(at.x1, expected.x1, 0.5) << show(at);
+            EXPECT_NEAR(at.y1, expected.y1, 0.5) << show(at);
+            EXPECT_EQ(unit, Canvas::scaleFor({1280, 720}, 0.5f, static_cast<float>(w),
+                                             static_cast<float>(h)))
+                << "the arrow scales as every screen's interface does";
+        }
         const auto inside = [&](const Box& b, double m) {
             constexpr double kSlack = 0.5;
             return b.x0 >= m - kSlack && b.y0 >= m - kSlack && b.x1 <= w - m + kSlack &&
@@ -491,6 +517,9 @@ protected:
         }
     }
 
+    // The way back: 96 units square, 24 units in from the top-left corner.
+    static constexpr double kBackSide = 96;
+    static constexpr double kBackMargin = 24;
     static constexpr int kLargeText = 24;  // layout units: 18 points on the 1280 x 720 reference
 
     engine::LogCapture log_;
