@@ -179,7 +179,7 @@ BY_NAME = {p.name: p for p in PICTURES}
 SWATCHES = [("Red", "#E8423F"), ("Yellow", "#FFD23C"), ("Blue", "#3F7BE8"),
             ("Green", "#4CB84C"), ("Orange", "#FF9A2E"), ("Pink", "#FF7EB6")]
 # The column stays below the way back in the top-left corner, whose lower
-# edge comes down to 1.9 world units from the top on the widest screen (the
+# edge comes down to 2.1 world units from the top on the widest screen (the
 # interface grows with the width as well as the height, the world with the
 # height only), and above the bottom edge's margin.
 SWATCH_STEP = 1.21  # world units between swatch centres
@@ -366,7 +366,7 @@ def swatch_x(shape):
 
 
 # The column sits below the middle, so the top pot stays clear of the way back.
-SWATCH_DROP = 0.6
+SWATCH_DROP = 0.8
 
 
 def swatch_y(index):

@@ -43,7 +43,7 @@ TOUCH = 96
 # at every shape. The kiosk's hold-to-leave corner is the top-right one,
 # where no screen puts a control.
 BACK = TOUCH
-BACK_MARGIN = 24
+BACK_MARGIN = 40  # inside the screens' panels, whose edge is 30 units in
 
 
 def canvas(order=0):

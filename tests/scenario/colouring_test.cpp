@@ -213,8 +213,8 @@ TEST_F(ColouringCategory, QuickDragsOntoThePlacesCountAtSixtyAndThirtyFramesASec
 }
 
 TEST_F(ColouringCategory, TheBackButtonLeavesAStageUnfinishedWithNothingStored) {
-    // The way back: 96x96, 24 pixels in from the top-left corner of 1280x720.
-    constexpr int kBack[2] = {24 + 48, 720 - 24 - 48};
+    // The way back: 96x96, 40 pixels in from the top-left corner of 1280x720.
+    constexpr int kBack[2] = {40 + 48, 720 - 40 - 48};
     const GameRun picture = play("ColorBall", tap(10, kBack[0], kBack[1]), 20);
     ASSERT_EQ(picture.status, 0) << picture.err;
     EXPECT_EQ(picture.activeScene(), "Pictures");

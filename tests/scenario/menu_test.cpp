@@ -40,9 +40,9 @@ std::pair<int, int> barButton(int index, Screen s) {
     return uiPoint(s.width, s.height, {0.5, 0}, {(index - 2) * 120, 70});
 }
 // The way back, in the top-left corner of every screen but the menu: 96
-// units, 24 from the left and the top.
+// units, 40 from the left and the top.
 std::pair<int, int> backButton(Screen s) {
-    return uiPoint(s.width, s.height, {0, 1}, {72, -72});
+    return uiPoint(s.width, s.height, {0, 1}, {88, -88});
 }
 
 class MainMenu : public GameSession {
@@ -71,7 +71,7 @@ TEST_F(MainMenu, EveryRoundButtonReachesItsScreenAndComesBack) {
 }
 
 TEST_F(MainMenu, EveryStageHasTheSameWayBack) {
-    // The round arrow in the top-left corner (96 units, 24 from the left and
+    // The round arrow in the top-left corner (96 units, 40 from the left and
     // the top; at 1280 x 720 the same in pixels) of every kind of stage, at
     // each shape: the tracing stages, the take-turn slide, the drawing,
     // matching and colouring stages and the picture screen. It leaves at once,

@@ -15,7 +15,7 @@ namespace {
 constexpr int kSettingsButton[2] = {640, 70};  // the middle of the menu's bottom bar
 constexpr int kMusicSwitch[2] = {760, 500};
 constexpr int kEffectsSwitch[2] = {760, 390};
-constexpr int kBackButton[2] = {72, 648};  // 96x96 at (24, 24) from the top-left
+constexpr int kBackButton[2] = {88, 632};  // 96x96 at (40, 40) from the top-left
 
 class Music : public GameSession {
 protected:

@@ -517,9 +517,9 @@ protected:
         }
     }
 
-    // The way back: 96 units square, 24 units in from the top-left corner.
+    // The way back: 96 units square, 40 units in from the top-left corner.
     static constexpr double kBackSide = 96;
-    static constexpr double kBackMargin = 24;
+    static constexpr double kBackMargin = 40;
     static constexpr int kLargeText = 24;  // layout units: 18 points on the 1280 x 720 reference
 
     engine::LogCapture log_;
