@@ -23,6 +23,7 @@ FT_COMPONENT(Hint, "Hint") {
     k.field("idleSeconds", &Hint::idleSeconds);
     k.field("until", &Hint::until);
     k.method("Show", &Hint::Show);
+    k.method("ShowOverTouch", &Hint::ShowOverTouch);
     k.method("Hide", &Hint::Hide);
 }
 
@@ -126,11 +127,14 @@ void Hint::onFrame() {
         return;
     }
     if (input::touchCount() > 0 || input::pointer().held) {
-        if (showing_) {
-            Hide();
+        if (!overTouch_) {
+            if (showing_) {
+                Hide();
+            }
+            idle_ = 0.0f;
+            return;
         }
         idle_ = 0.0f;
-        return;
     }
     if (!showing_) {
         idle_ += time::deltaTime();
@@ -171,8 +175,14 @@ void Hint::Show() {
     picture->setEnabled(true);
 }
 
+void Hint::ShowOverTouch() {
+    Show();
+    overTouch_ = showing_;
+}
+
 void Hint::Hide() {
     showing_ = false;
+    overTouch_ = false;
     idle_ = 0.0f;
     if (SpriteRenderer* picture = gameObject().getComponent<SpriteRenderer>()) {
         picture->setEnabled(false);

@@ -59,6 +59,9 @@ public:
     // Shows the hand from the start of its movement (nothing when there is
     // nothing to show, or its stage is over).
     void Show();
+    // Shows it as Show does, for its passes even while a finger is down: the
+    // tracing stages call it when a finger has strayed from the line a while.
+    void ShowOverTouch();
     void Hide();
 
     void onStart() override;
@@ -83,8 +86,9 @@ private:
     void dotsRoute(std::vector<Vec3>& out) const;
 
     bool showing_ = false;
-    float shown_ = 0.0f;  // seconds since it last showed
-    float idle_ = 0.0f;   // seconds since the last touch, or since it went away
+    bool overTouch_ = false;  // shown by ShowOverTouch: a touch does not hide it
+    float shown_ = 0.0f;      // seconds since it last showed
+    float idle_ = 0.0f;       // seconds since the last touch, or since it went away
     float baseAlpha_ = 1.0f;
     std::vector<Vec3> route_;
     // dots: where each dot stood at the start, so that the way round keeps

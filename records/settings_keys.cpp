@@ -41,6 +41,16 @@ std::string taketurnGamesKey(int slot) {
     return "Taketurngames" + std::to_string(slot);
 }
 
+std::string tracingLevelKey(std::string_view category) {
+    return "TracingHelp." + std::string(category) + ".Level";
+}
+std::string tracingDoneKey(std::string_view category) {
+    return "TracingHelp." + std::string(category) + ".Done";
+}
+std::string tracingLeftKey(std::string_view category) {
+    return "TracingHelp." + std::string(category) + ".Left";
+}
+
 TimeParts splitTime(float x) {
     TimeParts parts;
     parts.hours = std::trunc(x / 3600.0f);

@@ -48,6 +48,17 @@ inline constexpr std::string_view kEffectsVolume = "Volume.Effects";
 inline constexpr int kVolumeDefault = 100;
 // A sound or take-turn switch reads 1 (on) while its key is absent.
 inline constexpr int kSwitchDefault = 1;
+// How much the tracing stages ask of the finger: 0 (also when absent) lets
+// the game choose per category, 1 to 3 fix the level for every category.
+inline constexpr std::string_view kTracingHelp = "TracingHelp";
+inline constexpr int kTracingHelpAutomatic = 0;
+// The game's own choice per tracing category (its stage name), kept while
+// "TracingHelp" is 0: the level (absent is 1), the runs completed at it and
+// the runs in a row left before their end at it. The dots keep these apart
+// from every record key, which is a stage name and a suffix.
+std::string tracingLevelKey(std::string_view category);
+std::string tracingDoneKey(std::string_view category);
+std::string tracingLeftKey(std::string_view category);
 // Drawn flags of the picture screens.
 inline constexpr std::array<std::string_view, 3> kDrawnFlags = {"AlarmClock", "Ball", "Fan"};
 

@@ -57,9 +57,13 @@ void Stroke<Base>::placeFollower() {
 template <class Base>
 void Stroke<Base>::CurrentPos() {
     GameObject& walker = follower();
+    TracingHelp* coach = help.get();
     if (input::touchCount() == 0) {
         animatorOf(walker).setBool("isPlay", false);
         soundOf(walker).stop();
+        if (coach) {
+            coach->strokeFrame(path(), currentPosition, nullptr, true);
+        }
         return;
     }
     const Touch touch = input::touch(0);
@@ -67,9 +71,19 @@ void Stroke<Base>::CurrentPos() {
     const int count = line.pointCount();
     // Pixels against world units, as they stand.
     disTouchPos = distance(Vec3{touch.position.x, touch.position.y, 0.0f}, line.point(count - 1));
-    const bool onStage =
-        physics::raycast(Camera::requireMain().screenPointToRay(touch.position), hit);
-    if (!onStage || !(disMainPos < disTouchPos) || touch.phase != TouchPhase::Moved) {
+    const Camera& eye = Camera::requireMain();
+    const bool onStage = physics::raycast(eye.screenPointToRay(touch.position), hit);
+    // Above the free level the touch counts only near the path just ahead.
+    bool inside = true;
+    if (coach) {
+        const Vec3 world = eye.screenToWorld(touch.position);
+        const Vec2 finger{world.x, world.y};
+        const TracingLevel level = coach->level();
+        inside = level == TracingLevel::Free ||
+                 distanceAhead(line, currentPosition, finger) <= corridorHalfWidth(level);
+        coach->strokeFrame(line, currentPosition, &finger, inside);
+    }
+    if (!onStage || !(disMainPos < disTouchPos) || touch.phase != TouchPhase::Moved || !inside) {
         return;
     }
     currentPosition = currentPosition < count - 1 ? currentPosition + 1 : count - 1;

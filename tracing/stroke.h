@@ -19,6 +19,7 @@
 #include "platform/ref.h"
 #include "tracing/function_sampler.h"
 #include "tracing/play_end_video.h"
+#include "tracing/tracing_help.h"
 
 namespace ft::tracing {
 
@@ -43,6 +44,9 @@ public:
     float disTouchPos = 0.0f;
     // Played when a stroke that has a next stroke ends.
     Ref<AudioSource> WinkSound;
+    // The stage's tracing level and guide; without one the stroke traces
+    // free: every moving touch over the stage walks the follower.
+    Ref<TracingHelp> help;
 
     void CurrentPos();
     void CheckEndLine();
@@ -87,6 +91,7 @@ void describeStroke(KindBuilder<T>& k) {
     k.field("disMainPos", &T::disMainPos);
     k.field("disTouchPos", &T::disTouchPos);
     k.field("WinkSound", &T::WinkSound);
+    k.field("help", &T::help);
     k.method("ActiveNextline", &T::ActiveNextline);
 }
 
