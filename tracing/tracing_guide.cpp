@@ -120,6 +120,7 @@ void TracingGuide::updateTrail() {
         if (trailAlpha_ <= 0.0f) {
             trailAlpha_ = 0.0f;
             trailCount_ = 0;
+            line->setPointCount(0);
         }
         line->setEnabled(false);
         return;
