@@ -41,6 +41,12 @@ FIRST_TOUCH = 10  # the frame the finger first goes down
 
 LINE_COLOUR = "#5B6FD6"
 TRACK_COLOUR = "#F1DDB8"
+# The tracing guide's pictures: a warm trail (and pointer) unlike the blue
+# dashes and the pale backgrounds, a green arrow for the way to go, and a
+# soft yellow glow.
+TRAIL_COLOUR = "#FF7A45C0"
+ARROW_COLOUR = "#2E9E5B"
+GLOW_COLOUR = "#FFD23C90"
 
 
 # --- Stage descriptions ------------------------------------------------------
@@ -474,6 +480,7 @@ def stroke_fields(stroke, line, follower, next_line, last):
         "CurrentLine": line,
         "NextLine": next_line,
         "WinkSound": "Wink",
+        "help": "Help",
     }
     if last:
         fields["strokeEnd"] = "Decorations"
@@ -565,6 +572,9 @@ def stage_scene(stage, shape):
         obj("Track"),
         *[track(f"Stroke{i + 1}", ([s.waypoints[0]] if isinstance(s, Straight) else []) + p)
           for i, (s, p) in enumerate(zip(stage.strokes, paths))],
+        # Under the dashes, over the track: the line ahead of the follower
+        # glows while the finger strays from it.
+        line_picture("Glow", GLOW_COLOUR, 0.7, 1),
         obj("Start", [sprite("art/stage/start.sprite.json", 3)], position=start),
     ]
     for i, (stroke, path) in enumerate(zip(stage.strokes, paths)):
@@ -597,8 +607,33 @@ def stage_scene(stage, shape):
                             TaketurnScene=stage.taketurn_scene)]),
         hint_hand("trace", strokes=[f"Line{i + 1}" for i in range(len(stage.strokes))],
                   reach=3.5),
+        *tracing_help(stage),
     ]
     return {"version": 1, "objects": objects}
+
+
+def line_picture(name, colour, width, order, parent=None):
+    """A solid line the tracing guide draws, hidden until it lays its points."""
+    return obj(name, [comp("PolylineRenderer", width=width, color=colour, sortingOrder=order)],
+               parent=parent)
+
+
+def tracing_help(stage):
+    """The stage's tracing level and its guide (tracing/tracing_help.h): the
+    child's trail, the arrow that points the way at the start of a stroke and
+    the one from a straying finger to the follower, over the dashes and the
+    goal, under the follower."""
+    return [
+        obj("Help", [
+            comp("TracingHelp", category=stage.record, firstStage=stage.starts_timer,
+                 lastStage=stage.records, reward="Interface/Reward", guide="Help"),
+            comp("TracingGuide", trail="Help/Trail", arrow="Help/Arrow", glow="Glow",
+                 pointer="Help/Pointer", hint="Hand"),
+        ]),
+        line_picture("Trail", TRAIL_COLOUR, 0.22, 4, parent="Help"),
+        line_picture("Arrow", ARROW_COLOUR, 0.14, 4, parent="Help"),
+        line_picture("Pointer", TRAIL_COLOUR, 0.14, 4, parent="Help"),
+    ]
 
 
 def slide_scene(slide, shape):
