@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "engine/core/input_state.h"
 #include "engine/draw/renderer.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
 
 // The replaced operator new and delete are a malloc/free pair; the compiler
 // sees only the free once they are inlined into the benchmarks' code.
@@ -121,16 +123,33 @@ struct Worst {
 };
 Worst worst;
 
-// `held`: a finger is down (and still) at the screen's centre all through.
-void steadyFrame(benchmark::State& state, const char* sceneName, bool held, bool drawn) {
+// What the finger does all through: nothing, held still at the screen's
+// centre, or wandering round a small circle in the bottom-right corner, far
+// from every path, so a tracing stage draws the child's trail and, at a
+// stored tracing level above the free one, the stray glow and pointer.
+enum class Finger { None, Held, Wandering };
+
+void steadyFrame(benchmark::State& state, const char* sceneName, Finger finger, int level,
+                 bool drawn) {
     const double floor = emptyFrameSeconds(drawn);
     ft::engine::EngineConfig config;
     config.contentDir = std::filesystem::path(FT_SOURCE_DIR) / "content";
     ft::engine::Engine engine(config);
+    if (level > 0) {
+        ft::settings::setInt("TracingHelp", level);
+    }
     ft::scenes::load(sceneName);
     engine.runFrame();
-    if (held) {
+    if (finger == Finger::Held) {
         engine.input().touchEvent(0, ft::TouchPhase::Began, {640.0f, 360.0f});
+    }
+    if (finger == Finger::Wandering) {
+        engine.setInputFeeder([down = false](long long frame, ft::engine::InputState& in) mutable {
+            const float turn = static_cast<float>(frame % 120) * (6.2831853f / 120.0f);
+            in.touchEvent(0, down ? ft::TouchPhase::Moved : ft::TouchPhase::Began,
+                          {1180.0f + 40.0f * std::cos(turn), 80.0f + 40.0f * std::sin(turn)});
+            down = true;
+        });
     }
     // Drawn rows draw their settling frames too: what a window's frames
     // upload and lay out the first time (the hand's picture once it shows,
@@ -163,25 +182,28 @@ void steadyFrame(benchmark::State& state, const char* sceneName, bool held, bool
     }
 }
 
-// The shipped stages counted, one of each kind; `held` as above.
+// The shipped stages counted, one of each kind; the finger as above, and
+// the stored tracing level (0 stores none).
 struct Stage {
     const char* row;
     const char* scene;
-    bool held;
+    Finger finger = Finger::None;
+    int level = 0;
 };
 constexpr Stage kStages[] = {
-    {"Tracing", "StageStraight1.16_9", false},
-    {"TracingHeld", "StageCurve1.16_9", true},
-    {"Rubbing", "MainStageRub.16_9", false},
-    {"Dots", "MainStageCircle.16_9", false},
-    {"FivePictures", "MainStageFive.16_9", false},
-    {"Colouring", "Coloring.16_9", false},
-    {"Matching", "ColorBall", false},
-    {"Slide", "StageSlide.16_9", false},
-    {"Pictures", "Pictures", false},
-    {"Records", "Records", false},
-    {"TakeTurnBoard", "TaketurnBoard", false},
-    {"Menu", "Mainmenu", false},
+    {"Tracing", "StageStraight1.16_9"},
+    {"TracingHeld", "StageCurve1.16_9", Finger::Held},
+    {"TracingStraying", "StageStraight1.16_9", Finger::Wandering, 3},
+    {"Rubbing", "MainStageRub.16_9"},
+    {"Dots", "MainStageCircle.16_9"},
+    {"FivePictures", "MainStageFive.16_9"},
+    {"Colouring", "Coloring.16_9"},
+    {"Matching", "ColorBall"},
+    {"Slide", "StageSlide.16_9"},
+    {"Pictures", "Pictures"},
+    {"Records", "Records"},
+    {"TakeTurnBoard", "TaketurnBoard"},
+    {"Menu", "Mainmenu"},
 };
 
 // The worst of the rows run before this one (0 rows: -1).
@@ -201,7 +223,8 @@ void BM_SteadyFrameWorst(benchmark::State& state) {
                 std::string("BM_SteadyFrame") + (drawn ? "Drawn" : "") + stage.row;
             benchmark::RegisterBenchmark(name.c_str(),
                                          [stage, drawn](benchmark::State& state) {
-                                             steadyFrame(state, stage.scene, stage.held, drawn);
+                                             steadyFrame(state, stage.scene, stage.finger,
+                                                         stage.level, drawn);
                                          })
                 ->UseManualTime()
                 ->Iterations(drawn ? 100 : 300);

@@ -147,6 +147,36 @@ def switch_picture(width, height, on):
     return shade
 
 
+def tracing_help_picture(size, level):
+    """A choice of the tracing help control without words: a card with a
+    dashed line across it and a warm band round the line as wide as the
+    finger may stray, from the whole card (free) to a thin band (on the
+    line); the game's own choice shows three steps going up."""
+    r = 20
+    card_shade = rounded(size, size, r, "#fffdf7", "#9aa4d9")
+    middle = size / 2
+    band = {1: size, 2: 18, 3: 8}.get(level)
+
+    def shade(x, y):
+        c = card_shade(x, y)
+        if c is None or c == hex_colour("#9aa4d9"):
+            return c
+        if level == 0:
+            # Three steps, each higher, with a dashed line climbing them.
+            for i, top in enumerate((34, 52, 70)):
+                left = 18 + i * 22
+                if left <= x < left + 18 and size - top <= y < size - 16:
+                    return hex_colour(["#ffd7c2", "#ffb08a", "#ff7a45"][i])
+            return c
+        if abs(y - middle) <= band / 2 and 10 < x < size - 10:
+            c = hex_colour("#ffd7c2")
+        if abs(y - middle) <= 3.5 and 14 < x < size - 14 and int((x - 14) // 9) % 2 == 0:
+            return hex_colour("#5b6fd6")
+        return c
+
+    return shade
+
+
 def interface_pictures():
     """(name, width, height, shade) of art/ui/, sized in interface units."""
     return [
@@ -162,7 +192,17 @@ def interface_pictures():
         ("switch-off", 192, 96, switch_picture(192, 96, False)),
         ("button-clear", 240, 96, rounded(240, 96, 26, "#f28b6b", "#b8482c")),
         ("question", 760, 320, rounded(760, 320, 32, "#fffdf7", "#d9c7a0")),
+        *TRACING_HELP_PICTURES,
     ]
+
+
+# The tracing help control's pictures: the game's own choice, then levels 1 to 3.
+TRACING_HELP_SIZE = 88
+TRACING_HELP_PICTURES = [
+    ("tracing-help-" + name, TRACING_HELP_SIZE, TRACING_HELP_SIZE,
+     tracing_help_picture(TRACING_HELP_SIZE, level))
+    for level, name in enumerate(["auto", "1", "2", "3"])
+] + [("tracing-help-ring", TOUCH + 12, TOUCH + 12, ring(TOUCH + 12, TOUCH + 12, 26, "#f2a900"))]
 
 
 def picture_sets():
@@ -458,7 +498,34 @@ def settings_screen():
                                                 "method": "saveSetting"},
                                                {"object": "Interface/" + name + "Frame/" + name,
                                                 "method": "loadSetting"}]}}]})
+    objects += tracing_help_control(-220 - len(switches) * 110)
     write_screen("Settings", objects)
+
+
+def tracing_help_control(y, parent="Interface"):
+    """The tracing help row: its label, then one picture button per choice
+    (tracing/tracing_help_choice.h), a ring round the stored one. Everything
+    hangs from one group object, so the row can stand on another screen."""
+    group = parent + "/TracingHelp"
+    objects = [{"name": "TracingHelp", "parent": parent,
+                "components": [rect((0, 1), (200, y), (900, TOUCH + 12), (0, 0.5))]},
+               label("Label", group, "Tracing help", (0, 0), (340, 60), 32,
+                     [change_language("lang/tracing-help.language.json")], anchor=(0, 0.5))]
+    for value, name in enumerate(["Auto", "Level1", "Level2", "Level3"]):
+        button = group + "/" + name
+        picture = "art/ui/tracing-help-" + ("auto" if value == 0 else str(value)) + ".png"
+        objects.append({"name": name, "parent": group,
+                        "components": [rect((0, 0.5), (360 + value * 120, 0), (TOUCH, TOUCH),
+                                            (0, 0.5)),
+                                       image(picture),
+                                       {"kind": "TracingHelpChoice",
+                                        "fields": {"value": value, "mark": button + "/Ring"}},
+                                       {"kind": "Button", "fields": {"onClick": [
+                                           {"object": button, "method": "Choose"}]}}]})
+        objects.append({"name": "Ring", "parent": button,
+                        "components": [rect((0.5, 0.5), (0, 0), (TOUCH + 12, TOUCH + 12)),
+                                       image("art/ui/tracing-help-ring.png", raycast=False)]})
+    return objects
 
 
 def language_screen():
@@ -509,6 +576,7 @@ def write_tables():
     write_table("music", ["เพลง", "Music", "音乐"])
     write_table("effects", ["เสียงประกอบ", "Sound effects", "音效"])
     write_table("taketurn-mode", ["ผลัดกันเล่น", "Take turns", "轮流玩"])
+    write_table("tracing-help", ["ช่วยลากเส้น", "Tracing help", "描线帮助"])
     write_table("games", ["3 เกม", "3 games", "3 游戏"])
     write_table("menu-title", ["เลือกเกม", "Choose a game", "选择游戏"])
     taketurn = ["art/menu/taketurn-th.png", "art/menu/taketurn-en.png", "art/menu/taketurn-ch.png"]

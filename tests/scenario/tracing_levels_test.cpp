@@ -99,5 +99,34 @@ TEST_F(TracingLevelsPlayed, AtTheHigherLevelsOnlyAFingerFollowingTheLineFinishes
     }
 }
 
+// The settings screen's control: a press on a picture stores its choice and
+// the ring moves to it; the game's own choice is marked while none is stored.
+TEST_F(TracingLevelsPlayed, TheSettingsControlStoresTheChoiceAndRingsIt) {
+    const char* size = "1280x720";
+    const GameRun first = play("Settings", "", 3, {"--size", size});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const auto ringShown = [](const GameRun& run, const std::string& choice) {
+        const json* ring = run.object("Interface/TracingHelp/" + choice + "/Ring");
+        return ring && (*ring)["components"][1]["enabled"] == true;
+    };
+    EXPECT_TRUE(ringShown(first, "Auto"));
+    EXPECT_FALSE(ringShown(first, "Level1"));
+    struct Case {
+        const char* press;
+        int stored;
+    };
+    for (const Case& c : {Case{"Level3", 3}, Case{"Level1", 1}, Case{"Auto", 0}}) {
+        SCOPED_TRACE(c.press);
+        const std::string script =
+            tapOn(first.scene, std::string("Interface/TracingHelp/") + c.press, 5);
+        const GameRun run = play("Settings", script, 10, {"--size", size});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.settings[std::string(records::kTracingHelp)]["value"], c.stored);
+        for (const char* other : {"Auto", "Level1", "Level2", "Level3"}) {
+            EXPECT_EQ(ringShown(run, other), std::string(other) == c.press) << other;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ft::scenario
