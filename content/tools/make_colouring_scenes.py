@@ -35,6 +35,7 @@ from make_drawing_art import (UI_DETAIL, WORLD_DETAIL, cloud, flower, hex_colour
                               scaled, sprite_path, sun, world_sprite)
 from make_screens import TOUCH, back_arrow, image, rect, text, ui_point  # noqa: E402
 from make_screens import canvas as ui_canvas  # noqa: E402
+from make_screens import stage_progress  # noqa: E402
 from make_stages import (REWARD_SECONDS, comp, float_text, hint_hand, music, obj,  # noqa: E402
                          scene_text, sprite, world_reward)
 from make_media import WIDTH as VIDEO_WIDTH  # noqa: E402
@@ -444,7 +445,9 @@ def reward_objects(flag_binding=None):
     ]
 
 
-def colouring_scene(picture, shape, stage, next_scene, flag_key=None):
+def colouring_scene(picture, shape, stage, next_scene, flag_key=None, progress=None):
+    """`progress`: the (number of stages, this one's index, stored flags or
+    None) of the progress stars."""
     objects = [camera(), *picture_objects(picture), *swatch_objects(picture, shape)]
     binding = None
     if flag_key:
@@ -458,6 +461,9 @@ def colouring_scene(picture, shape, stage, next_scene, flag_key=None):
                    {"object": "Keep", "method": "SavePicture"}]
     objects += reward_objects(binding)
     objects += leave_objects(next_scene)
+    if progress:
+        count, index, flags = progress
+        objects += stage_progress(count, index, reward="RewardScreen", flags=flags)
     # The hand picks each region's own colour and rubs the region, the
     # first one not yet coloured in full.
     objects.append(hint_hand("pick", **{"from": [f"Swatches/{swatch_of(r)}"
@@ -620,6 +626,7 @@ def matching_scene(base, pairs, order, next_base, shape):
     objects += world_reward("Reward", width=4.8, star=2.0)
     objects += music([("SoundCheer", "Reward/Cheer")])
     objects += leave_objects(MENU)
+    objects += stage_progress(len(MATCHING), [m[0] for m in MATCHING].index(base), reward="Reward")
     objects.append(hint_hand("drag", **{"from": [p.tag + "Piece" for p in pairs]},
                              to=[p.tag + "Place" for p in pairs]))
     objects.append(obj("Check", [comp("CheckMatching", sprites=places, nextScene=next_scene,
@@ -629,6 +636,12 @@ def matching_scene(base, pairs, order, next_base, shape):
 
 
 # --- Input scripts --------------------------------------------------------------------
+
+# The colouring pictures are done in any order: a star each, filled by its
+# drawn flag. The house is the drawing category's fourth and last stage.
+PICTURE_FLAGS = ["AlarmClock", "Ball", "Fan"]
+DRAWING_PROGRESS = (4, 3, None)
+
 
 def script_for(shape):
     """An input script for the shape's screen; the scripts begin at frame 10."""
@@ -712,10 +725,13 @@ def outputs():
     files["scenes/Pictures.json"] = scene_text(pictures_scene())
     for name in ("AlarmClock", "Ball", "Fan"):
         files[f"scenes/Color{name}.json"] = scene_text(
-            colouring_scene(BY_NAME[name], narrow, name, "Pictures", flag_key=name))
+            colouring_scene(BY_NAME[name], narrow, name, "Pictures", flag_key=name,
+                            progress=(len(PICTURE_FLAGS), PICTURE_FLAGS.index(name),
+                                      PICTURE_FLAGS)))
     for shape in SHAPES:
         files[f"scenes/Coloring.{shape}.json"] = scene_text(
-            colouring_scene(BY_NAME["House"], shape, "Coloring", MENU))
+            colouring_scene(BY_NAME["House"], shape, "Coloring", MENU,
+                            progress=DRAWING_PROGRESS))
         for base, pairs, order, next_base in MATCHING:
             files[f"scenes/{base}.{shape}.json"] = scene_text(
                 matching_scene(base, pairs, order, next_base, shape))

@@ -38,6 +38,7 @@ from make_drawing_art import (UI_DETAIL, WORLD_DETAIL, hex_colour, scaled,  # no
                               sprite_path, world_sprite)
 from make_screens import canvas as ui_canvas  # noqa: E402
 from make_screens import MENU, back_arrow, image, menu_button_centre, rect, ui_point  # noqa: E402
+from make_screens import stage_progress  # noqa: E402
 from make_stages import (comp, float_text, hint_hand, music, obj, scene_text, sprite,  # noqa: E402
                          world_reward)
 from make_media import WIDTH as VIDEO_WIDTH  # noqa: E402
@@ -371,6 +372,11 @@ DOTS_REACH = 9
 DOTS_SECONDS = 3
 
 
+# The drawing category's stages: the sun, the flower, the five pictures and
+# the colouring page after them (make_colouring_scenes.py).
+DRAWING_STAGES = 4
+
+
 def circle_scene(shape):
     objects = [camera(), *common("Drawing"),
                obj("StartTimer", [comp("StartStageTimer", saveData="Timer")]),
@@ -379,7 +385,8 @@ def circle_scene(shape):
                *canvas("ScrubbableSprite1", "sun", shaped("MainStageRub", shape),
                        brush="brush-round", useBrushShape=True, point=SUN_DOTS,
                        acceptableErrorPercentage=0),
-               *reward(f"{ART}/sun-fill.png")]
+               *reward(f"{ART}/sun-fill.png"),
+               *stage_progress(DRAWING_STAGES, 0, reward="ClockBG")]
     for k, at in enumerate(sun_dots()):
         objects.append(dot(f"Dot{k + 1}", at, "DrawByCollider"))
     # The hand goes round the sun from the first dot still there, over the
@@ -398,6 +405,7 @@ def rub_scene(shape):
                *canvas("ScrubbableSprite", "flower", shaped("MainStageFive", shape),
                        acceptableErrorPercentage=RUB_SHARE_LEFT),
                *reward(f"{ART}/flower-fill.png"),
+               *stage_progress(DRAWING_STAGES, 1, reward="ClockBG"),
                # The tick starts the canvas's check; pressed too early it
                # wobbles ("not yet") and the hand shows what is left to do.
                obj("Done", [rect((1, 0), TICK[:2], (TICK[2], TICK[2]), pivot=(1, 0)),
@@ -446,6 +454,7 @@ def five_scene(shape):
             picture_of_dot.append(picture)
     # The fifth picture's reward: the star video, its stars and the cheer.
     objects += star_video()
+    objects += stage_progress(DRAWING_STAGES, 2, reward="StarScreen")
     # The hand goes round the first picture with dots still there, over them.
     objects.append(hint_hand("dots", **{"from": every_dot}, to=picture_of_dot, reach=DOTS_REACH,
                              seconds=DOTS_SECONDS, until=["StarScreen"]))

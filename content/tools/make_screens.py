@@ -21,6 +21,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_drawing_art import UI_DETAIL, hex_colour, scaled, write_pictures  # noqa: E402
 import make_menu_art  # noqa: E402
+from make_stage_art import in_polygon, star_points  # noqa: E402
 from make_menu_art import card as rounded  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -193,7 +194,56 @@ def interface_pictures():
         ("button-clear", 240, 96, rounded(240, 96, 26, "#f28b6b", "#b8482c")),
         ("question", 760, 320, rounded(760, 320, 32, "#fffdf7", "#d9c7a0")),
         *TRACING_HELP_PICTURES,
+        *PROGRESS_PICTURES,
     ]
+
+
+def progress_star(kind):
+    """A small star of the stage progress row: "done" golden, "current"
+    white with a golden rim, "todo" pale."""
+    outer = star_points(20, 20, 19, 8)
+    inner = star_points(20, 20, 14, 5.9)
+    rim, fill = {"done": ("#e08e00", "#ffd23c"), "current": ("#e08e00", "#fffdf7"),
+                 "todo": ("#d9cfbd", "#f4eee2")}[kind]
+
+    def shade(x, y):
+        if not in_polygon(x, y, outer):
+            return None
+        return hex_colour(fill if in_polygon(x, y, inner) else rim)
+
+    return shade
+
+
+PROGRESS_STAR = 40  # units on each side
+PROGRESS_GAP = 8
+PROGRESS_PICTURES = [("progress-" + kind, PROGRESS_STAR, PROGRESS_STAR, progress_star(kind))
+                     for kind in ("done", "current", "todo")]
+
+
+def stage_progress(count, stage, reward="Interface/Reward", flags=None, parent="Interface"):
+    """Where the child is in the category (flow/stage_progress.h): one small
+    star per stage in a row at the top middle of the screen, clear of the back
+    button and the kiosk corner at the top left and above every path, target
+    and button of the stages."""
+    group = parent + "/Progress"
+    width = count * PROGRESS_STAR + (count - 1) * PROGRESS_GAP
+    fields = {"stars": [f"{group}/Star{i + 1}" for i in range(count)], "stage": stage,
+              "done": "art/ui/progress-done.png", "current": "art/ui/progress-current.png",
+              "todo": "art/ui/progress-todo.png"}
+    if reward:
+        fields["reward"] = reward
+    if flags:
+        fields["doneFlags"] = list(flags)
+    objects = [{"name": "Progress", "parent": parent,
+                "components": [rect((0.5, 1), (0, -12), (width, PROGRESS_STAR), (0.5, 1)),
+                               {"kind": "StageProgress", "fields": fields}]}]
+    for i in range(count):
+        kind = "done" if i < stage else "current" if i == stage else "todo"
+        objects.append({"name": f"Star{i + 1}", "parent": group,
+                        "components": [rect((0, 0.5), (i * (PROGRESS_STAR + PROGRESS_GAP), 0),
+                                            (PROGRESS_STAR, PROGRESS_STAR), (0, 0.5)),
+                                       image(f"art/ui/progress-{kind}.png", raycast=False)]})
+    return objects
 
 
 # The tracing help control's pictures: the game's own choice, then levels 1 to 3.

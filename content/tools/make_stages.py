@@ -29,6 +29,7 @@ import stage_checks
 
 from make_screens import back_arrow  # noqa: E402
 from make_screens import canvas as ui_canvas  # noqa: E402
+from make_screens import stage_progress  # noqa: E402
 from tool_files import write_or_check
 
 MUSIC = "sound/music.ogg"  # the gentle loop the menu plays too
@@ -97,6 +98,7 @@ class Stage:
     background: str = "#FFF4DC"
     starts_timer: bool = False  # the category's first stage
     records: bool = True  # the category's last stage
+    place: tuple = (0, 1)  # its index among the category's stages, and their number
 
 
 @dataclass
@@ -216,7 +218,8 @@ def category_stages(category):
         # it has (the third of the three-stage categories).
         stages.append(Stage(name, category.name, next_scene, strokes, stage3=i == last,
                             taketurn_scene=SLIDE.name if i == last else "",
-                            starts_timer=i == 0, records=i == last))
+                            starts_timer=i == 0, records=i == last,
+                            place=(i, len(category.stages))))
     return stages
 
 
@@ -554,7 +557,7 @@ def variant(stage, shape):
     return Stage(shaped(stage.name, shape), stage.record, shaped(stage.next_scene, shape),
                  [squeezed(s, shape.squeeze) for s in stage.strokes], stage.stage3,
                  shaped(stage.taketurn_scene, shape) if stage.taketurn_scene else "",
-                 stage.background, stage.starts_timer, stage.records)
+                 stage.background, stage.starts_timer, stage.records, stage.place)
 
 
 def stage_scene(stage, shape):
@@ -591,6 +594,7 @@ def stage_scene(stage, shape):
         obj("Timer", [comp("SaveData", nameStage=stage.record)]
             + ([comp("StartStageTimer", saveData="Timer")] if stage.starts_timer else [])),
         *interface(ui_reward()),
+        *stage_progress(stage.place[1], stage.place[0]),
         obj("WinVideo", [comp("VideoPlayer", clip="video/win.webm",
                               targetImage="Interface/Background")]),
         obj("Finale", [comp("PlayEndVideo",
