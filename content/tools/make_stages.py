@@ -42,9 +42,9 @@ FIRST_TOUCH = 10  # the frame the finger first goes down
 
 LINE_COLOUR = "#5B6FD6"
 TRACK_COLOUR = "#F1DDB8"
-# The tracing guide's pictures: a warm trail (and pointer) unlike the blue
-# dashes and the pale backgrounds, a green arrow for the way to go, and a
-# soft yellow glow.
+# The tracing guide's pictures: a warm trail unlike the blue dashes and the
+# pale backgrounds, green arrows for the way to go (at the start, and back
+# to the follower), and a soft yellow glow.
 TRAIL_COLOUR = "#FF7A45C0"
 ARROW_COLOUR = "#2E9E5B"
 GLOW_COLOUR = "#FFD23C90"
@@ -636,7 +636,7 @@ def tracing_help(stage):
         ]),
         line_picture("Trail", TRAIL_COLOUR, 0.22, 4, parent="Help"),
         line_picture("Arrow", ARROW_COLOUR, 0.14, 4, parent="Help"),
-        line_picture("Pointer", TRAIL_COLOUR, 0.14, 4, parent="Help"),
+        line_picture("Pointer", ARROW_COLOUR, 0.14, 4, parent="Help"),
     ]
 
 

@@ -3,6 +3,7 @@
 // finger wiggling in a corner finishes it only at the free level, a trace
 // along the line with a small wobble finishes it at every level, and one
 // that keeps between the two corridors finishes it near the line but not on it.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -126,6 +127,59 @@ TEST_F(TracingLevelsPlayed, TheSettingsControlStoresTheChoiceAndRingsIt) {
             EXPECT_EQ(ringShown(run, other), std::string(other) == c.press) << other;
         }
     }
+}
+
+// The last frame that script `text` names.
+int lastFrameOf(const std::string& text) {
+    std::istringstream in(text);
+    int last = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("at ", 0) == 0) {
+            last = std::max(last, std::stoi(line.substr(3)));
+        }
+    }
+    return last;
+}
+
+// The game's own choice through whole runs from the menu, on a store that
+// already holds one run of each kind: the second completed run of a category
+// takes it one level up, and the second run in a row left before its end
+// (back to the menu from the first stage, then the category again) one down.
+TEST_F(TracingLevelsPlayed, AutomaticMovesAfterTheSecondCompletedRunAndTheSecondLeftOne) {
+    const std::string levelKey = records::tracingLevelKey("Straight");
+    const std::string doneKey = records::tracingDoneKey("Straight");
+    const std::string leftKey = records::tracingLeftKey("Straight");
+    const char* size = "1920x1080";
+    {
+        engine::SettingsStore store(data() / "settings.db");
+        store.setInt(doneKey, 1);
+    }
+    const std::string whole = shippedScriptText("Straight.16_9");
+    const GameRun completed = play("Mainmenu", whole, lastFrameOf(whole) + 180, {"--size", size});
+    ASSERT_EQ(completed.status, 0) << completed.err;
+    EXPECT_EQ(completed.activeScene(), "Mainmenu");
+    EXPECT_EQ(completed.settings[levelKey]["value"], 2) << completed.settings.dump(1);
+    EXPECT_FALSE(completed.settings.contains(doneKey));
+
+    // One run at level 2 left already; now back from the first stage, and
+    // the category pressed again on the menu.
+    {
+        engine::SettingsStore store(data() / "settings.db");
+        store.setInt(leftKey, 1);
+    }
+    const GameRun stage = play("StageStraight1.16_9", "", 3, {"--size", size});
+    // The menu part of the whole run's script: the category's button.
+    std::string menuPress;
+    std::istringstream in(whole);
+    for (std::string line; std::getline(in, line) && line.rfind("# StageStraight1", 0) != 0;) {
+        menuPress += line + "\n";
+    }
+    const std::string script = tapOn(stage.scene, "Interface/Back", 5) + delayed(menuPress, 20);
+    const GameRun left = play("StageStraight1.16_9", script, 290, {"--size", size});
+    ASSERT_EQ(left.status, 0) << left.err;
+    EXPECT_EQ(left.activeScene(), "StageStraight1.16_9") << "the category started again";
+    EXPECT_EQ(left.settings[levelKey]["value"], 1) << left.settings.dump(1);
+    EXPECT_FALSE(left.settings.contains(leftKey));
 }
 
 }  // namespace
