@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/kind.h"
+#include "platform/service.h"
 #include "platform/settings.h"
 #include "records/settings_keys.h"
 
@@ -20,6 +21,15 @@ FT_COMPONENT(TracingHelp, "TracingHelp") {
 namespace {
 
 constexpr int kRunsToMove = 2;  // completed runs up, or runs left in a row down
+
+// The category whose run started and has not yet ended, while the game
+// chooses: one for the running game, kept from scene to scene.
+struct RunUnderWay {
+    std::string category;
+};
+std::string& runUnderWay() {
+    return service<RunUnderWay>().category;
+}
 
 // The stored choice: 1 to 3 fix the level; 0, absent or anything else (a
 // damaged store) leaves it to the game.
@@ -66,6 +76,10 @@ void leftEarly(const std::string& category) {
 
 }  // namespace
 
+void TracingHelp::forgetRun() {
+    runUnderWay().clear();
+}
+
 TracingLevel TracingHelp::levelFor(const std::string& category) {
     const int choice = settings::getInt(records::kTracingHelp, records::kTracingHelpAutomatic);
     const int level = automatic() ? storedLevel(category) : choice;
@@ -74,13 +88,13 @@ TracingLevel TracingHelp::levelFor(const std::string& category) {
 
 void TracingHelp::onStart() {
     if (!automatic()) {
-        runUnderWay_.clear();
+        runUnderWay().clear();
     } else if (firstStage) {
         // A run that started and never reached its end was left early.
-        if (!runUnderWay_.empty()) {
-            leftEarly(runUnderWay_);
+        if (!runUnderWay().empty()) {
+            leftEarly(runUnderWay());
         }
-        runUnderWay_ = category;
+        runUnderWay() = category;
     }
     level_ = levelFor(category);
 }
@@ -90,11 +104,11 @@ void TracingHelp::onFrame() {
         return;
     }
     counted_ = true;
-    if (runUnderWay_ == category) {
+    if (runUnderWay() == category) {
         if (automatic()) {
             completed(category);
         }
-        runUnderWay_.clear();
+        runUnderWay().clear();
     }
 }
 

@@ -38,8 +38,8 @@ public:
     TracingLevel level() const { return level_; }
     // The level a stage of `category` starts at now.
     static TracingLevel levelFor(const std::string& category);
-    // Forgets the run under way (a new session).
-    static void forgetRun() { runUnderWay_.clear(); }
+    // Forgets the run under way, as a new session starts without one.
+    static void forgetRun();
 
     // From the active stroke on each of its frames: its path, the point its
     // follower stands on, and the first touch in world units, if any.
@@ -51,9 +51,6 @@ public:
 private:
     TracingLevel level_ = TracingLevel::Free;
     bool counted_ = false;  // whether this stage's completion was counted
-    // The category whose run started and has not yet ended, while the game
-    // chooses: one for the whole session, as the stage timer's start is.
-    static inline std::string runUnderWay_;
 };
 
 }  // namespace ft::tracing
