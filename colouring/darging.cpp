@@ -48,7 +48,9 @@ void Darging::MoveObjectWithTouch() {
     const Touch first = input::touch(0);
     switch (first.phase) {
         case TouchPhase::Began:
-            act(Step::Grab, first.position);
+            // Where the finger went down: a quick finger that already moved
+            // in its first frame still grabs the piece it touched.
+            act(Step::Grab, first.downPosition);
             break;
         case TouchPhase::Moved:
             act(Step::Follow, first.position);

@@ -14,6 +14,10 @@ struct Touch {
     int id = 0;
     Vec2 position{0.0f, 0.0f};
     TouchPhase phase = TouchPhase::Began;
+    // Where the finger went down. A finger that went down and moved within
+    // one frame reports Began at its latest position; this is where it
+    // touched first.
+    Vec2 downPosition{0.0f, 0.0f};
 };
 
 struct Pointer {

@@ -84,7 +84,7 @@ bool InputState::applyTouch(const RawEvent& event) {
         if (first && pointer_.released) {
             return false;  // the pointer was released this frame; press it next frame
         }
-        touches_.push_back({event.id, event.position, TouchPhase::Began});
+        touches_.push_back({event.id, event.position, TouchPhase::Began, event.position});
         if (first) {
             owner_ = Owner::Finger;
             ownerFinger_ = event.id;

@@ -36,7 +36,8 @@ public:
     //
     // In detail:
     // - Events are applied in the order they arrived. A finger that went down
-    //   and moved in one frame reports Began at its latest position; one that
+    //   and moved in one frame reports Began at its latest position (and its
+    //   downPosition where it went down, for as long as it is down); one that
     //   moved and got a Stationary event reports Moved. A Stationary event keeps
     //   the finger where it was (its position is not used).
     // - One frame shows at most one down and one up per finger and per pointer:

@@ -250,6 +250,23 @@ TEST_F(Matching, AGrabMarginWidensThePieceOnlyWhileItIsHeld) {
     EXPECT_FLOAT_EQ(circle.radius, 0.5f);
 }
 
+// A quick finger goes down on the piece and moves on within its first
+// frame, which shows Began where the finger has got to, off the piece: the
+// piece is grabbed where the finger went down, and the drop counts.
+TEST_F(Matching, AFingerThatMovesOffInItsFirstFrameStillGrabsThePiece) {
+    ball_->grabMargin = 4.0f;
+    input_.push(0, TouchPhase::Began, px({-3.5f, 0.5f}));
+    input_.push(0, TouchPhase::Moved, px({-1.0f, 0.5f}));
+    frame();
+    EXPECT_NEAR(ball_->deltaX, 0.5f, 1e-4) << "the offset where the finger went down";
+    EXPECT_NEAR(ball_->deltaY, 0.5f, 1e-4);
+    move({1.0f, 0.5f});
+    expectAt(*ball_, {0.5f, 0.0f});
+    move({3.5f, 0.5f});
+    up({3.5f, 0.5f});
+    EXPECT_TRUE(ballPlace_->enabled());
+}
+
 TEST_F(Matching, HiddenOnMatchAPieceShowsOnlyOnItsPlace) {
     ball_->hideOnMatch = true;
     drag({-4.0f, 0.0f}, {3.0f, 3.5f});
