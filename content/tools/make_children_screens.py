@@ -168,6 +168,13 @@ def area():
         {"kind": "Button", "fields": {"onClick": [
             {"object": "Interface/Progress", "method": "changeScene", "argument": PROGRESS}]}}]
     objects += button
+    button = with_label("Gallery", "Interface", (405, 96), (180, TOUCH), "gallery-title",
+                        "Pictures")
+    button[0]["components"] += [
+        {"kind": "ChangeScene", "fields": {"nameGame": ""}},
+        {"kind": "Button", "fields": {"onClick": [
+            {"object": "Interface/Gallery", "method": "changeScene", "argument": GALLERY}]}}]
+    objects += button
     objects.append({"name": "Area", "components": [
         {"kind": "GrownupsArea", "fields": {
             "childSlots": slots, "slotSpacing": 104, "rowTop": 200, "confirmRemove": "Interface/ConfirmRemove",
@@ -208,6 +215,27 @@ def progress():
     make_screens.write_screen(PROGRESS, objects)
 
 
+GALLERY = "ChildPictures"
+# The colouring stages keep their pictures under these names (make_colouring_scenes.py).
+KEPT = ["AlarmClock", "Ball", "Fan"]
+
+
+def gallery():
+    """The chosen child's coloured pictures side by side
+    (children/child_gallery.h)."""
+    objects = base_scene("Pictures", "gallery-title")
+    objects[-1] = make_screens.back_arrow(AREA)
+    slots = []
+    for i, name in enumerate(KEPT):
+        slots.append("Interface/" + name)
+        objects.append({"name": name, "parent": "Interface", "components": [
+            rect((0.5, 0.5), ((i - 1) * 330, -20), (300, 300)),
+            image("art/ui/question.png", raycast=False)]})
+    objects.append({"name": "Gallery", "components": [
+        {"kind": "ChildGallery", "fields": {"names": KEPT, "slots": slots}}]})
+    make_screens.write_screen(GALLERY, objects)
+
+
 def write_everything():
     table = make_screens.write_table
     table("who-is-playing", ["ใครจะเล่น", "Who is playing?", "谁来玩？"])
@@ -218,9 +246,11 @@ def write_everything():
     table("remove-child", ["ลบ", "Remove", "删除"])
     table("confirm-remove", ["ลบเลย", "Yes, remove", "确认删除"])
     table("progress-title", ["ความก้าวหน้า", "Progress", "进步"])
+    table("gallery-title", ["รูปของเด็ก", "Pictures", "图画"])
     picker()
     area()
     progress()
+    gallery()
 
 
 def check():

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "children/child_gallery.h"
 #include "children/progress_chart.h"
 #include "engine/core/engine.h"
 #include "engine/store/child_index.h"
@@ -15,8 +16,10 @@
 #include "platform/children.h"
 #include "platform/history.h"
 #include "platform/object.h"
+#include "platform/pictures.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 #include "records/run_history.h"
 #include "records/save_data.h"
 #include "records/settings_keys.h"
@@ -136,6 +139,23 @@ TEST(ProgressChartDrawing, DotsFollowDatesTimesAndLevels) {
     EXPECT_GT(at(dots[0]).g, at(dots[0]).r) << "level 1 is green";
     EXPECT_GT(at(dots[2]).r, at(dots[2]).g) << "level 3 is red";
     EXPECT_TRUE(ProgressChart::dotPositions({}, w, h).empty());
+}
+
+// The gallery shows each kept picture in its slot and a faded frame for a
+// picture never coloured; the pictures are the chosen child's.
+TEST_F(History, TheGalleryShowsTheChildsKeptPictures) {
+    ASSERT_TRUE(pictures::save("Ball", 2, 2, std::vector<std::uint8_t>(16, 200)));
+    Scene& scene = scenes::create("Gallery");
+    auto& gallery = scene.createObject("Gallery").addComponent<ChildGallery>();
+    gallery.names = {"AlarmClock", "Ball"};
+    for (const char* name : {"AlarmClock", "Ball"}) {
+        gallery.slots.emplace_back(scene.createObject(name).addComponent<Image>());
+    }
+    engine_.runFrame();
+    EXPECT_FALSE(gallery.slots[0]->sprite.get());
+    EXPECT_LT(gallery.slots[0]->color.a, 1.0f);
+    ASSERT_TRUE(gallery.slots[1]->sprite.get());
+    EXPECT_EQ(gallery.slots[1]->sprite->texture().width(), 2);
 }
 
 class TwoChildren : public History {
