@@ -17,6 +17,7 @@ FT_COMPONENT(WhoIsPlaying, "WhoIsPlaying") {
     k.field("nextScene", &WhoIsPlaying::nextScene);
     k.field("spacing", &WhoIsPlaying::spacing);
     k.method("Choose", &WhoIsPlaying::Choose);
+    k.method("KeepCurrent", &WhoIsPlaying::KeepCurrent);
 }
 
 namespace {
@@ -66,6 +67,10 @@ void WhoIsPlaying::Choose(int slot) {
     }
     children::choose(ids_[static_cast<std::size_t>(slot)]);
     scenes::load(nextScene);
+}
+
+void WhoIsPlaying::KeepCurrent() {
+    children::choose(children::current());
 }
 
 }  // namespace ft::kids

@@ -26,6 +26,8 @@ public:
     void onStart() override;
     // The child of slot `slot` plays; out of range does nothing.
     void Choose(int slot);
+    // The child who played last plays on (the way back to the menu).
+    void KeepCurrent();
 
 private:
     std::vector<int> ids_;

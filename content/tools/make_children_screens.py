@@ -53,6 +53,12 @@ def picker():
             image("art/children/cat.png"),
             {"kind": "Button", "fields": {"onClick": [
                 TAP, {"object": "Picker", "method": "Choose", "argument": i}]}}]})
+    # The way back plays on as the child who played last.
+    back = make_screens.back_arrow(make_screens.MENU)
+    for component in back["components"]:
+        if component["kind"] == "Button":
+            component["fields"]["onClick"].insert(0, {"object": "Picker", "method": "KeepCurrent"})
+    objects.append(back)
     objects.append({"name": "Picker", "components": [
         {"kind": "WhoIsPlaying", "fields": {"slots": slots, "nextScene": make_screens.MENU,
                                             "spacing": SPACING}}]})

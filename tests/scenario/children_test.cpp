@@ -42,6 +42,10 @@ TEST_F(Children, TwoChildrenStartOnThePickerAndEachPlaysOnTheirOwnStore) {
     EXPECT_FALSE(activeObject(picker, "Interface/Child3"));
     EXPECT_EQ(picker.field("Interface/Child2", "Image", "sprite"), "art/children/fox.png");
 
+    // The way back plays on as the child who played last, on the menu.
+    const GameRun back = play("Mainmenu", tapOn(picker.scene, "Interface/Back", 10), 30);
+    EXPECT_EQ(back.activeScene(), "Mainmenu") << back.err;
+
     // Ben's picture: his store, his picture on the menu; the menu's picture
     // goes back to the picker.
     const std::string chooseBen = tapOn(picker.scene, "Interface/Child2", 10);
@@ -55,9 +59,9 @@ TEST_F(Children, TwoChildrenStartOnThePickerAndEachPlaysOnTheirOwnStore) {
     EXPECT_EQ(engine::ChildIndex(data()).current(), 2);
     EXPECT_EQ(countOf(ben.err, "[error]"), 0) << ben.err;
 
-    const GameRun back =
+    const GameRun again =
         play("Mainmenu", chooseBen + tapOn(menu.scene, "Interface/ChildBadge", 30), 40);
-    EXPECT_EQ(back.activeScene(), "WhoIsPlaying");
+    EXPECT_EQ(again.activeScene(), "WhoIsPlaying");
     // And the first child's store is not Ben's.
     const GameRun first = play("Mainmenu", tapOn(picker.scene, "Interface/Child1", 10), 20);
     EXPECT_EQ(first.activeScene(), "Mainmenu");
