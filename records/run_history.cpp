@@ -7,6 +7,7 @@
 
 #include "platform/history.h"
 #include "platform/settings.h"
+#include "records/settings_keys.h"
 
 namespace ft::records {
 namespace {
@@ -85,11 +86,11 @@ int currentLevel(std::string_view stage) {
     if (stage != "Straight" && stage != "Diagonals" && stage != "Curves") {
         return 0;
     }
-    const int fixed = settings::getInt("TracingHelp", 0);
+    const int fixed = settings::getInt(kTracingHelp, kTracingHelpAutomatic);
     if (fixed >= 1 && fixed <= 3) {
         return fixed;
     }
-    return settings::getInt("TracingHelp." + std::string(stage) + ".Level", 1);
+    return settings::getInt(tracingLevelKey(stage), 1);
 }
 
 }  // namespace ft::records
