@@ -27,15 +27,14 @@ namespace ft {
 
 // Sets `owner`'s fields from the file; throws AssetError naming the file and
 // the field for a file that is not valid.
-void readDataFile(const std::filesystem::path& file, const std::vector<FieldInfo>& fields,
-                  void* owner);
+void readDataFile(const std::filesystem::path& file, const detail::FieldList& fields, void* owner);
 
 template <class T>
 std::unique_ptr<T> loadDataAsset(const std::filesystem::path& file) {
     RecordBuilder<T> builder;
     T::describeFields(builder);
     auto asset = std::make_unique<T>();
-    readDataFile(file, builder.fields, asset.get());
+    readDataFile(file, *builder.fields, asset.get());
     return asset;
 }
 

@@ -44,76 +44,57 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-struct MethodInfo {
-    std::string name;
-    ArgType arg = ArgType::None;
-    std::function<std::string()> argKind;           // for references: what it must point to
-    std::function<bool(const Trackable*)> accepts;  // for references
-    std::function<void(Component&, const MethodArg&)> call;
-};
-
-enum class FieldType {
-    Int,
-    Float,
-    Double,
-    Bool,
-    String,
-    Color,
-    Point2D,
-    Point3D,
-    ObjectRef,
-    ComponentRef,
-    AssetRef,
-    Event,
-    Record,  // a small value record with fields of its own
-};
-
-// One field of a component, or of a record inside a component. Every
-// accessor takes the owner as a void*: the Component* of a component field,
-// the record's own address for a record field.
-struct FieldInfo {
-    std::string name;
-    FieldType type = FieldType::Int;
-    bool list = false;
-    // The member inside its owner: an int*, float*, ..., std::vector<X>* or SceneEvent*.
-    std::function<void*(void* owner)> address;
-    // References (scalar or list): what the field points to.
-    std::function<std::string()> targetKind;
-    std::function<Trackable*(GameObject&)> pickOnObject;  // component refs
-    std::function<bool(const Trackable*)> accepts;
-    std::function<std::vector<Trackable*>(void* owner)> getRefs;
-    std::function<void(void* owner, const std::vector<Trackable*>&)> setRefs;
-    const AssetKind* asset = nullptr;
-    // Records (always lists): their fields, and the list itself.
-    std::vector<FieldInfo> recordFields;
-    std::function<std::size_t(void* owner)> recordCount;
-    std::function<void(void* owner, std::size_t count)> resizeRecords;
-    std::function<void*(void* owner, std::size_t index)> recordAt;
-};
-
-// A read-only view of what a component is doing (a sound playing), shown in
-// scene dumps beside the fields; a scene file cannot set it.
-struct StateInfo {
-    std::string name;
-    std::function<bool(const Component&)> read;
-};
-
-// The owner pointer of a component's own fields.
-inline void* fieldOwner(Component& c) {
-    return static_cast<void*>(&c);
-}
-
 // What the builders and FT_COMPONENT hand the registry, and the little they
-// ask of it; implemented in the engine.
+// ask of it; implemented in the engine, which keeps what they describe in
+// types of its own (engine/core/kind_registry.h).
 namespace detail {
+
 ComponentKind& addKind(std::string name, std::type_index type,
                        std::function<std::unique_ptr<Component>()> create);
 const ComponentKind* findKind(std::type_index type);
 const std::string& kindName(const ComponentKind& kind);
 void setRunsEachFrame(ComponentKind& kind, bool runs);
-void addField(ComponentKind& kind, FieldInfo info);
-void addMethod(ComponentKind& kind, MethodInfo info);
-void addState(ComponentKind& kind, StateInfo info);
+
+// The fields of a kind, or of a record type, as the registry keeps them.
+class FieldList;
+struct FieldListDeleter {
+    void operator()(FieldList* list) const;
+};
+using FieldListPtr = std::unique_ptr<FieldList, FieldListDeleter>;
+// A list of its own (a record type's fields), or the one of `kind`.
+FieldListPtr newFieldList();
+FieldListPtr fieldsOf(ComponentKind& kind);
+
+// Where a reference field points and how its targets are read and set;
+// `owner` is what the field's address takes.
+struct RefAccess {
+    enum class To { Object, Component, Asset } to = To::Object;
+    std::function<std::string()> targetKind;
+    std::function<bool(const Trackable*)> accepts;
+    std::function<Trackable*(GameObject&)> pickOnObject;  // objects and components
+    const AssetKind* asset = nullptr;                     // assets
+    std::function<std::vector<Trackable*>(void* owner)> get;
+    std::function<void(void* owner, const std::vector<Trackable*>&)> set;
+};
+
+// A field (a list of them when `list`) whose element is of type `value`
+// (int, float, double, bool, std::string, Color, Vec2, Vec3 or SceneEvent),
+// or a reference when `ref` is given. `address` reaches the member (the
+// element type, or the std::vector of them) from its owner.
+void addField(FieldList& fields, std::string name, std::type_index value, bool list,
+              std::function<void*(void* owner)> address, const RefAccess* ref);
+// A list of records, each with the fields of `recordFields`.
+void addRecords(FieldList& fields, std::string name, FieldListPtr recordFields,
+                std::function<void*(void* owner)> address,
+                std::function<std::size_t(void* owner)> count,
+                std::function<void(void* owner, std::size_t count)> resize,
+                std::function<void*(void* owner, std::size_t index)> at);
+// A method called by name, and a read-only state for the scene dump.
+void addMethod(ComponentKind& kind, std::string name, ArgType arg,
+               std::function<std::string()> argKind, std::function<bool(const Trackable*)> accepts,
+               std::function<void(Component&, const MethodArg&)> call);
+void addState(ComponentKind& kind, std::string name, std::function<bool(const Component&)> read);
+
 }  // namespace detail
 
 // The kind a class was registered as, or nullptr when it was not. What a
@@ -157,8 +138,10 @@ std::function<std::string()> targetKindNamer() {
     return [] { return targetKindName<T>(); };
 }
 
+// Whether F may be a field's element: checked as the field is described, so
+// an unsupported member stops the build where the field is named.
 template <class F>
-constexpr FieldType scalarFieldType();
+constexpr bool checkFieldElement();
 
 template <class A>
 A argAs(const MethodArg& arg);
@@ -190,13 +173,13 @@ class RecordBuilder {
 public:
     template <class F>
     RecordBuilder& field(std::string name, F R::*member);
-    std::vector<FieldInfo> fields;
+    detail::FieldListPtr fields = detail::newFieldList();
 };
 
 template <class T>
 class KindBuilder {
 public:
-    explicit KindBuilder(ComponentKind& kind) : kind_(kind) {}
+    explicit KindBuilder(ComponentKind& kind) : kind_(kind), fields_(detail::fieldsOf(kind)) {}
 
     template <class F, class C>
     KindBuilder& field(std::string name, F C::*member);
@@ -210,26 +193,28 @@ public:
     KindBuilder& method(std::string name, R (C::*fn)(A...)) {
         static_assert(std::is_base_of_v<C, T>);
         static_assert(sizeof...(A) <= 1, "methods called by name take at most one argument");
-        MethodInfo info;
-        info.name = std::move(name);
+        ArgType arg = ArgType::None;
+        std::function<std::string()> argKind;
+        std::function<bool(const Trackable*)> accepts;
+        std::function<void(Component&, const MethodArg&)> call;
         if constexpr (sizeof...(A) == 0) {
-            info.arg = ArgType::None;
-            info.call = [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); };
+            call = [fn](Component& c, const MethodArg&) { (static_cast<T&>(c).*fn)(); };
         } else {
             using Arg = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
-            info.arg = detail::argTypeOf<Arg>();
+            arg = detail::argTypeOf<Arg>();
             if constexpr (detail::IsRef<Arg>::value) {
                 using Target = typename detail::IsRef<Arg>::Target;
-                info.argKind = detail::targetKindNamer<Target>();
-                info.accepts = [](const Trackable* t) {
+                argKind = detail::targetKindNamer<Target>();
+                accepts = [](const Trackable* t) {
                     return dynamic_cast<const Target*>(t) != nullptr;
                 };
             }
-            info.call = [fn](Component& c, const MethodArg& arg) {
-                (static_cast<T&>(c).*fn)(detail::argAs<Arg>(arg));
+            call = [fn](Component& c, const MethodArg& value) {
+                (static_cast<T&>(c).*fn)(detail::argAs<Arg>(value));
             };
         }
-        detail::addMethod(kind_, std::move(info));
+        detail::addMethod(kind_, std::move(name), arg, std::move(argKind), std::move(accepts),
+                          std::move(call));
         return *this;
     }
 
@@ -237,14 +222,14 @@ public:
     template <class C>
     KindBuilder& state(std::string name, bool (C::*fn)() const) {
         static_assert(std::is_base_of_v<C, T>);
-        detail::addState(kind_, {std::move(name), [fn](const Component& c) {
-                                     return (static_cast<const T&>(c).*fn)();
-                                 }});
+        detail::addState(kind_, std::move(name),
+                         [fn](const Component& c) { return (static_cast<const T&>(c).*fn)(); });
         return *this;
     }
 
 private:
     ComponentKind& kind_;
+    detail::FieldListPtr fields_;
 };
 
 template <class T>

@@ -24,40 +24,21 @@ std::string targetKindName() {
 }
 
 template <class F>
-constexpr FieldType scalarFieldType() {
-    if constexpr (std::is_same_v<F, int>) {
-        return FieldType::Int;
-    } else if constexpr (std::is_same_v<F, float>) {
-        return FieldType::Float;
-    } else if constexpr (std::is_same_v<F, double>) {
-        return FieldType::Double;
-    } else if constexpr (std::is_same_v<F, bool>) {
-        return FieldType::Bool;
-    } else if constexpr (std::is_same_v<F, std::string>) {
-        return FieldType::String;
-    } else if constexpr (std::is_same_v<F, Color>) {
-        return FieldType::Color;
-    } else if constexpr (std::is_same_v<F, Vec2>) {
-        return FieldType::Point2D;
-    } else if constexpr (std::is_same_v<F, Vec3>) {
-        return FieldType::Point3D;
-    } else if constexpr (std::is_same_v<F, SceneEvent>) {
-        return FieldType::Event;
-    } else if constexpr (IsRef<F>::value) {
+constexpr bool checkFieldElement() {
+    if constexpr (IsRef<F>::value) {
         using Target = typename IsRef<F>::Target;
-        if constexpr (std::is_same_v<Target, GameObject>) {
-            return FieldType::ObjectRef;
-        } else if constexpr (std::is_base_of_v<Component, Target>) {
-            return FieldType::ComponentRef;
-        } else {
-            static_assert(std::is_base_of_v<Asset, Target>,
-                          "a Ref field points to a GameObject, a component or an asset");
-            return FieldType::AssetRef;
-        }
+        static_assert(std::is_same_v<Target, GameObject> || std::is_base_of_v<Component, Target> ||
+                          std::is_base_of_v<Asset, Target>,
+                      "a Ref field points to a GameObject, a component or an asset");
     } else {
-        static_assert(sizeof(F) == 0, "unsupported field type");
-        return FieldType::Int;
+        static_assert(std::is_same_v<F, int> || std::is_same_v<F, float> ||
+                          std::is_same_v<F, double> || std::is_same_v<F, bool> ||
+                          std::is_same_v<F, std::string> || std::is_same_v<F, Color> ||
+                          std::is_same_v<F, Vec2> || std::is_same_v<F, Vec3> ||
+                          std::is_same_v<F, SceneEvent>,
+                      "unsupported field type");
     }
+    return true;
 }
 
 template <class A>
@@ -109,34 +90,34 @@ namespace ft {
 
 namespace detail {
 
-// A field of type F reached from an owner pointer by `reach`.
+// A field of type F reached from an owner pointer by `reach`, added to `fields`.
 template <class F, class Reach>
-FieldInfo describeField(std::string name, Reach reach) {
-    FieldInfo info;
-    info.name = std::move(name);
-    info.address = [reach](void* owner) -> void* { return &reach(owner); };
-
+void describeField(FieldList& fields, std::string name, Reach reach) {
     using Element = typename ElementOf<F>::type;
     static_assert(!std::is_same_v<F, std::vector<bool>>, "use std::vector<int> for lists of flags");
     static_assert(!std::is_same_v<F, std::vector<SceneEvent>>,
                   "an event field already holds a list of bindings");
-    info.list = IsVector<F>::value;
-    info.type = scalarFieldType<Element>();
+    static_assert(checkFieldElement<Element>());
+    auto address = [reach](void* owner) -> void* { return &reach(owner); };
 
     if constexpr (IsRef<Element>::value) {
         using Target = typename IsRef<Element>::Target;
-        info.targetKind = targetKindNamer<Target>();
-        info.accepts = [](const Trackable* t) { return dynamic_cast<const Target*>(t) != nullptr; };
+        RefAccess ref;
+        ref.targetKind = targetKindNamer<Target>();
+        ref.accepts = [](const Trackable* t) { return dynamic_cast<const Target*>(t) != nullptr; };
         if constexpr (std::is_base_of_v<Component, Target>) {
-            info.pickOnObject = [](GameObject& o) -> Trackable* {
+            ref.to = RefAccess::To::Component;
+            ref.pickOnObject = [](GameObject& o) -> Trackable* {
                 return o.template getComponent<Target>();
             };
         } else if constexpr (std::is_same_v<Target, GameObject>) {
-            info.pickOnObject = [](GameObject& o) -> Trackable* { return &o; };
+            ref.to = RefAccess::To::Object;
+            ref.pickOnObject = [](GameObject& o) -> Trackable* { return &o; };
         } else {
-            info.asset = &assetKindOf<Target>();
+            ref.to = RefAccess::To::Asset;
+            ref.asset = &assetKindOf<Target>();
         }
-        info.getRefs = [reach](void* owner) {
+        ref.get = [reach](void* owner) {
             std::vector<Trackable*> out;
             auto& value = reach(owner);
             if constexpr (IsVector<F>::value) {
@@ -148,7 +129,7 @@ FieldInfo describeField(std::string name, Reach reach) {
             }
             return out;
         };
-        info.setRefs = [reach](void* owner, const std::vector<Trackable*>& targets) {
+        ref.set = [reach](void* owner, const std::vector<Trackable*>& targets) {
             auto& value = reach(owner);
             if constexpr (IsVector<F>::value) {
                 value.clear();
@@ -159,8 +140,12 @@ FieldInfo describeField(std::string name, Reach reach) {
                 value = Element(targets.empty() ? nullptr : dynamic_cast<Target*>(targets[0]));
             }
         };
+        addField(fields, std::move(name), std::type_index(typeid(Element)), IsVector<F>::value,
+                 std::move(address), &ref);
+    } else {
+        addField(fields, std::move(name), std::type_index(typeid(Element)), IsVector<F>::value,
+                 std::move(address), nullptr);
     }
-    return info;
 }
 
 }  // namespace detail
@@ -168,8 +153,9 @@ FieldInfo describeField(std::string name, Reach reach) {
 template <class R>
 template <class F>
 RecordBuilder<R>& RecordBuilder<R>::field(std::string name, F R::*member) {
-    fields.push_back(detail::describeField<F>(
-        std::move(name), [member](void* owner) -> F& { return static_cast<R*>(owner)->*member; }));
+    detail::describeField<F>(*fields, std::move(name), [member](void* owner) -> F& {
+        return static_cast<R*>(owner)->*member;
+    });
     return *this;
 }
 
@@ -177,9 +163,9 @@ template <class T>
 template <class F, class C>
 KindBuilder<T>& KindBuilder<T>::field(std::string name, F C::*member) {
     static_assert(std::is_base_of_v<C, T>);
-    detail::addField(kind_, detail::describeField<F>(std::move(name), [member](void* owner) -> F& {
-                         return static_cast<T*>(static_cast<Component*>(owner))->*member;
-                     }));
+    detail::describeField<F>(*fields_, std::move(name), [member](void* owner) -> F& {
+        return static_cast<T*>(static_cast<Component*>(owner))->*member;
+    });
     return *this;
 }
 
@@ -191,18 +177,14 @@ KindBuilder<T>& KindBuilder<T>::records(std::string name, std::vector<R> C::*mem
     auto list = [member](void* owner) -> std::vector<R>& {
         return static_cast<T*>(static_cast<Component*>(owner))->*member;
     };
-    FieldInfo info;
-    info.name = std::move(name);
-    info.type = FieldType::Record;
-    info.list = true;
-    info.address = [list](void* owner) -> void* { return &list(owner); };
     RecordBuilder<R> builder;
     describe(builder);
-    info.recordFields = std::move(builder.fields);
-    info.recordCount = [list](void* owner) { return list(owner).size(); };
-    info.resizeRecords = [list](void* owner, std::size_t n) { list(owner).resize(n); };
-    info.recordAt = [list](void* owner, std::size_t i) -> void* { return &list(owner).at(i); };
-    detail::addField(kind_, std::move(info));
+    detail::addRecords(
+        *fields_, std::move(name), std::move(builder.fields),
+        [list](void* owner) -> void* { return &list(owner); },
+        [list](void* owner) { return list(owner).size(); },
+        [list](void* owner, std::size_t n) { list(owner).resize(n); },
+        [list](void* owner, std::size_t i) -> void* { return &list(owner).at(i); });
     return *this;
 }
 

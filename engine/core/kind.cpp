@@ -1,6 +1,10 @@
 // The registry of component kinds.
 #include "engine/core/kind_registry.h"
 
+#include <utility>
+
+#include "platform/event.h"
+
 namespace ft {
 
 std::unique_ptr<Component> ComponentKind::create() const {
@@ -110,16 +114,105 @@ void setRunsEachFrame(ComponentKind& kind, bool runs) {
     kind.setRunsEachFrame(runs);
 }
 
-void addField(ComponentKind& kind, FieldInfo info) {
-    kind.addField(std::move(info));
+void FieldListDeleter::operator()(FieldList* list) const {
+    delete list;
 }
 
-void addMethod(ComponentKind& kind, MethodInfo info) {
-    kind.addMethod(std::move(info));
+FieldListPtr newFieldList() {
+    return FieldListPtr(new FieldList());
 }
 
-void addState(ComponentKind& kind, StateInfo info) {
-    kind.addState(std::move(info));
+FieldListPtr fieldsOf(ComponentKind& kind) {
+    return FieldListPtr(new FieldList(&kind));
+}
+
+void FieldList::add(FieldInfo info) {
+    if (kind_) {
+        kind_->addField(std::move(info));
+    } else {
+        own_.push_back(std::move(info));
+    }
+}
+
+namespace {
+
+FieldType valueType(std::type_index value) {
+    static const std::pair<std::type_index, FieldType> kTypes[] = {
+        {typeid(int), FieldType::Int},
+        {typeid(float), FieldType::Float},
+        {typeid(double), FieldType::Double},
+        {typeid(bool), FieldType::Bool},
+        {typeid(std::string), FieldType::String},
+        {typeid(Color), FieldType::Color},
+        {typeid(Vec2), FieldType::Point2D},
+        {typeid(Vec3), FieldType::Point3D},
+        {typeid(SceneEvent), FieldType::Event},
+    };
+    for (const auto& [type, fieldType] : kTypes) {
+        if (type == value) {
+            return fieldType;
+        }
+    }
+    // The builders check the element type where the field is named.
+    throw std::logic_error(std::string("unsupported field type: ") + value.name());
+}
+
+}  // namespace
+
+void addField(FieldList& fields, std::string name, std::type_index value, bool list,
+              std::function<void*(void*)> address, const RefAccess* ref) {
+    FieldInfo info;
+    info.name = std::move(name);
+    info.list = list;
+    info.address = std::move(address);
+    if (ref) {
+        switch (ref->to) {
+            case RefAccess::To::Object:
+                info.type = FieldType::ObjectRef;
+                break;
+            case RefAccess::To::Component:
+                info.type = FieldType::ComponentRef;
+                break;
+            case RefAccess::To::Asset:
+                info.type = FieldType::AssetRef;
+                break;
+        }
+        info.targetKind = ref->targetKind;
+        info.accepts = ref->accepts;
+        info.pickOnObject = ref->pickOnObject;
+        info.asset = ref->asset;
+        info.getRefs = ref->get;
+        info.setRefs = ref->set;
+    } else {
+        info.type = valueType(value);
+    }
+    fields.add(std::move(info));
+}
+
+void addRecords(FieldList& fields, std::string name, FieldListPtr recordFields,
+                std::function<void*(void*)> address, std::function<std::size_t(void*)> count,
+                std::function<void(void*, std::size_t)> resize,
+                std::function<void*(void*, std::size_t)> at) {
+    FieldInfo info;
+    info.name = std::move(name);
+    info.type = FieldType::Record;
+    info.list = true;
+    info.address = std::move(address);
+    info.recordFields = recordFields->takeOwn();
+    info.recordCount = std::move(count);
+    info.resizeRecords = std::move(resize);
+    info.recordAt = std::move(at);
+    fields.add(std::move(info));
+}
+
+void addMethod(ComponentKind& kind, std::string name, ArgType arg,
+               std::function<std::string()> argKind, std::function<bool(const Trackable*)> accepts,
+               std::function<void(Component&, const MethodArg&)> call) {
+    kind.addMethod({std::move(name), arg, std::move(argKind), std::move(accepts), std::move(call)});
+}
+
+void addState(ComponentKind& kind, std::string name, std::function<bool(const Component&)> read) {
+    kind.addState({std::move(name), std::move(read)});
 }
 
 }  // namespace detail

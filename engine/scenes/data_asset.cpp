@@ -5,14 +5,14 @@
 
 #include "engine/core/excerpt.h"
 #include "engine/core/file_io.h"
+#include "engine/core/kind_registry.h"
 #include "engine/scenes/field_codec.h"
 #include "engine/scenes/json_text.h"
 #include "platform/asset.h"
 
 namespace ft {
 
-void readDataFile(const std::filesystem::path& file, const std::vector<FieldInfo>& fields,
-                  void* owner) {
+void readDataFile(const std::filesystem::path& file, const detail::FieldList& fields, void* owner) {
     nlohmann::json doc;
     try {
         doc = engine::parseJsonText(engine::readBoundedFile(file, engine::kMaxJsonFileBytes));
@@ -31,7 +31,7 @@ void readDataFile(const std::filesystem::path& file, const std::vector<FieldInfo
     };
     for (const auto& [key, value] : doc.items()) {
         const FieldInfo* field = nullptr;
-        for (const FieldInfo& f : fields) {
+        for (const FieldInfo& f : fields.own()) {
             if (f.name == key) {
                 field = &f;
             }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/kind_registry.h"
 #include "platform/kind.h"
 
 namespace ft::engine {
