@@ -28,6 +28,7 @@
 #include "engine/draw/color_bytes.h"
 #include "engine/draw/masked_shader.h"
 #include "engine/draw/picture_key.h"
+#include "engine/draw/picture_scale.h"
 #include "engine/draw/renderer.h"
 #include "platform/camera.h"
 #include "platform/log.h"
@@ -90,7 +91,8 @@ struct Uploaded {
     Watch<Texture> source;
     std::uint64_t version = 0;
     SdlTexture texture;
-    float cutoff = 0.0f;                     // masks: the alpha cutoff the upload was cut at
+    int halvings = 0;     // the renderer's copy is the picture halved this many times
+    float cutoff = 0.0f;  // masks: the alpha cutoff the upload was cut at
     std::unique_ptr<MaskCoverage> coverage;  // masks: the cut as the shader reads it
 };
 
@@ -174,7 +176,9 @@ struct WorldPainter::State {
     // Renderers whose failure was logged already: one line each, not one a frame.
     std::set<std::string> reported;
 
-    SDL_Texture* upload(Texture& texture);
+    // `halvings`: the renderer's copy may be the picture halved that many
+    // times (see picture_scale.h); `*halved` says how many it is.
+    SDL_Texture* upload(Texture& texture, int halvings = 0, int* halved = nullptr);
     SDL_Texture* uploadMask(Texture& texture, float cutoff);
     void ensureLayers(int width, int height);
     void placeMasks(const View& view, const std::vector<SpriteMask*>& masks);
@@ -253,8 +257,54 @@ void rowsToUpload(const Uploaded& u, const Texture& texture, int& low, int& high
 
 }  // namespace
 
-SDL_Texture* WorldPainter::State::upload(Texture& texture) {
+SDL_Texture* WorldPainter::State::upload(Texture& texture, int halvings, int* halved) {
     Uploaded& u = uploads[&texture];
+    if (u.source.get() != &texture) {
+        u = Uploaded{};
+        u.source.reset(&texture);
+    }
+    // Only a picture as it was made or read is halved: one that changes goes
+    // up whole, the changed rows at a time.
+    if (texture.version() != 1) {
+        halvings = 0;
+    }
+    if (u.texture &&
+        (u.halvings > halvings || (u.halvings > 0 && u.version != texture.version()))) {
+        u.texture.reset();  // shown bigger now, or changed: made again
+    }
+    if (halved) {
+        *halved = 0;
+    }
+    if (u.texture && u.halvings > 0) {
+        if (halved) {
+            *halved = u.halvings;
+        }
+        return u.texture.get();
+    }
+    if (!u.texture && halvings > 0) {
+        int w = 0;
+        int h = 0;
+        halvePicture(texture.uploadedBytes(), texture.width(), texture.height(), halvings, scratch,
+                     w, h);
+        u.texture.reset(
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h));
+        if (!u.texture) {
+            sdlFailed("cannot make a " + std::to_string(w) + "x" + std::to_string(h) + " texture");
+        }
+        SDL_SetTextureScaleMode(u.texture.get(), SDL_ScaleModeLinear);
+        if (SDL_UpdateTexture(u.texture.get(), nullptr, scratch.data(), w * 4) != 0) {
+            u.texture.reset();
+            sdlFailed("cannot upload a texture");
+        }
+        std::vector<std::uint8_t>().swap(scratch);  // a picture's worth: not kept
+        u.halvings = halvings;
+        u.version = texture.version();
+        if (halved) {
+            *halved = halvings;
+        }
+        return u.texture.get();
+    }
+    u.halvings = 0;
     ensureUploaded(renderer, u, texture, SDL_ScaleModeLinear);
     if (u.version != texture.version()) {
         int low = 0;
@@ -413,7 +463,22 @@ SDL_Rect WorldPainter::State::drawSprite(const SpriteRenderer& r, const View& vi
     if (!placeOnScreen(sprite, r.gameObject(), view, source, dest, flip)) {
         return {0, 0, 0, 0};
     }
-    SDL_Texture* uploaded = upload(sprite.texture());
+    // A plain draw may take a halved copy of a picture shown much smaller;
+    // the masked passes (blend modes of their own) take the whole one.
+    const Texture& texture = sprite.texture();
+    const int wanted = blend == SDL_BLENDMODE_BLEND
+                           ? halvingsFor(texture.width(), texture.height(), source.x, source.y,
+                                         source.w, source.h, dest.w, dest.h)
+                           : 0;
+    int halved = 0;
+    SDL_Texture* uploaded = upload(sprite.texture(), wanted, &halved);
+    if (halved > 0) {
+        const int step = 1 << halved;
+        const int x = source.x / step;
+        const int y = source.y / step;
+        source = {x, y, (source.x + source.w + step - 1) / step - x,
+                  (source.y + source.h + step - 1) / step - y};
+    }
     SDL_SetTextureBlendMode(uploaded, blend);
     SDL_SetTextureColorMod(uploaded, channelToByte(r.color.r), channelToByte(r.color.g),
                            channelToByte(r.color.b));

@@ -10,6 +10,7 @@
 #include "engine/ui/ui_draw.h"
 #include "engine/draw/color_bytes.h"
 #include "engine/draw/picture_key.h"
+#include "engine/draw/picture_scale.h"
 
 #include <SDL.h>
 
@@ -46,6 +47,7 @@ struct SpriteTexture {
     Watch<Texture> source;
     std::uint64_t version = 0;
     SdlTexture texture;
+    int halvings = 0;  // the picture halved this many times (picture_scale.h)
 };
 
 // The image a label shows and its texture. Holding the image keeps its
@@ -122,14 +124,32 @@ void fill(SDL_Renderer* renderer, SdlTexture& texture, int width, int height,
     }
 }
 
-SDL_Texture* spriteTexture(RendererCache& cache, Texture& source) {
+// The renderer's copy of `source`, halved up to `halvings` times when the
+// picture is as it was read (one that changes goes up whole); `halved`
+// receives how many times it is.
+SDL_Texture* spriteTexture(RendererCache& cache, Texture& source, int halvings, int& halved) {
     SpriteTexture& entry = cache.sprites[&source];
-    if (entry.source.get() != &source || entry.version != source.version() || !entry.texture) {
+    if (source.version() != 1) {
+        halvings = 0;
+    }
+    if (entry.source.get() != &source || entry.version != source.version() || !entry.texture ||
+        entry.halvings > halvings) {
         entry.source.reset(&source);
         entry.version = source.version();
-        fill(cache.renderer, entry.texture, source.width(), source.height(),
-             source.uploadedBytes());
+        entry.halvings = halvings;
+        if (halvings > 0) {
+            std::vector<std::uint8_t> bytes;
+            int w = 0;
+            int h = 0;
+            halvePicture(source.uploadedBytes(), source.width(), source.height(), halvings, bytes,
+                         w, h);
+            fill(cache.renderer, entry.texture, w, h, bytes);
+        } else {
+            fill(cache.renderer, entry.texture, source.width(), source.height(),
+                 source.uploadedBytes());
+        }
     }
+    halved = entry.halvings;
     return entry.texture.get();
 }
 
@@ -168,15 +188,24 @@ void drawImage(SDL_Renderer* renderer, RendererCache& cache, const Mapping& map,
     }
     const Sprite& s = sprite.require();  // throws when the sprite is gone
     Texture& source = s.texture();       // throws when its texture is gone
-    SDL_Texture* texture = spriteTexture(cache, source);
     const Rect r = s.rect();
     // Bytes are bottom row first, so the rows of a rectangle counted from the
     // bottom are the same rows of the SDL texture.
-    const SDL_Rect src{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-                       static_cast<int>(std::lround(r.width)),
-                       static_cast<int>(std::lround(r.height))};
+    SDL_Rect src{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                 static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))};
     if (src.w <= 0 || src.h <= 0) {
         return;
+    }
+    int halved = 0;
+    SDL_Texture* texture = spriteTexture(
+        cache, source,
+        halvingsFor(source.width(), source.height(), src.x, src.y, src.w, src.h, dst.w, dst.h),
+        halved);
+    if (halved > 0) {
+        const int step = 1 << halved;
+        const int x = src.x / step;
+        const int y = src.y / step;
+        src = {x, y, (src.x + src.w + step - 1) / step - x, (src.y + src.h + step - 1) / step - y};
     }
     SDL_SetTextureColorMod(texture, channelToByte(image.color.r), channelToByte(image.color.g),
                            channelToByte(image.color.b));
