@@ -37,7 +37,7 @@ void CheckColor::onStart() {
 }
 
 void CheckColor::onFrame() {
-    if (!isCheck) {
+    if (!isCheck_) {
         CheckSprite();
     }
 }
@@ -49,7 +49,7 @@ void CheckColor::CheckSprite() {
     saveData.require("saveData").Activate();
     // Done once the time is recorded: whatever fails after this is logged
     // once, and never records the stage again with a longer time.
-    isCheck = true;
+    isCheck_ = true;
     Color.require("Color").setActive(false);
     if (GameObject* board = BoardColor.get()) {
         board->setActive(false);
@@ -71,9 +71,9 @@ void CheckColor::CheckSprite() {
         return;
     }
     // A video that is already playing is left to run, and isPlay stays false.
-    if (!player.isPlaying() && !isPlay) {
+    if (!player.isPlaying() && !isPlay_) {
         player.play();
-        isPlay = true;
+        isPlay_ = true;
     }
     if (!back) {
         player.loopPointReached.addListener(*this, &CheckColor::NextScene);

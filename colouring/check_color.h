@@ -35,10 +35,6 @@ public:
     Ref<records::SaveData> saveData;
     // Starts the stage timer when this component starts.
     bool isTimeStamp = false;
-    // This component started the reward video.
-    bool isPlay = false;
-    // Completion has been handled; nothing is tested any more.
-    bool isCheck = false;
 
     void onStart() override;
     void onFrame() override;
@@ -46,6 +42,15 @@ public:
     void CheckSprite();
     // The reward video's end; `player` is not read.
     void NextScene(Ref<VideoPlayer> player);
+
+    // This component started the reward video.
+    bool isPlay() const { return isPlay_; }
+    // Completion has been handled; nothing is tested any more.
+    bool isCheck() const { return isCheck_; }
+
+private:
+    bool isPlay_ = false;
+    bool isCheck_ = false;
 };
 
 }  // namespace ft::colouring

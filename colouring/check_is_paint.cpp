@@ -37,11 +37,11 @@ void CheckIsPaint::CheckAlreadyPaint() {
     }
     videoDisplay.require("videoDisplay").setActive(true);
     VideoPlayer& player = video.require("video");
-    if (player.isPlaying() || isPlay) {
+    if (player.isPlaying() || isPlay_) {
         return;
     }
     player.play();
-    isPlay = true;
+    isPlay_ = true;
     player.loopPointReached.addListener(*this, &CheckIsPaint::isVideoEnd);
 }
 

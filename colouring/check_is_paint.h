@@ -22,8 +22,6 @@ public:
     Ref<GameObject> videoDisplay;
     // The closing video; its end brings back kMenuScene.
     Ref<VideoPlayer> video;
-    // The closing video has been started.
-    bool isPlay = false;
 
     void onStart() override;
     void onFrame() override;
@@ -31,6 +29,12 @@ public:
     void CheckAlreadyPaint();
     // The closing video's end; `player` is not read.
     void isVideoEnd(Ref<VideoPlayer> player);
+
+    // The closing video has been started.
+    bool isPlay() const { return isPlay_; }
+
+private:
+    bool isPlay_ = false;
 };
 
 }  // namespace ft::colouring

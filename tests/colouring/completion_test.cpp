@@ -61,8 +61,8 @@ TEST_F(Completion, AnEmptyPictureCompletesOnTheFirstFrameAndLeavesAtTheVideosEnd
     CheckColor& c = check(false);
     frame();
     EXPECT_TRUE(recorded("AlarmClock"));
-    EXPECT_TRUE(c.isCheck);
-    EXPECT_TRUE(c.isPlay);
+    EXPECT_TRUE(c.isCheck());
+    EXPECT_TRUE(c.isPlay());
     EXPECT_FALSE(c.Color->activeSelf());
     EXPECT_FALSE(c.BoardColor->activeSelf());
     EXPECT_TRUE(c.VideoPlay->activeSelf());
@@ -107,8 +107,8 @@ TEST_F(Completion, AVideoAlreadyPlayingIsNotRestarted) {
     const double before = c.video->time();
     open.color.a = 1.0f;
     frames(5);
-    EXPECT_TRUE(c.isCheck);
-    EXPECT_FALSE(c.isPlay);
+    EXPECT_TRUE(c.isCheck());
+    EXPECT_FALSE(c.isPlay());
     EXPECT_NEAR(c.video->time(), before + 5.0 / 60.0, 1e-3) << "not started again";
     frames(30);
     EXPECT_EQ(scenes::activeName(), "Next");
@@ -151,7 +151,7 @@ TEST_P(RewardWithoutClip, RecordsOnceAndStillFinishes) {
     if (withBack) {
         // Without a back button the next scene has replaced this one, and
         // the component with it.
-        EXPECT_TRUE(c.isCheck);
+        EXPECT_TRUE(c.isCheck());
         EXPECT_TRUE(c.BackButton->activeSelf());
         EXPECT_EQ(scenes::activeName(), "Stage");
     } else {
@@ -249,7 +249,7 @@ TEST_F(PictureScreen, TheClosingVideoWaitsForEveryDoneButtonThenGoesToTheMenu) {
     ending.AFColor = {a, b};
     frames(5);
     EXPECT_FALSE(ending.videoDisplay->activeSelf());
-    EXPECT_FALSE(ending.isPlay);
+    EXPECT_FALSE(ending.isPlay());
 
     b.setActive(true);
     frame();
