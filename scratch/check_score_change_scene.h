@@ -23,13 +23,14 @@ public:
     // The shape code of the last drawing scene that started ("16_9", ...).
     static inline std::string codeName;
 
-    // The active scene when this component started.
-    Ref<Scene> sceneName;
-
     // Sets the counter to 0, so a stage left part-way never carries its
     // count into the next one, and reads and logs the shape code; a scene
     // name without "." leaves the code as it was.
     void onStart() override;
+
+private:
+    // The active scene when this component started.
+    Ref<Scene> sceneName;
 };
 
 }  // namespace ft::scratch
