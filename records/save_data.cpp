@@ -2,6 +2,7 @@
 #include "records/save_data.h"
 
 #include "platform/kind.h"
+#include "platform/service.h"
 #include "platform/settings.h"
 #include "platform/time.h"
 #include "records/run_history.h"
@@ -15,8 +16,20 @@ FT_COMPONENT(SaveData, "SaveData") {
     k.method("Activate", &SaveData::Activate);
 }
 
+namespace {
+
+struct RunStart {
+    float at = 0.0f;
+};
+
+}  // namespace
+
+float& SaveData::startTimestamp() {
+    return service<RunStart>().at;
+}
+
 void SaveData::StartTimeStamp() {
-    startTimestamp = time::gameTime();
+    startTimestamp() = time::gameTime();
 }
 
 void SaveData::Activate() {
@@ -27,7 +40,7 @@ void SaveData::Activate() {
 }
 
 void SaveData::GetElaspedTime() {
-    const float x = time::gameTime() - startTimestamp;
+    const float x = time::gameTime() - startTimestamp();
     const TimeParts parts = splitTime(x);
     hours = parts.hours;
     minutes = parts.minutes;

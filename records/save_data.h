@@ -10,8 +10,9 @@ namespace ft::records {
 
 class SaveData : public Component {
 public:
-    // The game clock when timing began; one value for the whole run.
-    static inline float startTimestamp = 0.0f;
+    // The game clock when timing began: one value for the whole run, kept by
+    // the running engine (platform/service.h), so each engine starts from 0.
+    static float& startTimestamp();
 
     // The stage name the records are kept under.
     std::string nameStage;

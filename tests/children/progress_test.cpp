@@ -34,10 +34,7 @@ using records::RunEntry;
 class History : public ::testing::Test {
 protected:
     explicit History(bool onDisk = false)
-        : dir_(test::freshTestDir("ft-history")), engine_(config(dir_, onDisk)) {
-        records::SaveData::startTimestamp = 0.0f;
-    }
-    ~History() override { records::SaveData::startTimestamp = 0.0f; }
+        : dir_(test::freshTestDir("ft-history")), engine_(config(dir_, onDisk)) {}
 
     static engine::EngineConfig config(const fs::path& dir, bool onDisk) {
         engine::EngineConfig cfg;
@@ -56,7 +53,7 @@ protected:
         }
         auto& timer = scene_->createObject("timer").addComponent<records::SaveData>();
         timer.nameStage = stage;
-        records::SaveData::startTimestamp = -seconds;
+        records::SaveData::startTimestamp() = -seconds;
         timer.Activate();
     }
 

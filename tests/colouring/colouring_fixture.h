@@ -38,11 +38,9 @@ inline engine::EngineConfig stageConfig(double fps) {
 class ColouringFixture : public ft::test::StageFixture {
 protected:
     explicit ColouringFixture(double fps = 60.0) : StageFixture("ft-colouring", stageConfig(fps)) {
-        records::SaveData::startTimestamp = 0.0f;
         makeStage("Stage", "Main Camera");
         input_.feed(engine_);
     }
-    ~ColouringFixture() override { records::SaveData::startTimestamp = 0.0f; }
 
     GameObject& object(const std::string& name, Vec3 at = {0.0f, 0.0f, 0.0f},
                        const std::string& tag = "Untagged") {

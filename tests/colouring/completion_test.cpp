@@ -120,7 +120,7 @@ TEST_F(Completion, TheTimerStartsWithTheStageWhenAsked) {
     c.sprites = {overlay("Open", 0.0f)};
     c.isTimeStamp = true;
     frame();
-    EXPECT_NEAR(records::SaveData::startTimestamp, 30.0f / 60.0f, 1e-4);
+    EXPECT_NEAR(records::SaveData::startTimestamp(), 30.0f / 60.0f, 1e-4);
 }
 
 TEST_F(Completion, AMissingRewardVideoIsOneErrorAndNoRecord) {

@@ -45,8 +45,7 @@ TEST(RecordsFormat, DateDisplayHasNoLeadingZeros) {
 
 class RecordsTest : public ::testing::Test {
 protected:
-    RecordsTest() : engine_(config()) { SaveData::startTimestamp = 0.0f; }
-    ~RecordsTest() override { SaveData::startTimestamp = 0.0f; }
+    RecordsTest() : engine_(config()) {}
 
     static engine::EngineConfig config() {
         engine::EngineConfig cfg;
@@ -60,7 +59,7 @@ protected:
     float complete(const std::string& name, float seconds) {
         auto& timer = scene().createObject("timer").addComponent<SaveData>();
         timer.nameStage = name;
-        SaveData::startTimestamp = -seconds;
+        SaveData::startTimestamp() = -seconds;
         timer.Activate();
         EXPECT_FALSE(timer.isActive());
         return timer.elaspedTime();
@@ -140,6 +139,19 @@ TEST_F(RecordsTest, TwoCompletionsAfterOneStampAreBothMeasuredFromIt) {
     EXPECT_EQ(timer.debugTime(), "00:00:05");
     EXPECT_FLOAT_EQ(settings::getFloat("StraightBestTime"), 2.0f);
     EXPECT_EQ(settings::getString("StraightSaveLastTime"), "00:00:05");
+}
+
+// The start stamp is the running engine's: a second engine in the process
+// (a test, a benchmark's next engine) measures from 0, not from the last
+// one's stamp, and the first keeps its own.
+TEST_F(RecordsTest, TheStartStampBelongsToItsEngine) {
+    SaveData::startTimestamp() = 12.0f;
+    {
+        engine::Engine next(config());
+        EXPECT_EQ(SaveData::startTimestamp(), 0.0f);
+        SaveData::startTimestamp() = 3.0f;
+    }
+    EXPECT_EQ(SaveData::startTimestamp(), 12.0f);
 }
 
 TEST_F(RecordsTest, BoardShowsPlaceholdersThenRecordsThenPlaceholdersAfterClearing) {

@@ -34,14 +34,12 @@ constexpr const char* kFinaleController = R"({
 class TracingFinale : public TracingFixture {
 protected:
     TracingFinale() {
-        records::SaveData::startTimestamp = 0.0f;
         writeEmptyScene("NextStage1");
         writeEmptyScene("TakeTurn");
         write("anim/finale.anim.json", kFinaleController);
         auto& files = media_test::MediaFiles::get();
         video_ = VideoClip::loadFile(files.dir() / files.testsrc(10, 5));  // 0.5 s
     }
-    ~TracingFinale() override { records::SaveData::startTimestamp = 0.0f; }
 
     // The finale of a stage named "Straight", `walker` being its follower.
     PlayEndVideo& finale(GameObject& walker) {
