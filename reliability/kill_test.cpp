@@ -158,8 +158,12 @@ Outcome runGame(const fs::path& program, const fs::path& content, const fs::path
             argv.push_back(w.data());
         }
         argv.push_back(nullptr);
-        std::freopen("/dev/null", "w", stderr);
-        std::freopen("/dev/null", "w", stdout);
+        // The game's own output is not wanted; a child that cannot silence
+        // it stops rather than mixing its lines into the report.
+        if (std::freopen("/dev/null", "w", stderr) == nullptr ||
+            std::freopen("/dev/null", "w", stdout) == nullptr) {
+            std::_Exit(126);
+        }
         ::execv(argv[0], argv.data());
         std::_Exit(127);
     }
