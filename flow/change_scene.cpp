@@ -8,6 +8,7 @@
 #include "platform/camera.h"
 #include "platform/kind.h"
 #include "platform/log.h"
+#include "platform/service.h"
 
 namespace ft::flow {
 
@@ -33,8 +34,18 @@ std::string_view firstSceneBase(std::string_view nameGame) {
     return {};
 }
 
+namespace {
+
+// The category start in flight, kept by the running engine; weak, so a
+// finished load is let go.
+struct PendingStart {
+    std::weak_ptr<SceneLoad> load;
+};
+
+}  // namespace
+
 std::shared_ptr<SceneLoad> ChangeScene::pendingStart() {
-    std::shared_ptr<SceneLoad> load = pending_.lock();
+    std::shared_ptr<SceneLoad> load = service<PendingStart>().load.lock();
     if (load && !load->isDone() && !load->failed()) {
         return load;
     }
@@ -66,7 +77,7 @@ Routine ChangeScene::LoadFirstSceneAsyncchronous() {
         log::info(std::to_string(shape.logNumber));
     }
     const std::shared_ptr<SceneLoad> load = scenes::loadInBackground(name, LoadMode::Single);
-    pending_ = load;
+    service<PendingStart>().load = load;
     // A refused load (no such scene) ends the routine; the menu stays.
     while (!load->isDone() && !load->failed()) {
         co_await nextFrame();

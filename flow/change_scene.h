@@ -34,12 +34,9 @@ public:
     // Loads `sceneName` at once, replacing the current scene.
     void changeScene(std::string sceneName);
 
-    // The category start still loading, if any (shared by every launcher).
+    // The category start still loading, if any (shared by every launcher of
+    // the running engine).
     static std::shared_ptr<SceneLoad> pendingStart();
-
-private:
-    // The category start in flight; weak, so a finished load is let go.
-    static inline std::weak_ptr<SceneLoad> pending_;
 };
 
 }  // namespace ft::flow
