@@ -37,6 +37,10 @@ bool setPicture(int id, int picture);
 // the first of the others current.
 bool remove(int id);
 
+// The value under `key` in the history (platform/history.h) of child `id`,
+// whoever is current; empty for an unknown child or key.
+std::string historyOf(int id, std::string_view key);
+
 // The folder of the current child's own files: their store, and the
 // pictures they made in its "pictures" folder. Empty when the settings live
 // in memory only.

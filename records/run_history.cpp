@@ -53,7 +53,10 @@ std::string historyKey(std::string_view stage) {
 }
 
 std::vector<RunEntry> readHistory(std::string_view stage) {
-    const std::string all = history::getString(historyKey(stage));
+    return parseHistory(history::getString(historyKey(stage)));
+}
+
+std::vector<RunEntry> parseHistory(std::string_view all) {
     std::vector<RunEntry> runs;
     std::size_t start = 0;
     while (start < all.size()) {
@@ -62,7 +65,7 @@ std::vector<RunEntry> readHistory(std::string_view stage) {
             end = all.size();
         }
         RunEntry run;
-        if (readEntry(std::string_view(all).substr(start, end - start), run)) {
+        if (readEntry(all.substr(start, end - start), run)) {
             runs.push_back(run);
         }
         start = end + 1;

@@ -24,6 +24,8 @@ struct RunEntry {
 std::string historyKey(std::string_view stage);
 // The stored runs; an entry that does not read as one is left out.
 std::vector<RunEntry> readHistory(std::string_view stage);
+// The runs of a history string as readHistory reads it.
+std::vector<RunEntry> parseHistory(std::string_view all);
 // Adds a run, dropping the oldest beyond kHistoryRuns.
 void appendRun(std::string_view stage, const RunEntry& run);
 // The level a run of `stage` is played at now: the tracing help fixed for

@@ -181,10 +181,19 @@ def area():
         {"kind": "Button", "fields": {"onClick": [
             {"object": "Interface/Gallery", "method": "changeScene", "argument": GALLERY}]}}]
     objects += button
+    # Export, left of the children's rows, and where it wrote, right of the title.
+    button = with_label("Export", "Interface", (-405, 96), (180, TOUCH), "export", "Export")
+    button[0]["components"].append({"kind": "Button", "fields": {"onClick": [
+        {"object": "Area", "method": "Export"}]}})
+    objects += button
+    objects[3]["components"][0]["fields"]["sizeDelta"] = [300, 60]
+    objects.append({"name": "ExportPath", "parent": "Interface", "components": [
+        rect((1, 1), (-60, -70), (560, 30), (1, 0.5)), text("", 18, align=2)]})
     objects.append({"name": "Area", "components": [
         {"kind": "GrownupsArea", "fields": {
             "childSlots": slots, "slotSpacing": 104, "rowTop": 200, "confirmRemove": "Interface/ConfirmRemove",
-            "musicVolume": "Interface/MusicVolume", "effectsVolume": "Interface/EffectsVolume"}}]})
+            "musicVolume": "Interface/MusicVolume", "effectsVolume": "Interface/EffectsVolume"}},
+        {"kind": "ExportRecords", "fields": {"shownPath": "Interface/ExportPath"}}]})
     make_screens.write_screen(AREA, objects)
 
 
@@ -253,6 +262,7 @@ def write_everything():
     table("confirm-remove", ["ลบเลย", "Yes, remove", "确认删除"])
     table("progress-title", ["ความก้าวหน้า", "Progress", "进步"])
     table("gallery-title", ["รูปของเด็ก", "Pictures", "图画"])
+    table("export", ["ส่งออก", "Export", "导出"])
     picker()
     area()
     progress()

@@ -135,6 +135,21 @@ bool children::remove(int id) {
     return done;
 }
 
+std::string children::historyOf(int id, std::string_view key) {
+    engine::ChildIndex* index = e().children();
+    if (index == nullptr || id == index->current()) {
+        return id == current() ? history::getString(key) : std::string();
+    }
+    if (index->find(id) == nullptr) {
+        return {};
+    }
+    const std::filesystem::path file = index->folder(id) / "history.db";
+    std::error_code ec;
+    // A child who never finished a run has no history file, and gets none.
+    return std::filesystem::exists(file, ec) ? engine::SettingsStore(file).getString(key, "")
+                                             : std::string();
+}
+
 std::string children::folder() {
     engine::ChildIndex* index = e().children();
     if (index != nullptr) {

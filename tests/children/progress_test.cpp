@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "children/child_gallery.h"
+#include "children/export_records.h"
 #include "children/progress_chart.h"
 #include "engine/core/engine.h"
 #include "engine/store/child_index.h"
@@ -180,6 +181,23 @@ TEST_F(TwoChildren, EachKeepsTheirOwnRecordsAndHistory) {
     EXPECT_EQ(records::readHistory("Straight").size(), 1u);
     EXPECT_TRUE(records::readHistory("Curves").empty());
     engine_.settings().flush();
+
+    // The export: every child's runs in one table (a name with a comma and
+    // quotes quoted as a spreadsheet reads it), the chosen child's charts.
+    ASSERT_TRUE(children::rename(1, "Anna \"A\", 5"));
+    const std::string table =
+        "child,category,date,time,level\n"
+        "\"Anna \"\"A\"\", 5\",Straight,2021-03-05,12.00,1\n"
+        "Ben,Curves,2021-03-05,30.00,1\n"
+        "Ben,Curves,2021-03-05,25.00,1\n";
+    EXPECT_EQ(ExportRecords::recordsTable(), table);
+    auto& exporter = scenes::create("Area").createObject("Area").addComponent<ExportRecords>();
+    exporter.Export();
+    const fs::path exported = dir_ / "data" / "export";
+    std::ifstream csv(exported / "records.csv", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(csv), {}), table);
+    EXPECT_TRUE(fs::is_regular_file(exported / "progress-1-Straight.png"));
+    EXPECT_FALSE(fs::exists(exported / "progress-1-Curves.png")) << "Anna has no Curves runs";
 
     const fs::path children = dir_ / "data" / "children";
     const std::string anna = [&] {

@@ -149,6 +149,11 @@ TEST_F(Grownups, TheGateOpensOnlyToALongHoldAndTheRightNumber) {
     ASSERT_EQ(area.activeScene(), "Grownups") << area.err;
     const json& a = area.scene;
 
+    // Export writes the table into the data folder and says where.
+    const GameRun exported = play("Mainmenu", open + tapOn(a, "Interface/Export", 215), 220, anna);
+    EXPECT_EQ(textOf(exported.scene, "Interface/ExportPath"), (data() / "export").string());
+    EXPECT_EQ(readWhole(data() / "export" / "records.csv"), "child,category,date,time,level\n");
+
     // Add a child (who becomes the chosen one), turn their music down twice.
     const GameRun added =
         play("Mainmenu",
