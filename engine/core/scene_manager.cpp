@@ -108,6 +108,10 @@ void SceneManager::join(std::unique_ptr<Scene> scene, LoadMode mode,
     const auto start = std::chrono::steady_clock::now();
     engine_.world().addScene(std::move(scene), mode);
     prefetch_->follow(file, mode == LoadMode::Single);
+    if (mode == LoadMode::Single) {
+        // Its components ask for what they lead to in their first frame.
+        letGoUnaskedAfter_ = engine_.frame() + 1;
+    }
     costs_.joinSeconds += secondsSince(start);
 }
 
@@ -190,6 +194,10 @@ bool SceneManager::busy() const {
 
 void SceneManager::applyPending() {
     World& world = engine_.world();
+    if (letGoUnaskedAfter_ && engine_.frame() >= *letGoUnaskedAfter_) {
+        letGoUnaskedAfter_.reset();
+        prefetch_->letGoUnasked();
+    }
     auto unloads = std::move(unloads_);
     unloads_.clear();
     for (const std::string& name : unloads) {

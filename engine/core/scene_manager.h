@@ -75,6 +75,9 @@ private:
     std::vector<Immediate> immediate_;
     std::vector<std::string> unloads_;
     std::vector<std::shared_ptr<Background>> background_;
+    // The frame at whose end prepared scenes nothing asked for again since
+    // the last replacing join are let go.
+    std::optional<long long> letGoUnaskedAfter_;
 };
 
 }  // namespace ft::engine

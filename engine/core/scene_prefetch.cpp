@@ -91,6 +91,7 @@ void ScenePrefetch::follow(const fs::path& sceneFile, bool replacing) {
         std::lock_guard lock(mutex_);
         if (replacing) {
             following_.clear();
+            unasked_ = prepared_;
         }
         following_.push_back({sceneFile, replacing});
         unused.swap(unused_);
@@ -109,6 +110,7 @@ void ScenePrefetch::prepare(std::string_view name) {
     std::vector<std::unique_ptr<Scene>> unused;
     {
         std::lock_guard lock(mutex_);
+        std::erase(unasked_, name);
         if (isPrepared(name)) {
             return;
         }
@@ -126,6 +128,33 @@ void ScenePrefetch::prepare(std::string_view name) {
             std::find(queue_.begin(), queue_.end(), name) == queue_.end()) {
             queue_.emplace_back(name);
         }
+        unused.swap(unused_);  // destroyed here, on the caller's (main) thread
+    }
+    changed_.notify_all();
+}
+
+void ScenePrefetch::letGoUnasked() {
+    std::vector<std::unique_ptr<Scene>> unused;
+    {
+        std::lock_guard lock(mutex_);
+        // Until the joined scene's file is read, what it names is not known:
+        // its scan lets go of what is neither named nor prepared any more.
+        const bool scanned = following_.empty() && !scanning_;
+        for (const std::string& name : unasked_) {
+            if (!isPrepared(name)) {
+                continue;  // taken, or pushed out
+            }
+            std::erase(prepared_, name);
+            if (!scanned || std::find(named_.begin(), named_.end(), name) != named_.end()) {
+                continue;
+            }
+            std::erase(queue_, name);
+            if (const auto it = built_.find(name); it != built_.end()) {
+                unused_.push_back(std::move(it->second.scene));
+                built_.erase(it);
+            }
+        }
+        unasked_.clear();
         unused.swap(unused_);  // destroyed here, on the caller's (main) thread
     }
     changed_.notify_all();
@@ -205,6 +234,11 @@ void ScenePrefetch::run() {
             scanning_ = false;
             // What a replacing scene does not name is let go, unless game
             // code prepared it; what it names and is built already is kept.
+            if (next.replacing) {
+                named_ = names;
+            } else {
+                named_.insert(named_.end(), names.begin(), names.end());
+            }
             if (next.replacing) {
                 for (auto it = built_.begin(); it != built_.end();) {
                     if (std::find(names.begin(), names.end(), it->first) == names.end() &&

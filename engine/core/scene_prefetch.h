@@ -10,9 +10,10 @@
 // Scenes no longer named by the scene that joined last are let go.
 //
 // Game code may also ask for a scene whose name it makes at run time
-// (prepare()): that one is built the same way and kept, whatever joins
-// meanwhile, until a load takes it or newer asks push it out (the last
-// kMaxPrepared are kept).
+// (prepare()): that one is built the same way and kept until a load takes
+// it, newer asks push it out (the last kMaxPrepared are kept), or a scene
+// replaces the others and nothing asks for it again by the end of that
+// scene's first frame (letGoUnasked()): what the screen shown can reach.
 #pragma once
 
 #include <condition_variable>
@@ -47,6 +48,10 @@ public:
     // that is no scene, or already built or on its way, changes nothing.
     void prepare(std::string_view name);
     static constexpr std::size_t kMaxPrepared = 8;
+    // Lets go of the prepared scenes nothing asked for again since the last
+    // scene that replaced the others joined (the scene manager calls it at
+    // the end of that scene's first frame, after its onStart calls).
+    void letGoUnasked();
 
     // The scene `name` built from `file`, when it is ready or being built
     // (then this waits for it); nothing when it was not asked for, is still
@@ -94,8 +99,12 @@ private:
     std::vector<Follow> following_;      // joined scenes' files not yet scanned, in order
     std::vector<std::string> queue_;     // names still to build, in order
     std::vector<std::string> prepared_;  // asked for by prepare(), oldest first
-    std::string building_;               // the name being built now, or ""
-    bool scanning_ = false;              // a joined scene's file is being read
+    // Prepared before the last replacing join and not asked for since.
+    std::vector<std::string> unasked_;
+    // What the replacing scene that joined last (and those that joined it) name.
+    std::vector<std::string> named_;
+    std::string building_;   // the name being built now, or ""
+    bool scanning_ = false;  // a joined scene's file is being read
     std::map<std::string, Built, std::less<>> built_;
     std::vector<std::unique_ptr<Scene>> unused_;  // let go; destroyed on the main thread
     bool stopping_ = false;

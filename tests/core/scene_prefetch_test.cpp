@@ -109,8 +109,9 @@ TEST_F(ScenePrefetchTest, LoadAtOnceTakesTheSceneTheJoinedSceneNames) {
 }
 
 // A scene game code names at run time, prepared, is built ahead and kept
-// through scene changes that do not name it, until a load (at once or in
-// the background) takes it; only the newest asks are kept.
+// through scene changes whose scene asks for it again in its first frame,
+// until a load (at once or in the background) takes it; only the newest
+// asks are kept.
 TEST_F(ScenePrefetchTest, PreparedScenesWaitForTheirLoadThroughSceneChanges) {
     writeScene("Menu", namingScene({}));
     writeScene("Other", namingScene({}));
@@ -127,6 +128,9 @@ TEST_F(ScenePrefetchTest, PreparedScenesWaitForTheirLoadThroughSceneChanges) {
     scenes::prepare("../outside");
     settle();
     ASSERT_TRUE(manager().loadNow("Other"));  // names neither
+    // ...but its components ask for both again in its first frame.
+    scenes::prepare("Made1");
+    scenes::prepare("Made2");
     settle();
     frame();
 
@@ -160,6 +164,38 @@ TEST_F(ScenePrefetchTest, PreparedScenesWaitForTheirLoadThroughSceneChanges) {
     frame();
     EXPECT_FALSE(manager().load("NoSuchScene", LoadMode::Single));
     EXPECT_EQ(errors(), 1) << "the load reports it, the build ahead did not";
+}
+
+// Prepared scenes are what the screen shown can reach: when a scene replaces
+// the others, those that nothing asks for again by the end of its first
+// frame are let go (the next load builds them on the spot), whether built
+// already or still waiting; one that its file names stays built.
+TEST_F(ScenePrefetchTest, PreparedScenesNothingAsksForAgainGoWithTheirScreen) {
+    writeScene("Made1", probeScene("made 1"));
+    writeScene("Made2", probeScene("made 2"));
+    writeScene("Named", probeScene("named"));
+    writeScene("Menu", namingScene({}));
+    writeScene("Stage", namingScene({"Named"}));
+    ASSERT_TRUE(manager().loadNow("Menu"));
+    frame();
+    for (const char* name : {"Made1", "Made2", "Named"}) {
+        scenes::prepare(name);
+    }
+    settle();
+    ASSERT_TRUE(manager().loadNow("Stage"));
+    frame();
+    scenes::prepare("Made2");  // asked again after the first frame: too late
+    settle();
+    frame();
+    auto before = manager().costs();
+    ASSERT_TRUE(manager().load("Made1", LoadMode::Additive));
+    EXPECT_EQ(manager().costs().builtHere, before.builtHere + 1) << "Made1 was let go";
+    ASSERT_TRUE(manager().load("Named", LoadMode::Additive));
+    EXPECT_EQ(manager().costs().builtAhead, before.builtAhead + 1) << "its file names it";
+    ASSERT_TRUE(manager().load("Made2", LoadMode::Additive));
+    EXPECT_EQ(manager().costs().builtAhead, before.builtAhead + 2) << "asked again, built again";
+    frame();
+    EXPECT_EQ(errors(), 0) << errorText();
 }
 
 // A scene file that changed after it was built ahead is read again, and a
