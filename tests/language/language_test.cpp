@@ -21,6 +21,12 @@
 namespace ft::language {
 namespace {
 
+// A registry entry that counts how often it is told the language.
+struct Counter : ILocalizable {
+    int calls = 0;
+    void SetLanguage(Language) override { ++calls; }
+};
+
 constexpr const char* kNotFound = "LocalizableImage::SetLanguage() - Given language not found.";
 
 class LanguageTest : public ::testing::Test {
@@ -113,10 +119,6 @@ TEST_F(LanguageTest, LastMatchingTupleDecides) {
 }
 
 TEST_F(LanguageTest, RegisteringTwiceNotifiesTwice) {
-    struct Counter : ILocalizable {
-        int calls = 0;
-        void SetLanguage(Language) override { ++calls; }
-    };
     auto counter = std::make_shared<Counter>();
     LanguageManager::RegisterILocalizable(counter);
     LanguageManager::RegisterILocalizable(counter);
@@ -134,10 +136,6 @@ TEST_F(LanguageTest, RegisteringTwiceNotifiesTwice) {
 // same process, starts with Thai and tells none of the last one's entries.
 // Nested engines too: the outer one's state is its own again afterwards.
 TEST_F(LanguageTest, EachEngineHasItsOwnSelectionAndRegistry) {
-    struct Counter : ILocalizable {
-        int calls = 0;
-        void SetLanguage(Language) override { ++calls; }
-    };
     auto outer = std::make_shared<Counter>();
     LanguageManager::RegisterILocalizable(outer);
     LanguageManager::SetSelectedLanguage(Language::CH);
