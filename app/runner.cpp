@@ -167,7 +167,7 @@ void runWindowed(engine::Engine& engine, const Options& options, const fs::path&
         if (engine::windowWantsScreenshot(engine)) {
             const fs::path file = nextScreenshotFile(screenshots);
             if (engine::saveScreenshot(engine, file)) {
-                log::info("screenshot written to " + file.string());
+                log::info("screenshot written to " + engine::excerptPath(file.string()));
             }
         }
         next += step;

@@ -43,7 +43,11 @@ Routine LoadingScript::LoadScene() {
     pendingLoad_ = startHeldLoad(loadscene);
     while (!pendingLoad_->isDone()) {
         if (pendingLoad_->failed()) {
-            co_return;  // the engine reported the missing scene; the screen stays
+            // The engine reported why. Wanting the scene now lets the engine
+            // take the child back to the menu: this screen has nothing else
+            // to wait for and would otherwise stay for ever.
+            pendingLoad_->setAllowActivation(true);
+            co_return;
         }
         if (pendingLoad_->progress() < kLoaded) {
             co_await nextFrame();

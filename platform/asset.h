@@ -39,6 +39,11 @@ struct AssetKind {
     std::string name;
     std::type_index type;
     std::function<std::unique_ptr<Asset>(const std::filesystem::path&)> load;
+    // A scene starts without an asset of this kind that cannot be read (one
+    // error line, the field left empty) rather than being refused: sounds
+    // and videos, which a scene can go on without. A class says so with
+    // `static constexpr bool kOptionalAsset = true`.
+    bool optional = false;
 };
 
 template <class T>
@@ -46,7 +51,14 @@ const AssetKind& assetKindOf() {
     static const AssetKind kind{T::kAssetKind, std::type_index(typeid(T)),
                                 [](const std::filesystem::path& file) -> std::unique_ptr<Asset> {
                                     return T::loadFile(file);
-                                }};
+                                },
+                                [] {
+                                    if constexpr (requires { T::kOptionalAsset; }) {
+                                        return T::kOptionalAsset;
+                                    } else {
+                                        return false;
+                                    }
+                                }()};
     return kind;
 }
 

@@ -21,6 +21,8 @@ namespace ft {
 class AudioClip : public Asset {
 public:
     static constexpr const char* kAssetKind = "AudioClip";
+    // A scene starts without a clip that cannot be read (see AssetKind).
+    static constexpr bool kOptionalAsset = true;
     // Decodes the whole file; throws AssetError for an unreadable one.
     static std::unique_ptr<AudioClip> loadFile(const std::filesystem::path& file);
 
@@ -57,6 +59,7 @@ public:
     float time() const;
 
     void onEnable() override;
+    void onLeftOut(std::string_view field) override;
     void onDisable() override;
 
 private:
@@ -68,6 +71,7 @@ private:
     bool looping_ = false;
     // This source's voice on the engine's sound output; 0 before the first play().
     std::uint64_t voice_ = 0;
+    bool clipLeftOut_ = false;  // its clip could not be read: plays nothing, quietly
 };
 
 }  // namespace ft

@@ -70,6 +70,10 @@ public:
     void callMethod(std::string_view method);
 
     virtual void onBuilt() {}
+    // The scene file named an asset for `field` that could not be read, of
+    // a kind a scene starts without (a sound, a video): the field is empty,
+    // and one error line said why. Called while the scene is built.
+    virtual void onLeftOut(std::string_view /*field*/) {}
     virtual void onCreate() {}
     virtual void onEnable() {}
     virtual void onStart() {}

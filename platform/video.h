@@ -27,6 +27,8 @@ class Texture;
 class VideoClip : public Asset {
 public:
     static constexpr const char* kAssetKind = "VideoClip";
+    // A scene starts without a clip that cannot be read (see AssetKind).
+    static constexpr bool kOptionalAsset = true;
     // Opens and probes the file; throws AssetError when it is no video.
     static std::unique_ptr<VideoClip> loadFile(const std::filesystem::path& file);
 
@@ -94,6 +96,7 @@ public:
     // the scene is built.
     void onBuilt() override;
     void onEnable() override;
+    void onLeftOut(std::string_view field) override;
     void onDisable() override;
 
     struct State;

@@ -72,7 +72,8 @@ std::string inQuotes(std::string_view s) {
 // worker thread of a background scene load (the current engine is shared).
 Ref<Sprite> loadFrame(const std::filesystem::path& controllerFile, const std::string& path) {
     if (engine::Engine::currentOrNull() == nullptr) {
-        throw AssetError("no running game reads the content folder of " + controllerFile.string());
+        throw AssetError("no running game reads the content folder of " +
+                         engine::excerptPath(controllerFile.string()));
     }
     return assets::load<Sprite>(path);
 }
@@ -341,7 +342,7 @@ std::unique_ptr<AnimatorController> AnimatorController::loadFile(
     try {
         root = engine::parseJsonText(engine::readBoundedFile(file, engine::kMaxJsonFileBytes));
     } catch (const engine::FileError& e) {
-        throw AssetError("cannot read " + file.string() + ": " + e.what());
+        throw AssetError("cannot read " + engine::excerptPath(file.string()) + ": " + e.what());
     } catch (const engine::JsonTextError& e) {
         throw AssetError(std::string("a controller file that ") + e.what());
     }

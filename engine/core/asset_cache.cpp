@@ -16,7 +16,7 @@ namespace ft {
 std::unique_ptr<TextAsset> TextAsset::loadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        throw AssetError("cannot read " + file.string());
+        throw AssetError("cannot read " + engine::excerptPath(file.string()));
     }
     std::ostringstream text;
     text << in.rdbuf();

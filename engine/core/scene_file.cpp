@@ -2,6 +2,7 @@
 // that the scene-file wing set.
 #include "engine/core/scene_file.h"
 
+#include "engine/core/excerpt.h"
 #include "engine/core/file_io.h"
 
 namespace ft::engine {
@@ -23,10 +24,22 @@ std::unique_ptr<Scene> readSceneText(std::string_view text, std::string_view sou
                                      std::string sceneName, AssetCache& assets,
                                      std::atomic<float>* progress) {
     if (!reader()) {
-        throw SceneFileError("scene file " + std::string(source) +
+        throw SceneFileError("scene file " + excerptPath(source) +
                              ": no reader of scene files is built in");
     }
     return reader()(text, source, std::move(sceneName), assets, progress);
+}
+
+namespace {
+thread_local std::uintmax_t made = 0;
+}  // namespace
+
+void countMadeBytes(std::uintmax_t bytes) {
+    made += bytes;
+}
+
+std::uintmax_t madeBytes() {
+    return made;
 }
 
 std::unique_ptr<Scene> readSceneFile(const std::filesystem::path& file, std::string sceneName,
@@ -35,7 +48,8 @@ std::unique_ptr<Scene> readSceneFile(const std::filesystem::path& file, std::str
     try {
         text = readBoundedFile(file, kMaxJsonFileBytes);
     } catch (const FileError& e) {
-        throw SceneFileError("scene file " + file.string() + ": cannot be read: " + e.what());
+        throw SceneFileError("scene file " + excerptPath(file.string()) + ": cannot be read: " +
+                             e.what());
     }
     if (progress) {
         progress->store(scene_load_progress::kRead);

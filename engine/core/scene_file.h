@@ -5,6 +5,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -35,6 +37,20 @@ inline constexpr float kParsed = 0.3f;              // the JSON parses
 inline constexpr float kObjectsBuilt = 0.6f;        // every object and plain field is set
 inline constexpr float kReferencesResolved = 0.9f;  // references and assets are resolved
 }  // namespace scene_load_progress
+
+// The bounds of one scene, far above what the shipped scenes need (at most
+// 63 objects, 145 components and one video player's frame, some 8.5 MB, made
+// ahead): a scene beyond them is refused before it is built, or, for what
+// its components make ahead, as soon as that passes the bound.
+inline constexpr std::size_t kMaxSceneObjects = 2048;
+inline constexpr std::size_t kMaxSceneComponents = 4096;
+inline constexpr std::uintmax_t kMaxBuiltAheadBytes = 256u << 20;
+
+// Pictures made on this thread count their bytes here (Texture's
+// constructor), so that what a scene's onBuilt() work makes is bounded:
+// madeBytes() is the count so far on the calling thread.
+void countMadeBytes(std::uintmax_t bytes);
+std::uintmax_t madeBytes();
 
 // Reads and builds a scene without putting it into the game; only the asset
 // cache is touched, so this may run off the main thread. `progress`, when

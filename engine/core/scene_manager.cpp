@@ -10,6 +10,7 @@
 #include "engine/core/names.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/scene_prefetch.h"
+#include "engine/core/thread_end.h"
 #include "engine/core/world.h"
 #include "engine/store/settings_store.h"
 #include "platform/log.h"
@@ -43,6 +44,7 @@ public:
     std::unique_ptr<Scene> built;
     bool done = false;
     bool refused = false;
+    bool failedBuild = false;  // refused once built, not yet wanted
 };
 
 namespace {
@@ -74,7 +76,8 @@ std::optional<std::filesystem::path> SceneManager::fileOf(std::string_view name)
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(*file, ec)) {
-        log::error("no scene named \"" + excerpt(name) + "\" (" + file->string() + ")");
+        log::error("no scene named \"" + excerpt(name) + "\" (" +
+                   engine::excerptPath(file->string()) + ")");
         return std::nullopt;
     }
     return file;
@@ -96,7 +99,7 @@ std::unique_ptr<Scene> SceneManager::build(std::string_view name,
         } catch (const SceneFileError& e) {
             log::error(e.what());
         } catch (const std::exception& e) {
-            log::error("scene file " + file.string() + ": " + e.what());
+            log::error("scene file " + engine::excerptPath(file.string()) + ": " + e.what());
         }
     }
     costs_.buildSeconds += secondsSince(start);
@@ -127,10 +130,34 @@ bool SceneManager::load(std::string_view name, LoadMode mode) {
     const auto file = fileOf(name);
     auto scene = file ? build(name, *file) : nullptr;
     if (!scene) {
+        loadFailed(name, mode);
         return false;
     }
     immediate_.push_back({std::move(scene), mode, *file});
     return true;
+}
+
+void SceneManager::loadFailed(std::string_view name, LoadMode mode) {
+    const Scene* onScreen = engine_.world().active();
+    if (mode == LoadMode::Single && !firstScene_.empty() && name != firstScene_ &&
+        onScreen != nullptr && onScreen->name() != firstScene_) {
+        goBack_ = true;
+    }
+}
+
+void SceneManager::goBackToFirstScene() {
+    goBack_ = false;
+    for (const Immediate& pending : immediate_) {
+        if (pending.mode == LoadMode::Single) {
+            return;  // another scene replaces this one anyway
+        }
+    }
+    log::info("back to scene \"" + excerpt(firstScene_) +
+              "\": the scene asked for cannot be loaded");
+    const auto file = fileOf(firstScene_);
+    if (auto scene = file ? build(firstScene_, *file) : nullptr) {
+        join(std::move(scene), LoadMode::Single, *file);
+    }
 }
 
 bool SceneManager::loadNow(std::string_view name) {
@@ -138,6 +165,9 @@ bool SceneManager::loadNow(std::string_view name) {
     auto scene = file ? build(name, *file) : nullptr;
     if (!scene) {
         return false;
+    }
+    if (firstScene_.empty()) {
+        firstScene_ = std::string(name);
     }
     join(std::move(scene), LoadMode::Single, *file);
     return true;
@@ -148,6 +178,8 @@ std::shared_ptr<SceneLoad> SceneManager::loadInBackground(std::string_view name,
     const auto file = fileOf(name);
     if (!file) {
         load->refused = true;
+        load->failedBuild = true;
+        background_.push_back(load);
         return load;
     }
     load->file = *file;
@@ -160,6 +192,7 @@ std::shared_ptr<SceneLoad> SceneManager::loadInBackground(std::string_view name,
     load->result = std::async(
         std::launch::async,
         [path = *file, n = std::string(name), assets, prefetch, raw]() -> std::unique_ptr<Scene> {
+            const ThreadEnd threadEnd;
             if (auto ready = prefetch->take(n, path)) {
                 raw->progress_.store(scene_load_progress::kReferencesResolved);
                 return ready;
@@ -212,6 +245,9 @@ void SceneManager::applyPending() {
         engine_.settings().commit();
         engine_.settings().flush();
     }
+    if (goBack_) {
+        goBackToFirstScene();
+    }
     auto immediate = std::move(immediate_);
     immediate_.clear();
     for (auto& item : immediate) {
@@ -234,7 +270,14 @@ void SceneManager::applyPending() {
             b.built = b.result.get();
             if (!b.built) {
                 b.refused = true;
+                b.failedBuild = true;
             }
+        }
+        // A failed build is kept while its asker holds it back, so that the
+        // moment it is wanted (activation allowed) can take the player back.
+        if (b.failedBuild && b.allowActivation()) {
+            b.failedBuild = false;
+            loadFailed(b.sceneName(), b.mode);
         }
         // Held back with no handle left outside the engine (its asker went
         // with its scene): nothing can release it any more, so it is let go
@@ -248,7 +291,10 @@ void SceneManager::applyPending() {
             b.done = true;
         }
     }
-    std::erase_if(background_, [](const auto& b) { return b->done || b->refused; });
+    std::erase_if(background_, [](const auto& b) {
+        return b->done || (b->refused && (!b->failedBuild || b.use_count() == 1));
+    });
+    // A scene going back found in this pass waits for the next frame's end.
 }
 
 }  // namespace ft::engine

@@ -30,6 +30,13 @@ public:
     // at the end of the frame. False (with one error line) when the name is
     // refused, no such scene exists or its file is bad. A scene already
     // waiting to replace the others this frame is not asked for twice.
+    //
+    // Never stuck: a scene that was to replace the others and cannot be
+    // loaded, when it is wanted (a load at once, or a background load whose
+    // activation is allowed), takes the player back to the run's first scene
+    // (the menu) at the end of the frame, unless that is the scene on screen,
+    // which then stays. A screen waiting for the scene (a loading screen, a
+    // video's end) would otherwise wait for ever.
     bool load(std::string_view name, LoadMode mode);
     std::shared_ptr<SceneLoad> loadInBackground(std::string_view name, LoadMode mode);
     void unload(std::string_view name);
@@ -64,6 +71,11 @@ private:
     };
     class Background;
 
+    // A load of `name` failed: when it was to replace the scenes, go back to
+    // the first scene at the end of this frame.
+    void loadFailed(std::string_view name, LoadMode mode);
+    void goBackToFirstScene();
+
     // The scene's file, or nothing with one error line.
     std::optional<std::filesystem::path> fileOf(std::string_view name);
     std::unique_ptr<Scene> build(std::string_view name, const std::filesystem::path& file);
@@ -78,6 +90,8 @@ private:
     // The frame at whose end prepared scenes nothing asked for again since
     // the last replacing join are let go.
     std::optional<long long> letGoUnaskedAfter_;
+    std::string firstScene_;  // the first scene the run loaded from its file
+    bool goBack_ = false;
 };
 
 }  // namespace ft::engine

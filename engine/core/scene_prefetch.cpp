@@ -8,6 +8,7 @@
 #include "engine/core/file_io.h"
 #include "engine/core/names.h"
 #include "engine/core/scene_file.h"
+#include "engine/core/thread_end.h"
 
 namespace ft::engine {
 namespace {
@@ -177,7 +178,10 @@ std::unique_ptr<Scene> ScenePrefetch::take(std::string_view name, const fs::path
             queue_.erase(queued);
             lock.unlock();
             const std::string wanted(name);
-            std::thread([&] { build(wanted); }).join();
+            std::thread([&] {
+                const ThreadEnd threadEnd;
+                build(wanted);
+            }).join();
             lock.lock();
         } else if (queued != queue_.end()) {
             std::rotate(queue_.begin(), queued, queued + 1);
@@ -212,6 +216,7 @@ void ScenePrefetch::settle() {
 }
 
 void ScenePrefetch::run() {
+    const ThreadEnd threadEnd;
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [&] { return stopping_ || !following_.empty() || !queue_.empty(); });

@@ -19,6 +19,7 @@
 #include <variant>
 
 #include "engine/core/engine.h"
+#include "engine/core/excerpt.h"
 #include "engine/core/worker_pool.h"
 #include "engine/draw/color_bytes.h"
 #include "engine/draw/gpu_kernels.h"
@@ -226,7 +227,8 @@ namespace {
 // without folders so it cannot point anywhere else.
 std::string readShader(const std::filesystem::path& program, const std::string& kernel,
                        const nlohmann::json& name) {
-    const std::string what = program.string() + ": kernel \"" + kernel + "\": \"glsl\" ";
+    const std::string what = engine::excerptPath(program.string()) + ": kernel \"" +
+                             engine::excerpt(kernel) + "\": \"glsl\" ";
     if (!name.is_string()) {
         throw AssetError(what + "must be a file name");
     }
@@ -247,39 +249,42 @@ std::string readShader(const std::filesystem::path& program, const std::string& 
 std::unique_ptr<KernelProgram> KernelProgram::loadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        throw AssetError("cannot read " + file.string());
+        throw AssetError("cannot read " + engine::excerptPath(file.string()));
     }
     const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        throw AssetError(file.string() + " is not a JSON object");
+        throw AssetError(engine::excerptPath(file.string()) + " is not a JSON object");
     }
     if (!doc.contains("kernels") || !doc["kernels"].is_array()) {
-        throw AssetError(file.string() + " needs \"kernels\": a list of {\"name\", \"group\"}");
+        throw AssetError(engine::excerptPath(file.string()) +
+                         " needs \"kernels\": a list of {\"name\", \"group\"}");
     }
     auto program = std::make_unique<KernelProgram>();
     for (const nlohmann::json& k : doc["kernels"]) {
         if (!k.is_object() || !k.contains("name") || !k["name"].is_string() ||
             k["name"].get<std::string>().empty()) {
-            throw AssetError(file.string() + ": every kernel needs a \"name\"");
+            throw AssetError(engine::excerptPath(file.string()) +
+                             ": every kernel needs a \"name\"");
         }
         auto kernel = std::make_unique<Kernel>();
         kernel->name = k["name"].get<std::string>();
         for (const auto& other : program->kernels_) {
             if (other->name == kernel->name) {
-                throw AssetError(file.string() + ": kernel \"" + kernel->name +
-                                 "\" is listed twice");
+                throw AssetError(engine::excerptPath(file.string()) + ": kernel \"" +
+                                 engine::excerpt(kernel->name) + "\" is listed twice");
             }
         }
         if (k.contains("group")) {
             const nlohmann::json& g = k["group"];
             if (!g.is_array() || g.empty() || g.size() > 3) {
-                throw AssetError(file.string() + ": kernel \"" + kernel->name +
-                                 "\": \"group\" must be [x, y, z]");
+                throw AssetError(engine::excerptPath(file.string()) + ": kernel \"" +
+                                 engine::excerpt(kernel->name) + "\": \"group\" must be [x, y, z]");
             }
             for (std::size_t i = 0; i < g.size(); ++i) {
                 if (!g[i].is_number_integer() || g[i].get<long long>() < 1 ||
                     g[i].get<long long>() > kMaxGroupSide) {
-                    throw AssetError(file.string() + ": kernel \"" + kernel->name +
+                    throw AssetError(engine::excerptPath(file.string()) + ": kernel \"" +
+                                     engine::excerpt(kernel->name) +
                                      "\": group sizes are whole numbers from 1 to " +
                                      std::to_string(kMaxGroupSide));
                 }

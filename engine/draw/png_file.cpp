@@ -73,6 +73,10 @@ bool decodeRows(png_structp png, png_infop info, Source& source, std::uint8_t* r
         return false;
     }
     png_set_read_fn(png, &source, readBytes);
+    // What libpng would let pass with a warning (pixel data that ends before
+    // the last row, which it fills with zeros) is a damaged file here: a
+    // header of 8192 x 4096 over a few bytes of data is no picture.
+    png_set_benign_errors(png, 0);
     png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
     // Text, profile and other ancillary chunks are bounded too.
     png_set_chunk_malloc_max(png, 8u << 20);

@@ -3,6 +3,7 @@
 // the screen size (world, then interface), presented in the window or read
 // back for screenshots.
 #include "engine/draw/renderer.h"
+#include "engine/core/excerpt.h"
 
 #include <SDL.h>
 
@@ -287,7 +288,8 @@ bool Drawing::save(Engine& engine, const fs::path& png) {
     try {
         writeFileSafely(png, encodePng(surface.get()));
     } catch (const std::exception& e) {
-        log::error("cannot write the screenshot " + png.string() + ": " + e.what());
+        log::error("cannot write the screenshot " + engine::excerptPath(png.string()) + ": " +
+                   e.what());
         return false;
     }
     return true;
@@ -420,7 +422,7 @@ bool finishScreenshots(Engine& engine) {
             r.done = true;
             d.ok = false;
             log::error("no screenshot of frame " + std::to_string(r.frame) + " (" +
-                       r.file.string() + "): the run ended after frame " +
+                       engine::excerptPath(r.file.string()) + "): the run ended after frame " +
                        std::to_string(engine.frame()));
         }
     }
@@ -428,7 +430,7 @@ bool finishScreenshots(Engine& engine) {
         const fs::path file = *d.atExit;
         d.atExit.reset();
         if (isCurrent(engine) && d.save(engine, file)) {
-            log::info("screenshot at exit written to " + file.string());
+            log::info("screenshot at exit written to " + engine::excerptPath(file.string()));
         } else {
             d.ok = false;
         }

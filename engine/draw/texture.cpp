@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -22,7 +21,9 @@
 #include "engine/core/excerpt.h"
 #include "engine/core/file_io.h"
 #include "engine/core/freed_off_thread.h"
+#include "engine/core/json_text.h"
 #include "engine/core/names.h"
+#include "engine/core/scene_file.h"
 #include "engine/core/worker_pool.h"
 #include "engine/draw/color_bytes.h"
 #include "engine/draw/png_file.h"
@@ -103,7 +104,9 @@ Texture::Texture(int width, int height)
     : width_(width),
       height_(height),
       uploaded_(bytesOf(width, height), 0),
-      serial_(lastSerial.fetch_add(1) + 1) {}
+      serial_(lastSerial.fetch_add(1) + 1) {
+    engine::countMadeBytes(uploaded_.size());
+}
 
 void Texture::ownCpuCopy() {
     if (cpuShared_) {
@@ -531,16 +534,18 @@ std::unique_ptr<Sprite> Sprite::loadFile(const fs::path& file) {
         return sprite;
     }
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw AssetError("cannot read " + file.string());
+    nlohmann::json doc;
+    try {
+        doc = engine::parseJsonText(engine::readBoundedFile(file, engine::kMaxJsonFileBytes));
+    } catch (const std::exception& e) {
+        throw AssetError("cannot read " + engine::excerptPath(file.string()) + ": " + e.what());
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        throw AssetError(file.string() + " is not a JSON object");
+    if (!doc.is_object()) {
+        throw AssetError(engine::excerptPath(file.string()) + " is not a JSON object");
     }
     if (!doc.contains("texture") || !doc["texture"].is_string()) {
-        throw AssetError(file.string() + " needs \"texture\": the path of an image under content/");
+        throw AssetError(engine::excerptPath(file.string()) +
+                         " needs \"texture\": the path of an image under content/");
     }
     // The texture is named like every asset, by its path under content/.
     const std::string texturePath = doc["texture"].get<std::string>();
@@ -563,7 +568,8 @@ std::unique_ptr<Sprite> Sprite::loadFile(const fs::path& file) {
     auto textureFile =
         contentDir.empty() ? std::nullopt : engine::assetFile(contentDir, texturePath, &why);
     if (!textureFile) {
-        throw AssetError(file.string() + ": texture \"" + texturePath + "\" " +
+        throw AssetError(engine::excerptPath(file.string()) + ": texture \"" +
+                         engine::excerpt(texturePath) + "\" " +
                          (why.empty() ? "is not in the content folder" : why));
     }
     std::unique_ptr<Texture> own;
@@ -574,7 +580,8 @@ std::unique_ptr<Sprite> Sprite::loadFile(const fs::path& file) {
     if (doc.contains("rect")) {
         const auto& r = doc["rect"];
         if (!r.is_array() || r.size() != 4) {
-            throw AssetError(file.string() + ": \"rect\" must be [x, y, width, height]");
+            throw AssetError(engine::excerptPath(file.string()) +
+                             ": \"rect\" must be [x, y, width, height]");
         }
         rect = {jsonNumber(r[0], "rect x"), jsonNumber(r[1], "rect y"),
                 jsonNumber(r[2], "rect width"), jsonNumber(r[3], "rect height")};
@@ -583,7 +590,7 @@ std::unique_ptr<Sprite> Sprite::loadFile(const fs::path& file) {
     if (doc.contains("pivot")) {
         const auto& p = doc["pivot"];
         if (!p.is_array() || p.size() != 2) {
-            throw AssetError(file.string() + ": \"pivot\" must be [x, y]");
+            throw AssetError(engine::excerptPath(file.string()) + ": \"pivot\" must be [x, y]");
         }
         pivot = {jsonNumber(p[0], "pivot x"), jsonNumber(p[1], "pivot y")};
     }
@@ -595,7 +602,7 @@ std::unique_ptr<Sprite> Sprite::loadFile(const fs::path& file) {
     try {
         sprite = std::make_unique<Sprite>(texture, rect, pivot, pixelsPerUnit);
     } catch (const std::invalid_argument& e) {
-        throw AssetError(file.string() + ": " + e.what());
+        throw AssetError(engine::excerptPath(file.string()) + ": " + e.what());
     }
     sprite->ownTexture_ = std::move(own);
     return sprite;

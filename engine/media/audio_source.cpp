@@ -67,8 +67,15 @@ FT_COMPONENT(AudioSource, "AudioSource") {
     k.state("playing", &AudioSource::isPlaying);
 }
 
+void AudioSource::onLeftOut(std::string_view field) {
+    clipLeftOut_ = clipLeftOut_ || field == "clip";
+}
+
 void AudioSource::play() {
     const AudioClip* sound = clip.get();
+    if (!sound && clipLeftOut_ && !clip.assigned()) {
+        return;  // the scene was built without its damaged clip, and said so
+    }
     if (!sound) {
         throw MissingReferenceError(
             describe() + ": " +

@@ -45,6 +45,10 @@ struct VideoPlayer::State {
     std::int64_t shown = -1;  // frame in the texture
     bool still = false;       // decoding failed: the texture no longer changes
     bool awoken = false;
+    // The scene's clip could not be read and was left out: playing is a
+    // pass of no frames, which ends at once, so whatever waits for the end
+    // goes on.
+    bool leftOut = false;
     // Grows with every play, pause and stop, so playback can tell whether a
     // handler of its end event changed it.
     std::uint64_t generation = 0;
@@ -162,6 +166,12 @@ void VideoPlayerAccess::advance(VideoPlayer& player, double now) {
         return;
     }
     const VideoClip* clip = s.prepared.get();
+    if (!clip && s.leftOut && !player.clip.assigned()) {
+        s.playing = false;
+        s.ended = true;
+        player.loopPointReached.raise(MethodArg(Ref<Trackable>(Ref<VideoPlayer>(&player))));
+        return;
+    }
     if (!clip) {
         s.playing = false;
         log::warning(player.describe() + ": its video clip is gone; playback stopped");
@@ -206,7 +216,14 @@ void VideoPlayerAccess::makeTexture(VideoPlayer& player, const VideoClip& clip) 
         Vec2{0.5f, 0.5f}, kPixelsPerUnit);
 }
 
+void VideoPlayer::onLeftOut(std::string_view field) {
+    state_->leftOut = state_->leftOut || field == "clip";
+}
+
 void VideoPlayer::prepare() {
+    if (state_->leftOut && !clip.assigned()) {
+        return;
+    }
     VideoClip& c = VideoPlayerAccess::requireClip(*this);
     State& s = *state_;
     if (s.prepared.get() == &c && s.texture.alive() && s.sprite.alive()) {
@@ -245,6 +262,15 @@ bool VideoPlayer::isPrepared() const {
 
 void VideoPlayer::play() {
     State& s = *state_;
+    if (s.leftOut && !clip.assigned()) {
+        s.prepared = {};
+        s.playing = true;
+        s.paused = false;
+        s.ended = false;
+        s.startedAt = gameNow();
+        ++s.generation;
+        return;
+    }
     VideoClip& c = VideoPlayerAccess::requireClip(*this);
     if (s.playing && s.prepared.get() == &c) {
         return;
@@ -330,7 +356,7 @@ void VideoPlayer::onEnable() {
     }
     state_->awoken = true;
     // A player without a clip is a placeholder that code fills in later.
-    if (playOnAwake && clip.alive()) {
+    if (playOnAwake && (clip.alive() || (state_->leftOut && !clip.assigned()))) {
         play();
     }
 }

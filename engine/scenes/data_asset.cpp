@@ -17,12 +17,13 @@ void readDataFile(const std::filesystem::path& file, const detail::FieldList& fi
     try {
         doc = engine::parseJsonText(engine::readBoundedFile(file, engine::kMaxJsonFileBytes));
     } catch (const engine::FileError& e) {
-        throw AssetError("cannot read " + file.string() + ": " + e.what());
+        throw AssetError("cannot read " + engine::excerptPath(file.string()) + ": " + e.what());
     } catch (const engine::JsonTextError& e) {
-        throw AssetError(file.string() + " " + e.what());
+        throw AssetError(engine::excerptPath(file.string()) + " " + e.what());
     }
     if (!doc.is_object()) {
-        throw AssetError(file.string() + " must hold a JSON object of field values");
+        throw AssetError(engine::excerptPath(file.string()) +
+                         " must hold a JSON object of field values");
     }
     engine::RefResolver resolve;
     resolve.object = [](const std::string&) -> GameObject* { return nullptr; };
@@ -37,17 +38,20 @@ void readDataFile(const std::filesystem::path& file, const detail::FieldList& fi
             }
         }
         if (!field) {
-            throw AssetError(file.string() + ": unknown field \"" + engine::excerpt(key) + "\"");
+            throw AssetError(engine::excerptPath(file.string()) + ": unknown field \"" +
+                             engine::excerpt(key) + "\"");
         }
         if (field->type == FieldType::ObjectRef || field->type == FieldType::ComponentRef ||
             field->type == FieldType::Event) {
-            throw AssetError(file.string() + ": field \"" + key +
+            throw AssetError(engine::excerptPath(file.string()) + ": field \"" +
+                             engine::excerpt(key) +
                              "\" refers to scene objects, which a data file cannot");
         }
         try {
             engine::readField(*field, owner, value, resolve);
         } catch (const engine::FieldError& e) {
-            throw AssetError(file.string() + ": field \"" + key + "\": expected " +
+            throw AssetError(engine::excerptPath(file.string()) + ": field \"" +
+                             engine::excerpt(key) + "\": expected " +
                              engine::fieldTypeName(*field) + ": " + e.what());
         }
     }

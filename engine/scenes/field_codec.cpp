@@ -160,6 +160,9 @@ Trackable* readRef(const FieldInfo& field, const json& v, const RefResolver& res
         try {
             return &resolve.asset(*field.asset, path);
         } catch (const std::exception& e) {
+            if (field.asset->optional) {
+                throw OptionalAssetError(e.what());
+            }
             throw FieldError(e.what());
         }
     }

@@ -18,6 +18,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An asset of a kind a scene can start without (a sound or video clip,
+// AssetKind::optional) that cannot be read: the field is left empty.
+class OptionalAssetError : public FieldError {
+public:
+    using FieldError::FieldError;
+};
+
 // Resolves what a reference in a scene file names: an object path for object
 // and component references, a content path for assets.
 struct RefResolver {

@@ -1,15 +1,29 @@
 #include "engine/scenes/json_text.h"
 
+#include <map>
+#include <vector>
+
 #include "engine/core/excerpt.h"
 
 namespace ft::engine {
 namespace {
 
-// The depth check is a scan of the text, before the parser builds anything.
-void checkDepth(std::string_view text) {
-    int depth = 0;
+// One object or list open in the scan: an object's keys so far, with the
+// line each came on.
+struct Open {
+    bool object = false;
+    std::map<std::string_view, int, std::less<>> keys;
+};
+
+// The depth and key checks are a scan of the text, before the parser builds
+// anything. A key is a string of an object followed by a colon; two keys of
+// one object are compared as written (the parser would keep the last one
+// silently).
+void checkText(std::string_view text) {
+    std::vector<Open> open;
     bool inString = false;
     bool escaped = false;
+    std::size_t stringStart = 0;
     int line = 1;
     std::size_t lineStart = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -25,19 +39,39 @@ void checkDepth(std::string_view text) {
                 escaped = true;
             } else if (c == '"') {
                 inString = false;
+                if (open.empty() || !open.back().object) {
+                    continue;
+                }
+                std::size_t next = i + 1;
+                while (next < text.size() && (text[next] == ' ' || text[next] == '\t' ||
+                                              text[next] == '\r' || text[next] == '\n')) {
+                    ++next;
+                }
+                if (next >= text.size() || text[next] != ':') {
+                    continue;
+                }
+                const std::string_view key = text.substr(stringStart + 1, i - stringStart - 1);
+                const auto [at, added] = open.back().keys.emplace(key, line);
+                if (!added) {
+                    throw JsonTextError(
+                        "has the key \"" + excerpt(key) + "\" twice in one object, at line " +
+                        std::to_string(at->second) + " and at line " + std::to_string(line));
+                }
             }
             continue;
         }
         if (c == '"') {
             inString = true;
+            stringStart = i;
         } else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth) {
+            if (static_cast<int>(open.size()) + 1 > kMaxJsonDepth) {
                 throw JsonTextError("nests deeper than " + std::to_string(kMaxJsonDepth) +
                                     " levels at line " + std::to_string(line) + ", column " +
                                     std::to_string(i - lineStart + 1));
             }
-        } else if (c == ']' || c == '}') {
-            --depth;
+            open.push_back({c == '{', {}});
+        } else if ((c == ']' || c == '}') && !open.empty()) {
+            open.pop_back();
         }
     }
 }
@@ -89,7 +123,7 @@ void put(const nlohmann::json& v, std::string& out, std::size_t limit) {
 }  // namespace
 
 nlohmann::json parseJsonText(std::string_view text) {
-    checkDepth(text);
+    checkText(text);
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {

@@ -25,9 +25,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses `text`, refusing (JsonTextError, "is not valid JSON: ..." or
-// "nests deeper than 100 levels at line L, column C") before anything is
-// built from a value nested deeper than kMaxJsonDepth.
+// Parses `text`, refusing (JsonTextError, "is not valid JSON: ...",
+// "nests deeper than 100 levels at line L, column C" or "has the key "K"
+// twice in one object, at line L and at line M") before anything is built
+// from a value nested deeper than kMaxJsonDepth or an object that has a key
+// twice.
 nlohmann::json parseJsonText(std::string_view text);
 
 // `value` as compact JSON cut after about `maxBytes` bytes, with strings

@@ -20,6 +20,7 @@
 #include "engine/scenes/field_codec.h"
 #include "engine/scenes/json_text.h"
 #include "platform/kind.h"
+#include "platform/log.h"
 
 namespace ft::engine {
 namespace {
@@ -32,7 +33,9 @@ struct Where {
     std::string component;
     std::string field;
 
-    [[noreturn]] void fail(const std::string& what) const {
+    [[noreturn]] void fail(const std::string& what) const { throw SceneFileError(say(what)); }
+
+    std::string say(const std::string& what) const {
         std::string line = "scene file " + file;
         if (!object.empty()) {
             line += ": object \"" + excerpt(object) + "\"";
@@ -43,7 +46,7 @@ struct Where {
         if (!field.empty()) {
             line += ", field \"" + excerpt(field) + "\"";
         }
-        throw SceneFileError(line + ": " + what);
+        return line + ": " + what;
     }
 };
 
@@ -133,6 +136,23 @@ public:
           progress_(progress) {}
 
     void buildObjects(const json& objects) {
+        // Counted before anything is built: a file of 20,000 copies of one
+        // object costs a scan, not 20,000 objects.
+        if (objects.is_array() && objects.size() > kMaxSceneObjects) {
+            top_.fail("has " + std::to_string(objects.size()) + " objects: a scene has at most " +
+                      std::to_string(kMaxSceneObjects));
+        }
+        std::size_t components = 0;
+        for (const json& entry : objects) {
+            if (entry.is_object() && entry.contains("components") &&
+                entry["components"].is_array()) {
+                components += entry["components"].size();
+            }
+        }
+        if (components > kMaxSceneComponents) {
+            top_.fail("has " + std::to_string(components) + " components: a scene has at most " +
+                      std::to_string(kMaxSceneComponents));
+        }
         for (std::size_t i = 0; i < objects.size(); ++i) {
             buildObject(objects[i], i);
             progress_.between(scene_load_progress::kParsed, scene_load_progress::kObjectsBuilt,
@@ -153,6 +173,11 @@ public:
             const PendingField& p = references_[i];
             try {
                 readField(*p.field, fieldOwner(*p.component), *p.value, resolve);
+            } catch (const OptionalAssetError& e) {
+                // A sound or a video the scene can do without: one line, and
+                // the scene starts with the field empty.
+                log::error(p.where.say(e.what()) + "; the scene starts without it");
+                p.component->onLeftOut(p.where.field);
             } catch (const FieldError& e) {
                 p.where.fail(std::string("expected ") + fieldTypeName(*p.field) + ": " + e.what());
             }
@@ -164,12 +189,22 @@ public:
     // Each component's work ahead of the join. It is a head start, not a
     // step the scene needs: a failure leaves the component to do that work
     // itself when it runs, and is not reported here.
+    // What the hooks make (a video player's texture and first frame) is
+    // bounded: past kMaxBuiltAheadBytes the scene is refused.
     void runBuiltHooks() {
+        const std::uintmax_t before = madeBytes();
         for (const auto& object : scene_->objects()) {
             for (const auto& component : object->components()) {
                 try {
                     component->onBuilt();
                 } catch (const std::exception&) {
+                }
+                if (madeBytes() - before > kMaxBuiltAheadBytes) {
+                    Where where = top_;
+                    where.object = object->name();
+                    where.component = component->kindName();
+                    where.fail("what the scene's components make ahead takes more than " +
+                               describeSize(kMaxBuiltAheadBytes));
                 }
             }
         }
@@ -340,7 +375,7 @@ std::unique_ptr<Scene> buildSceneText(std::string_view text, std::string_view so
                                       std::string sceneName, AssetCache& assets,
                                       std::atomic<float>* progress) {
     const Progress report(progress);
-    const Where top{std::string(source), {}, {}, {}};
+    const Where top{excerptPath(source), {}, {}, {}};
     const json doc = parseJson(text, top);
     report.reach(scene_load_progress::kParsed);
     checkTopLevel(doc, top);

@@ -1,5 +1,6 @@
 // Shaping and rasterising labels (see engine/ui/text_render.h).
 #include "engine/ui/text_render.h"
+
 #include "engine/draw/color_bytes.h"
 
 #include <SDL.h>
@@ -10,6 +11,8 @@
 #include <stdexcept>
 
 #include "engine/core/engine.h"
+#include "engine/core/excerpt.h"
+#include "platform/log.h"
 #include "platform/ui.h"
 
 namespace ft::engine {
@@ -101,7 +104,7 @@ TextRasteriser::OpenFont& TextRasteriser::open(const FontFace& face, int size) {
     auto made = std::make_unique<OpenFont>();
     made->font.reset(TTF_OpenFontIndex(face.file.c_str(), size, face.index));
     if (!made->font) {
-        throw FontError("cannot open font " + face.file.string() + " (face " +
+        throw FontError("cannot open font " + engine::excerptPath(face.file.string()) + " (face " +
                         std::to_string(face.index) + "): " + ttfError());
     }
     TTF_SetFontDirection(made->font.get(), TTF_DIRECTION_LTR);
@@ -119,6 +122,43 @@ TextRasteriser::OpenFont& TextRasteriser::open(const FontFace& face, int size) {
 
 bool TextRasteriser::hasGlyph(const FontFace& face, char32_t cp) {
     return TTF_GlyphIsProvided32(open(face, 16).font.get(), static_cast<Uint32>(cp)) != 0;
+}
+
+bool TextRasteriser::drawsSample(const FontFace& face, Script script) {
+    std::string why;
+    try {
+        OpenFont& font = open(face, 16);
+        const auto cp = static_cast<Uint32>(sampleOf(script));
+        if (TTF_GlyphIsProvided32(font.font.get(), cp) == 0) {
+            return false;  // a good face for other scripts: not an error
+        }
+        Surface glyph(TTF_RenderGlyph32_Blended(font.font.get(), cp, {255, 255, 255, 255}));
+        Surface rgba(glyph ? SDL_ConvertSurfaceFormat(glyph.get(), SDL_PIXELFORMAT_RGBA32, 0)
+                           : nullptr);
+        if (!rgba) {
+            why = "its glyphs cannot be drawn: " + ttfError();
+        } else {
+            bool ink = false;
+            for (int y = 0; y < rgba->h && !ink; ++y) {
+                const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
+                for (int x = 0; x < rgba->w && !ink; ++x) {
+                    ink = row[x * 4 + 3] != 0;
+                }
+            }
+            if (ink) {
+                return true;
+            }
+            why = "its glyphs draw blank";
+        }
+    } catch (const FontError& e) {
+        why = e.what();
+    }
+    if (refusedFaces_.emplace(face.file.string(), face.index).second) {
+        log::error("font " + excerptPath(face.file.string()) + " (face " +
+                   std::to_string(face.index) + ") cannot be read (" + why +
+                   "); the next face is used");
+    }
+    return false;
 }
 
 const FontFace& TextRasteriser::faceFor(Script script, std::string_view familyName) {
@@ -139,12 +179,12 @@ const FontFace& TextRasteriser::faceFor(Script script, std::string_view familyNa
         if (!face) {
             continue;
         }
-        try {
-            if (hasGlyph(*face, sampleOf(script))) {
-                return faces_.emplace(key, *face).first->second;
-            }
-        } catch (const FontError& e) {
-            problems += std::string("; ") + e.what();
+        const std::pair<std::string, int> which{face->file.string(), face->index};
+        if (!refusedFaces_.contains(which) && drawsSample(*face, script)) {
+            return faces_.emplace(key, *face).first->second;
+        }
+        if (refusedFaces_.contains(which)) {
+            problems += "; " + excerptPath(which.first) + " cannot be read";
         }
     }
     std::string message = std::string("no font for ") + scriptName(script) + " text (tried " +

@@ -7,6 +7,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -123,6 +124,10 @@ public:
     const FontFace& faceFor(Script script, std::string_view family);
     // Whether `face` has a glyph for `cp` (at any size).
     bool hasGlyph(const FontFace& face, char32_t cp);
+    // Whether `face` draws the sample glyph of `script` with some ink. A
+    // face that cannot be opened or draws it blank (a truncated or damaged
+    // file whose tables still open) is logged once, as one error line.
+    bool drawsSample(const FontFace& face, Script script);
 
     std::size_t cachedImages() const { return images_.size(); }
     // The pixels of the cached images, in bytes.
@@ -170,6 +175,7 @@ private:
     using FaceKey = std::tuple<Script, std::string>;
     std::map<FaceKey, FontFace, ViewedKeyLess> faces_;
     std::map<FaceKey, std::string, ViewedKeyLess> faceErrors_;
+    std::set<std::pair<std::string, int>> refusedFaces_;  // files and faces logged as unreadable
     // Looked up by views of the text and family, so a cached image is found
     // without making the key's strings.
     ImageMap images_;

@@ -282,6 +282,8 @@ TEST_F(RunnerTest, RefusalsQuoteBadInputShortEscapedAndOnOneLine) {
     const std::vector<std::vector<std::string>> cases = {
         {"--scene", nasty},
         {"--scene", huge},
+        {"--scene", std::string(4000, 'a')},  // a name the path of which is quoted too
+        {"--scene", std::string(250, 'b')},
         {"--size", nasty},
         {"--size", huge},
         {"--frames", huge},

@@ -356,9 +356,11 @@ TEST_F(SceneFiles, BadFilesAreRefusedWholeWithOneErrorSayingWhere) {
 }
 
 // A value nested 100,000 deep crashed the reader: its refusal serialised the
-// whole value, recursing once per level. Values the file gets wrong are now
-// quoted as short excerpts, nesting has a limit, and outside text in a
-// refusal is escaped: every refusal is one short line.
+// whole value, recursing once per level. A key given twice in one object
+// was taken silently (the last won); 20,000 objects were built before
+// anything stopped them: both are refused now, before anything is built. Values the file gets wrong
+// are now quoted as short excerpts, nesting has a limit, and outside text in a refusal is escaped:
+// every refusal is one short line.
 TEST_F(SceneFiles, DeepWideAndRawValuesAreRefusedInOneShortLine) {
     const std::string deepList = std::string(100000, '[') + std::string(100000, ']');
     std::string deepObject;
@@ -371,22 +373,55 @@ TEST_F(SceneFiles, DeepWideAndRawValuesAreRefusedInOneShortLine) {
         wideList += ", " + std::to_string(i);
     }
     wideList += "]";
+    // Many objects, or many components on few, each one a good entry.
+    const auto manyObjects = [](int n) {
+        std::string objects = R"({"name": "O0"})";
+        for (int i = 1; i < n; ++i) {
+            objects += R"(, {"name": "O)" + std::to_string(i) + R"("})";
+        }
+        return withObjects(objects);
+    };
+    const auto manyComponents = [](int n) {
+        std::string components = R"({"kind": "CoreFileTarget"})";
+        for (int i = 1; i < n; ++i) {
+            components += R"(, {"kind": "CoreFileTarget"})";
+        }
+        return withObjects(R"({"name": "Crowd", "components": [)" + components + "]}");
+    };
     const BadCase cases[] = {
-        {"a list nested 100,000 deep", withFields(R"("f": )" + deepList),
+        {"a field given twice",
+         withFields(R"("f": 1, "i": 2, "f": 3)"),
+         {"has the key \"f\" twice in one object, at line 3 and at line 3"}},
+        {"an object's name given twice",
+         withObjects("{\"name\": \"A\",\n \"name\": \"B\"}"),
+         {"has the key \"name\" twice in one object, at line 1 and at line 2"}},
+        {"the object list given twice",
+         R"({"objects": [], "objects": []})",
+         {"has the key \"objects\" twice"}},
+        {"more objects than a scene may have",
+         manyObjects(2048),
+         {"has 2049 objects: a scene has at most 2048"}},
+        {"more components than a scene may have",
+         manyComponents(4096),
+         {"has 4097 components: a scene has at most 4096"}},
+        {"a list nested 100,000 deep",
+         withFields(R"("f": )" + deepList),
          {"nests deeper than 100 levels at line 3, column"}},
-        {"an object nested 50,000 deep", withFields(R"("ints": )" + deepObject),
+        {"an object nested 50,000 deep",
+         withFields(R"("ints": )" + deepObject),
          {"nests deeper than 100 levels"}},
         {"nesting just inside the limit, in a refused field",
          withFields(R"("f": )" + std::string(90, '[') + std::string(90, ']')),
          inField("f", {"expected float", "got [[[["})},
-        {"a megabyte string for a float", withFields(R"("f": ")" + std::string(1 << 20, 'x') + "\""),
+        {"a megabyte string for a float",
+         withFields(R"("f": ")" + std::string(1 << 20, 'x') + "\""),
          inField("f", {"expected float", "xxxx..."})},
         {"a long list for a float", withFields(R"("f": )" + wideList), inField("f", {"[0, 1, 2"})},
         {"escapes and a newline in an object name",
          withObjects(R"({"name": "Root\n[error] forged\u001b[2J", "layer": 99})"),
          {"object \"Root\\n[error] forged\\x1b[2J\"", "layer"}},
-        {"a megabyte object name", withObjects(R"({"name": ")" + std::string(1 << 20, 'n') +
-                                               R"(", "layer": 99})"),
+        {"a megabyte object name",
+         withObjects(R"({"name": ")" + std::string(1 << 20, 'n') + R"(", "layer": 99})"),
          {"nnnn...\"", "layer"}},
     };
     for (const BadCase& c : cases) {

@@ -88,6 +88,8 @@ TEST(PngFile, RefusedFromTheHeaderOrAsDamagedWithOneLineNamingTheFile) {
         {"cut in the pixels", good.substr(0, idat + 12), "is damaged"},
         {"a damaged chunk", badCrc, "is damaged"},
         {"no pixel data", claiming(4, 4).substr(0, 33) + chunk("IEND", ""), "is damaged"},
+        // The largest size allowed over a few bytes of data: a bomb.
+        {"pixel data that ends early", claiming(8192, 4096), "is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

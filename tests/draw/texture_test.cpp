@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
 
@@ -371,6 +372,21 @@ TEST_F(DrawTextureFiles, BadSpriteFilesAreAssetErrors) {
         writeText(dir() / path, text);
         engine();
         EXPECT_THROW(assets::load<Sprite>(path), AssetError) << what;
+    }
+    // The texture a file names is outside input too: quoted short, on one line.
+    for (const std::string& texture :
+         {std::string(100000, 'x'), "art/" + std::string(3000, 'y') + ".png",
+          std::string(500, '\x1b')}) {
+        const std::string path = "art/bad" + std::to_string(n++) + ".sprite.json";
+        writeText(dir() / path, nlohmann::json{{"texture", texture}}.dump());
+        try {
+            assets::load<Sprite>(path);
+            ADD_FAILURE() << "accepted";
+        } catch (const AssetError& e) {
+            const std::string message = e.what();
+            EXPECT_LT(message.size(), 300u) << message.substr(0, 400);
+            EXPECT_EQ(message.find('\x1b'), std::string::npos);
+        }
     }
 }
 

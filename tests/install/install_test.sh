@@ -90,13 +90,13 @@ if [ "$sanitized" != 1 ]; then
 fi
 
 # The installed program reads the installed content: a missing scene is
-# looked for there.
+# looked for there (a path is quoted by its last 64 bytes).
 set +e
 "$program" --headless --scene NoSuchScene --data "$tmp/data" 2>"$tmp/err"
 status=$?
 set -e
 [ "$status" -eq 3 ] || fail "missing scene: status $status"
-grep -qF "$content/scenes/NoSuchScene.json" "$tmp/err" || fail "content not from the install: $(cat "$tmp/err")"
+grep -qF "/share/fingertrail/content/scenes/NoSuchScene.json" "$tmp/err" || fail "content not from the install: $(cat "$tmp/err")"
 
 # Data goes to $XDG_DATA_HOME/fingertrail, else ~/.local/share/fingertrail.
 mkdir -p "$tmp/home"

@@ -364,6 +364,88 @@ TEST_F(MediaVideoPlayer, SceneFileWiresTheEndOfAVideoToASound) {
     EXPECT_EQ(errors(), 0);
 }
 
+// What a scene's players make ahead is bounded: 40 players of one 1280 x 720
+// clip would make 40 textures of 7 MB before the scene joined (1,000 of them
+// took 8 GiB); the scene is refused once they pass 256 MiB.
+TEST_F(MediaVideoPlayer, WhatAScenesPlayersMakeAheadIsBounded) {
+    const std::string video = files().testsrc(25, 2, 1280, 720);
+    std::string objects;
+    for (int i = 0; i < 40; ++i) {
+        objects += std::string(i == 0 ? "" : ", ") + R"({"name": "Screen)" + std::to_string(i) +
+                   R"(", "components": [{"kind": "VideoPlayer", "fields": {"clip": ")" + video +
+                   R"("}}]})";
+    }
+    const std::string text = R"({"objects": [)" + objects + "]}";
+    try {
+        engine::readSceneText(text, "crowd.json", "Crowd", engine_.assets());
+        ADD_FAILURE() << "built";
+    } catch (const engine::SceneFileError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("crowd.json"), std::string::npos) << message;
+        EXPECT_NE(message.find("make ahead takes more than 256 MiB"), std::string::npos) << message;
+    }
+}
+
+// A damaged sound or video is one error line naming it, and the scene is
+// built without it: the sound plays nothing, quietly, and the video is a
+// pass of no frames whose end comes at once, so what waits for it goes on.
+TEST_F(MediaVideoPlayer, DamagedSoundsAndVideosAreLeftOutAndTheSceneGoesOn) {
+    const std::string good = files().wav(22050, 44100, 1);
+    const std::string real = files().testsrc(25, 10);
+    const auto bytesOf = [&](const std::string& rel) {
+        std::ifstream in(files().dir() / rel, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    struct Damage {
+        const char* what;
+        std::string sound;
+        std::string video;
+    };
+    const Damage damage[] = {
+        {"garbage", std::string(300, '\x5a'), std::string(300, '\x5a')},
+        {"cut short", std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16), bytesOf(real).substr(0, 40)},
+        {"empty", "", ""},
+        {"each the other's file", bytesOf(real), bytesOf(good)},
+    };
+    int n = 0;
+    for (const Damage& d : damage) {
+        SCOPED_TRACE(d.what);
+        const std::string sound = "damaged/sound" + std::to_string(n) + ".wav";
+        const std::string video = "damaged/video" + std::to_string(n++) + ".webm";
+        fs::create_directories(files().dir() / "damaged");
+        std::ofstream(files().dir() / sound, std::ios::binary) << d.sound;
+        std::ofstream(files().dir() / video, std::ios::binary) << d.video;
+        const std::string text = R"({"objects": [
+            {"name": "Cheer", "components": [{"kind": "AudioSource", "fields": {"clip": ")" +
+                                 good + R"("}}]},
+            {"name": "Click", "components": [{"kind": "AudioSource", "fields": {
+                "clip": ")" + sound +
+                                 R"(", "playOnAwake": true}}]},
+            {"name": "Screen", "components": [
+                {"kind": "SpriteRenderer"},
+                {"kind": "VideoPlayer", "fields": {"clip": ")" +
+                                 video + R"(", "playOnAwake": true, "targetRenderer": "Screen",
+                    "loopPointReached": [{"object": "Cheer", "method": "Play"}]}}]}
+        ]})";
+        log_.clear();
+        std::unique_ptr<Scene> built;
+        ASSERT_NO_THROW(built = engine::readSceneText(text, "win.json", "Win", engine_.assets()));
+        Scene& scene = engine_.world().addScene(std::move(built), LoadMode::Additive);
+        EXPECT_EQ(errors(), 2);
+        EXPECT_EQ(log_.count(log::Level::Error, sound), 1);
+        EXPECT_EQ(log_.count(log::Level::Error, video), 1);
+        EXPECT_EQ(log_.count(log::Level::Error, "starts without it"), 2);
+        engine_.runFrames(2);
+        auto& click = scene.find("Click")->requireComponent<AudioSource>("click");
+        click.play();
+        EXPECT_FALSE(click.isPlaying());
+        EXPECT_TRUE(scene.find("Cheer")->requireComponent<AudioSource>("cheer").isPlaying());
+        EXPECT_EQ(errors(), 2);
+        engine_.world().unload(scene);
+        engine_.runFrame();
+    }
+}
+
 // A player read from a scene file has its texture, the clip's size, once the
 // scene is built, before it joins (it is made on the thread that builds);
 // when it joins, the first frame it shows is the clip's first frame. A scene

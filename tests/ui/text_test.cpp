@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/log_sink.h"
 #include "engine/ui/text_render.h"
 #include "engine/ui/text_runs.h"
 
@@ -348,6 +352,57 @@ TEST(UiTextFonts, AFaceThatCannotBeOpenedIsPassedOverAndNamed) {
         return system(family, lang);
     });
     EXPECT_GT(recovering.render("Hello", {})->width, 0);
+}
+
+// A font file that opens but cannot be read (cut short on the disk) is
+// refused once, with one error line naming it, and the next face of the
+// list draws the text: never a blank label.
+TEST(UiTextFonts, AFontFileCutShortIsRefusedOnceAndTheNextFaceDraws) {
+    const FontLookup system = systemFontLookup();
+    const std::string dir = testing::TempDir() + "/ft-cut-fonts";
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* family;  // the preferred face, cut short
+        const char* lang;
+        const char* text;
+        double keep;  // the part of the file kept
+    };
+    const Case cases[] = {
+        {"Noto Sans", "en", "Hello", 0.5},
+        {"Noto Sans", "en", "Hello", 0.02},
+        {"Noto Sans Thai", "th", "สวัสดี", 0.5},
+        {"Noto Sans Thai", "th", "สวัสดี", 0.1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " kept " + std::to_string(c.keep));
+        const std::optional<FontFace> real = system(c.family, c.lang);
+        ASSERT_TRUE(real.has_value());
+        std::ifstream in(real->file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        const std::string cut = dir + "/cut" + std::to_string(n++) + ".ttf";
+        std::ofstream(cut, std::ios::binary) << bytes.substr(
+            0, static_cast<std::size_t>(static_cast<double>(bytes.size()) * c.keep));
+        TextRasteriser text([&](const std::string& family, const std::string& lang) {
+            if (family == c.family) {
+                return std::optional<FontFace>(FontFace{cut, 0, c.family});
+            }
+            return system(family, lang);
+        });
+        LogCapture log;
+        for (int i = 0; i < 3; ++i) {
+            const auto image = text.render(c.text, {});
+            ASSERT_GT(image->width, 0);
+            bool ink = false;
+            for (std::size_t p = 3; p < image->rgba.size(); p += 4) {
+                ink = ink || image->rgba[p] != 0;
+            }
+            EXPECT_TRUE(ink) << "a blank label";
+        }
+        EXPECT_EQ(log.count(log::Level::Error), 1);
+        EXPECT_EQ(log.count(log::Level::Error, cut), 1);
+    }
 }
 
 }  // namespace
