@@ -48,8 +48,8 @@ std::unique_ptr<Scene> readSceneFile(const std::filesystem::path& file, std::str
     try {
         text = readBoundedFile(file, kMaxJsonFileBytes);
     } catch (const FileError& e) {
-        throw SceneFileError("scene file " + excerptPath(file.string()) + ": cannot be read: " +
-                             e.what());
+        throw SceneFileError("scene file " + excerptPath(file.string()) +
+                             ": cannot be read: " + e.what());
     }
     if (progress) {
         progress->store(scene_load_progress::kRead);

@@ -39,7 +39,7 @@ inline constexpr float kReferencesResolved = 0.9f;  // references and assets are
 }  // namespace scene_load_progress
 
 // The bounds of one scene, far above what the shipped scenes need (at most
-// 63 objects, 145 components and one video player's frame, some 8.5 MB, made
+// 63 objects, 145 components and one video player's frame, some 4.3 MB, made
 // ahead): a scene beyond them is refused before it is built, or, for what
 // its components make ahead, as soon as that passes the bound.
 inline constexpr std::size_t kMaxSceneObjects = 2048;

@@ -21,7 +21,6 @@
 #include "engine/core/excerpt.h"
 #include "engine/core/file_io.h"
 #include "engine/core/freed_off_thread.h"
-#include "engine/core/json_text.h"
 #include "engine/core/names.h"
 #include "engine/core/scene_file.h"
 #include "engine/core/worker_pool.h"
@@ -536,7 +535,7 @@ std::unique_ptr<Sprite> Sprite::loadFile(const fs::path& file) {
 
     nlohmann::json doc;
     try {
-        doc = engine::parseJsonText(engine::readBoundedFile(file, engine::kMaxJsonFileBytes));
+        doc = nlohmann::json::parse(engine::readBoundedFile(file, 1u << 20));
     } catch (const std::exception& e) {
         throw AssetError("cannot read " + engine::excerptPath(file.string()) + ": " + e.what());
     }

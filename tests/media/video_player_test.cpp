@@ -364,13 +364,13 @@ TEST_F(MediaVideoPlayer, SceneFileWiresTheEndOfAVideoToASound) {
     EXPECT_EQ(errors(), 0);
 }
 
-// What a scene's players make ahead is bounded: 40 players of one 1280 x 720
-// clip would make 40 textures of 7 MB before the scene joined (1,000 of them
-// took 8 GiB); the scene is refused once they pass 256 MiB.
+// What a scene's players make ahead is bounded: 80 players of one 1280 x 720
+// clip would make 80 textures of 3.7 MB before the scene joined (1,000 of
+// them took 8 GiB); the scene is refused once they pass 256 MiB.
 TEST_F(MediaVideoPlayer, WhatAScenesPlayersMakeAheadIsBounded) {
     const std::string video = files().testsrc(25, 2, 1280, 720);
     std::string objects;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 80; ++i) {
         objects += std::string(i == 0 ? "" : ", ") + R"({"name": "Screen)" + std::to_string(i) +
                    R"(", "components": [{"kind": "VideoPlayer", "fields": {"clip": ")" + video +
                    R"("}}]})";
