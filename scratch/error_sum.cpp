@@ -13,9 +13,10 @@
 // sqrt so that the roots become vector code; they are the same correctly
 // rounded single-precision roots of the same correctly rounded quotients
 // c / 255 (worked out without a division, see kReciprocalHead). Where the
-// processor has AVX2 the roots are taken eight at a time instead of four,
-// correctly rounded either way (and no fused multiply-add, which AVX2 does
-// not bring).
+// processor has AVX-512 the roots are taken sixteen at a time, with AVX2
+// eight, otherwise four, correctly rounded either way; the file is built
+// with no multiply and add fused into one rounding (AVX-512 brings FMA),
+// which would change the squares' sum.
 #include "scratch/error_sum.h"
 
 #include "platform/parallel.h"
@@ -71,41 +72,42 @@ constexpr bool quotientsExact() {
 static_assert(quotientsExact(),
               "c * kReciprocalHead + c * kReciprocalTail must be c / 255 for every channel");
 
-using Ints8 = std::int32_t __attribute__((vector_size(32)));
-using Floats8 = float __attribute__((vector_size(32)));
-using Doubles4 = double __attribute__((vector_size(32)));
+using Ints16 = std::int32_t __attribute__((vector_size(64)));
+using Floats16 = float __attribute__((vector_size(64)));
 using Doubles8 = double __attribute__((vector_size(64)));
+using Doubles16 = double __attribute__((vector_size(128)));
 
 // The sum of `count` roots added in lanes: exact for up to kExactTexels.
-// Eight texels at a time as eight 32-bit words, each channel taken out by
-// a shift and a mask in its own lane (no shuffling of bytes across lanes).
+// Sixteen texels at a time as sixteen 32-bit words, each channel taken out
+// by a shift and a mask in its own lane (no shuffling of bytes across lanes).
 FT_WIDE_VECTORS double exactSum(const std::uint8_t* rgba, std::size_t count) {
-    Doubles4 low{};
-    Doubles4 high{};
+    Doubles8 low{};
+    Doubles8 high{};
     std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        Ints8 words;
-        std::memcpy(&words, rgba + i * 4, 32);
-        const Floats8 cr = __builtin_convertvector(words & 0xff, Floats8);
-        const Floats8 cg = __builtin_convertvector((words >> 8) & 0xff, Floats8);
-        const Floats8 cb = __builtin_convertvector((words >> 16) & 0xff, Floats8);
-        const Floats8 r = cr * kReciprocalHead + cr * kReciprocalTail;
-        const Floats8 g = cg * kReciprocalHead + cg * kReciprocalTail;
-        const Floats8 b = cb * kReciprocalHead + cb * kReciprocalTail;
-        const Floats8 squares = (r * r + g * g) + b * b;
-        Floats8 root;
-        for (int l = 0; l < 8; ++l) {
+    for (; i + 16 <= count; i += 16) {
+        Ints16 words;
+        std::memcpy(&words, rgba + i * 4, 64);
+        const Floats16 cr = __builtin_convertvector(words & 0xff, Floats16);
+        const Floats16 cg = __builtin_convertvector((words >> 8) & 0xff, Floats16);
+        const Floats16 cb = __builtin_convertvector((words >> 16) & 0xff, Floats16);
+        const Floats16 r = cr * kReciprocalHead + cr * kReciprocalTail;
+        const Floats16 g = cg * kReciprocalHead + cg * kReciprocalTail;
+        const Floats16 b = cb * kReciprocalHead + cb * kReciprocalTail;
+        const Floats16 squares = (r * r + g * g) + b * b;
+        Floats16 root;
+        for (int l = 0; l < 16; ++l) {
             root[l] = std::sqrt(squares[l]);
         }
         // Widened whole: converting each half alone splits into pairs.
-        const Doubles8 wide = __builtin_convertvector(root, Doubles8);
-        low += __builtin_shufflevector(wide, wide, 0, 1, 2, 3);
-        high += __builtin_shufflevector(wide, wide, 4, 5, 6, 7);
+        const Doubles16 wide = __builtin_convertvector(root, Doubles16);
+        low += __builtin_shufflevector(wide, wide, 0, 1, 2, 3, 4, 5, 6, 7);
+        high += __builtin_shufflevector(wide, wide, 8, 9, 10, 11, 12, 13, 14, 15);
     }
-    const Doubles4 lanes = low + high;
-    double sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    const Doubles8 lanes = low + high;
+    double sum = ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) +
+                 ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
     if (i < count) {
-        std::array<float, 8> rest{};
+        std::array<float, 16> rest{};
         roots(rgba + i * 4, count - i, rest.data());
         for (std::size_t k = 0; k < count - i; ++k) {
             sum += static_cast<double>(rest[k]);

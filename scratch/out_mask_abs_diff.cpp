@@ -5,7 +5,7 @@
 // truncating, the result opaque. content/kernels/OutMaskAbsDiff.comp is the
 // same arithmetic for the GPU.
 //
-// Eight texels at a time as 32-bit words, in 16-bit lanes without moving
+// Sixteen texels at a time as 32-bit words, in 16-bit lanes without moving
 // bytes across lanes: the even channels (red, blue) and the odd ones
 // (green, alpha) are masked out into 16-bit lanes of their own and each
 // multiplied by the texel's open share. The product p = d * open is at most
@@ -20,32 +20,32 @@
 
 namespace {
 
-using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
-using Words8 = std::uint32_t __attribute__((vector_size(32)));
-using Lanes16 = std::uint16_t __attribute__((vector_size(32)));
+using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
+using Words16 = std::uint32_t __attribute__((vector_size(64)));
+using Lanes32 = std::uint16_t __attribute__((vector_size(64)));
 
 FT_WIDE_VECTORS void outMaskAbsDiff(const std::uint8_t* src, const std::uint8_t* dst,
                                     const std::uint8_t* mask, std::uint8_t* res, int count) {
     int t = 0;
-    for (; t + 8 <= count; t += 8) {
-        Bytes32 a;
-        Bytes32 b;
-        Words8 m;
-        std::memcpy(&a, src + t * 4, 32);
-        std::memcpy(&b, dst + t * 4, 32);
-        std::memcpy(&m, mask + t * 4, 32);
+    for (; t + 16 <= count; t += 16) {
+        Bytes64 a;
+        Bytes64 b;
+        Words16 m;
+        std::memcpy(&a, src + t * 4, 64);
+        std::memcpy(&b, dst + t * 4, 64);
+        std::memcpy(&m, mask + t * 4, 64);
         // The larger less the smaller of each byte: a maximum, a minimum, a
         // subtraction.
-        const auto diff = reinterpret_cast<Words8>((a > b ? a : b) - (a > b ? b : a));
+        const auto diff = reinterpret_cast<Words16>((a > b ? a : b) - (a > b ? b : a));
         // The open share, 255 less the mask's alpha, in both 16-bit halves.
-        const Words8 open = 255u - (m >> 24);
-        const auto share = reinterpret_cast<Lanes16>(open | (open << 16));
-        const Lanes16 even = reinterpret_cast<Lanes16>(diff & 0x00ff00ffu) * share + 1;
-        const Lanes16 odd = reinterpret_cast<Lanes16>((diff >> 8) & 0x00ff00ffu) * share + 1;
-        const auto evenOut = reinterpret_cast<Words8>((even + (even >> 8)) >> 8);
-        const auto oddOut = reinterpret_cast<Words8>((odd + (odd >> 8)) >> 8);
-        const Words8 out = (evenOut | (oddOut << 8)) | 0xff000000u;
-        std::memcpy(res + t * 4, &out, 32);
+        const Words16 open = 255u - (m >> 24);
+        const auto share = reinterpret_cast<Lanes32>(open | (open << 16));
+        const Lanes32 even = reinterpret_cast<Lanes32>(diff & 0x00ff00ffu) * share + 1;
+        const Lanes32 odd = reinterpret_cast<Lanes32>((diff >> 8) & 0x00ff00ffu) * share + 1;
+        const auto evenOut = reinterpret_cast<Words16>((even + (even >> 8)) >> 8);
+        const auto oddOut = reinterpret_cast<Words16>((odd + (odd >> 8)) >> 8);
+        const Words16 out = (evenOut | (oddOut << 8)) | 0xff000000u;
+        std::memcpy(res + t * 4, &out, 64);
     }
     for (int i = t * 4; i < count * 4; i += 4) {
         const int open = 255 - mask[i + 3];

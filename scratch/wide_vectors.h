@@ -1,8 +1,9 @@
-// Loops over texels built twice, for AVX2 and for the plain x86-64 the
-// program is built for; which one runs is chosen once when the program
-// loads. Left out of sanitizer builds, whose run-time is not ready that
-// early, and off x86-64. Vector types of 32 bytes are split in two halves
-// where AVX2 is missing, so one source serves both.
+// Loops over texels built three times, for AVX-512 (with its byte and word
+// instructions), for AVX2 and for the plain x86-64 the program is built for;
+// which one runs is chosen once when the program loads. Left out of
+// sanitizer builds, whose run-time is not ready that early, and off x86-64.
+// Vector types of 64 bytes are split in halves or quarters where the wider
+// registers are missing, so one source serves all three.
 #pragma once
 
 #if defined(__has_feature)
@@ -14,7 +15,7 @@
 #define FT_SANITIZED 1
 #endif
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(FT_SANITIZED)
-#define FT_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#define FT_WIDE_VECTORS __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define FT_WIDE_VECTORS
 #endif
