@@ -3,18 +3,22 @@
 //    plus the plain texture upload of them (goal 1.2x);
 //  - the coverage check on the CPU executor (the kernel and the error sum in
 //    one pass, the read-back) against one streaming pass over the bytes it
-//    goes through on the same threads (goal 2x);
+//    goes through on the same threads (goal 2x), with the whole process
+//    pinned to 2, 4 and 8 of its CPUs as taskset would;
 //  - the coverage check on the GPU path, with the error sum's share;
 //  - the frames of a shipped rubbing stage with the finger down while a
 //    check runs: the check's frame against the longest and the typical one.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/paired.h"
@@ -78,6 +82,52 @@ struct CanvasSetup {
     ft::scratch::ScrubbableSprite* canvas = nullptr;
 };
 
+// While one lives, every thread of the process (the pool's workers
+// included) may run only on the first `cpus` of the CPUs the process was
+// given, as under `taskset -c` with that many, and batches use at most that
+// many threads. Each thread's own mask comes back when it goes.
+class PinnedTo {
+public:
+    explicit PinnedTo(int cpus) : limit_(cpus) {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        CPU_ZERO(&pinned_);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cpus; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+                CPU_SET(cpu, &pinned_);
+                ++taken;
+            }
+        }
+        cpus_ = CPU_COUNT(&pinned_);
+        for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+            const auto tid = static_cast<pid_t>(std::stol(task.path().filename().string()));
+            cpu_set_t own;
+            CPU_ZERO(&own);
+            if (sched_getaffinity(tid, sizeof own, &own) == 0 &&
+                sched_setaffinity(tid, sizeof pinned_, &pinned_) == 0) {
+                kept_.push_back({tid, own});
+            }
+        }
+    }
+    ~PinnedTo() {
+        for (const auto& [tid, own] : kept_) {
+            sched_setaffinity(tid, sizeof own, &own);
+        }
+    }
+    PinnedTo(const PinnedTo&) = delete;
+    PinnedTo& operator=(const PinnedTo&) = delete;
+
+    // The CPUs pinned to: fewer than asked where the process has fewer.
+    int cpus() const { return cpus_; }
+
+private:
+    ft::engine::WorkerPool::Limit limit_;
+    cpu_set_t pinned_;
+    int cpus_ = 0;
+    std::vector<std::pair<pid_t, cpu_set_t>> kept_;
+};
+
 // An SDL texture on a hidden OpenGL window, for the plain upload both sides make.
 struct Upload {
     Upload() {
@@ -129,15 +179,20 @@ BENCHMARK(BM_StampAndUpload)->UseManualTime()->Unit(benchmark::kMillisecond)->Mi
 // and adds up as it goes. The same read of the three pictures alone is
 // printed beside it ("inputs_ms", "ratio_inputs"), and the read of the
 // three with the result's bytes written in the same pass, the traffic the
-// check cannot do without ("read_write_ms", "ratio_read_write").
+// check cannot do without ("read_write_ms", "ratio_read_write"). The
+// process is pinned to `threads` CPUs (see PinnedTo) with at most that many
+// threads a pass, so both sides run on 2, 4 and 8 cores as the game would
+// under `taskset -c` with that many ("cpus" says how many it got).
 void BM_CoverageCheckCpu(benchmark::State& state) {
     CanvasSetup setup(ft::engine::KernelMode::Cpu);
+    const PinnedTo pinned(static_cast<int>(state.range(0)));
     ft::scratch::ScrubbableSprite& c = *setup.canvas;
     const std::vector<std::uint8_t>& result = c.resTexture->texels();
     const std::vector<std::uint8_t>& dash = c.dashRenderer->sprite->texture().uploadedBytes();
     const std::vector<std::uint8_t>& fill = c.fillRenderer->sprite->texture().uploadedBytes();
     const std::vector<std::uint8_t>& mask = setup.maskTexture().uploadedBytes();
-    const int threads = ft::engine::WorkerPool::instance().threadsFor(result.size() * 4);
+    const int threads =
+        std::min(ft::engine::WorkerPool::instance().threadsFor(result.size() * 4), pinned.cpus());
     std::vector<double> floors;
     std::vector<double> inputs;
     std::vector<double> readWrites;
@@ -167,8 +222,16 @@ void BM_CoverageCheckCpu(benchmark::State& state) {
     state.counters["read_write_ms"] = rw * 1e3;
     state.counters["ratio_read_write"] = rw > 0.0 ? ft::bench::median(paths) / rw : 0.0;
     state.counters["threads"] = threads;
+    state.counters["cpus"] = pinned.cpus();
 }
-BENCHMARK(BM_CoverageCheckCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_CoverageCheckCpu)
+    ->ArgName("threads")
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5);
 
 // The GPU path: the whole check, and how much of it is the error sum over
 // the read-back result (the read-back into the target's bytes is part of the
