@@ -25,10 +25,19 @@
 // 8.3 ms and `goal` is 1; `wall_ratio` is the same for the longest frame by
 // the wall clock; `floor_ms` is the median frame of the same run, for context.
 //
+// Each part also says how long the main thread waited on another thread in
+// it (`waited`): the time it was off its core, asleep, not queued for one
+// (the kernel's run-queue delay, /proc/thread-self/schedstat, taken out),
+// counted only in a part where the thread gave its core up of its own accord
+// (a voluntary context switch: a lock, a join, a condition). `wait_ms` is the
+// longest such wait in one frame of the run, printed with its frame and parts;
+// the goal is none at all inside a frame.
+//
 // Also the settings commit's cost to the frame, against the same commit
 // waited for until it is on disk (what the frame waited for before the
 // writer thread).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -77,23 +86,48 @@ constexpr Segment kPlayThrough[] = {
 
 // A point in a frame by both clocks, with the calling thread's page faults
 // and context switches so far (a part whose CPU time is page faults shows
-// them; one that was preempted shows involuntary switches).
+// them; one that was preempted shows involuntary switches; one that waited
+// on another thread shows voluntary ones) and the time it has spent queued
+// for a core.
 struct Mark {
     Clock::time_point wall;
     double cpu = 0.0;  // the calling thread's CPU time, in milliseconds
     long minor = 0;
     long major = 0;
     long preempted = 0;
+    long yielded = 0;     // voluntary switches: asleep on a lock, a join, a condition
+    double queued = 0.0;  // run-queue delay so far, in milliseconds (0 where unknown)
 };
+
+// The calling thread's run-queue delay so far in milliseconds: the second
+// field of its schedstat, updated each time it gets a core back. The file
+// is kept open per thread and read again from its start.
+double queuedMs() {
+    thread_local const int fd = ::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return 0.0;
+    }
+    char text[96];
+    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    if (n <= 0) {
+        return 0.0;
+    }
+    text[n] = '\0';
+    char* rest = nullptr;
+    std::strtoull(text, &rest, 10);  // time on a core, only updated at ticks
+    return static_cast<double>(std::strtoull(rest, nullptr, 10)) / 1e6;
+}
 
 Mark now() {
     timespec t{};
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     rusage use{};
     ::getrusage(RUSAGE_THREAD, &use);
-    return {Clock::now(),
-            static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6,
-            use.ru_minflt, use.ru_majflt, use.ru_nivcsw};
+    return {
+        Clock::now(),  static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6,
+        use.ru_minflt, use.ru_majflt,
+        use.ru_nivcsw, use.ru_nvcsw,
+        queuedMs()};
 }
 
 double ms(Clock::time_point a, Clock::time_point b) {
@@ -107,9 +141,12 @@ struct Step {
     long minor = 0;
     long major = 0;
     long preempted = 0;
+    long yielded = 0;
     // CPU time the thread's clock charged beyond the wall time that passed,
     // left out of `cpu` (see kCatchUpMs).
     double caughtUp = 0.0;
+    // Time asleep waiting on another thread (see partBetween).
+    double waited = 0.0;
 
     void add(const Mark& a, const Mark& b) {
         wall += ms(a.wall, b.wall);
@@ -117,14 +154,17 @@ struct Step {
         minor += b.minor - a.minor;
         major += b.major - a.major;
         preempted += b.preempted - a.preempted;
+        yielded += b.yielded - a.yielded;
     }
     void add(const Step& o) {
         wall += o.wall;
         cpu += o.cpu;
         caughtUp += o.caughtUp;
+        waited += o.waited;
         minor += o.minor;
         major += o.major;
         preempted += o.preempted;
+        yielded += o.yielded;
     }
 };
 
@@ -201,9 +241,15 @@ std::string fixed(double v) {
 constexpr double kCatchUpMs = 0.1;
 
 // One part of a frame between two marks, its CPU time held to its wall time.
+// Its wait on other threads is the wall time that was neither on a core nor
+// queued for one, in a part that went to sleep of its own accord: a part
+// that was only preempted, or whose virtual CPU was held, waited on nothing.
 Step partBetween(const Mark& a, const Mark& b) {
     Step d;
     d.add(a, b);
+    if (d.yielded > 0) {
+        d.waited = std::max(0.0, d.wall - d.cpu - (b.queued - a.queued));
+    }
     if (d.cpu > d.wall + kCatchUpMs) {
         d.caughtUp = d.cpu - d.wall;
         d.cpu = d.wall;
@@ -288,6 +334,9 @@ struct FrameCost {
             if (p.preempted > 0) {
                 text += " preempted " + std::to_string(p.preempted);
             }
+            if (p.waited >= 0.05) {
+                text += " waited " + fixed(p.waited);
+            }
             if (p.caughtUp > 0.0) {
                 text += " (and " + fixed(p.caughtUp) + " the CPU clock caught up, left out)";
             }
@@ -297,7 +346,7 @@ struct FrameCost {
     std::string describe(double Step::*clock) const {
         return "frame " + std::to_string(frame) + " of " + scene + ", " + fixed(total.*clock) +
                " ms, most in " + where(clock) + "; wall " + fixed(total.wall) +
-               " ms, main-thread CPU " + fixed(total.cpu) +
+               " ms, main-thread CPU " + fixed(total.cpu) + " ms, waited " + fixed(total.waited) +
                " ms; parts (CPU/wall ms): " + breakdown(clock) + "; " + machine;
     }
 };
@@ -331,6 +380,7 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
     const fs::path content = fs::path(FT_SOURCE_DIR) / "content";
     std::vector<FrameCost> longest;   // by the wall clock, one per run
     std::vector<FrameCost> heaviest;  // by main-thread CPU time, over every run
+    FrameCost longestWait;            // by the main thread's wait on others, over every run
     std::vector<double> frames;
     double rawCpu = 0.0;    // the most main-thread CPU time of a frame as its clock said
     double caughtUp = 0.0;  // the most left out of a frame (kCatchUpMs)
@@ -398,6 +448,7 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
                                                   : cost.end)
                             .add(cost.parts[p]);
                         cost.total.caughtUp += cost.parts[p].caughtUp;
+                        cost.total.waited += cost.parts[p].waited;
                     }
                     rawCpu = std::max(rawCpu, cost.total.cpu);
                     cost.total.cpu -= cost.total.caughtUp;
@@ -407,11 +458,12 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
                     cost.settling = (scenes.costs().settleSeconds - before.settleSeconds) * 1e3;
                     frames.push_back(cost.total.wall);
                     const bool longer = cost.total.wall > worst.total.wall;
+                    const bool waitedLonger = cost.total.waited > longestWait.total.waited;
                     const bool heavier =
                         heaviest.size() < kReported || cost.total.cpu > heaviest.back().total.cpu;
                     // By the clock as it said, so a frame with time left out is printed too.
                     const bool heavy = cost.total.cpu + cost.total.caughtUp > kHeavyMs;
-                    if (longer || heavier || heavy) {
+                    if (longer || heavier || heavy || waitedLonger) {
                         const ft::Scene* active = engine.world().active();
                         cost.scene = std::string(segment.script) + " in " +
                                      (active ? active->name() : std::string("-"));
@@ -420,6 +472,9 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
                     }
                     if (longer) {
                         worst = cost;
+                    }
+                    if (waitedLonger) {
+                        longestWait = cost;
                     }
                     if (heavier) {
                         keepHeaviest(heaviest, cost);
@@ -449,6 +504,7 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
     state.counters["raw_cpu_ms"] = rawCpu;
     state.counters["caught_up_ms"] = caughtUp;
     state.counters["goal"] = 1.0;
+    state.counters["wait_ms"] = longestWait.total.waited;
     state.counters["ms"] = worst.total.wall;
     state.counters["wall_ratio"] = worst.total.wall / 8.3;
     state.counters["input_ms"] = worst.input.wall;
@@ -463,6 +519,10 @@ void BM_PlayThroughLongestFrame(benchmark::State& state) {
     state.counters["built_ahead"] = static_cast<double>(builtAhead);
     state.SetLabel("by main-thread CPU: " + heaviestFrame.describe(&Step::cpu) +
                    " | by wall: " + worst.describe(&Step::wall));
+    std::fprintf(
+        stderr, "  settled:%d, longest wait on another thread: %s\n",
+        static_cast<int>(state.range(0)),
+        longestWait.total.waited > 0.0 ? longestWait.describe(&Step::waited).c_str() : "none");
     // The next frames by main-thread time, on their own lines.
     for (std::size_t i = 1; i < heaviest.size(); ++i) {
         std::fprintf(stderr, "  settled:%d, next by main-thread CPU: %s\n",
