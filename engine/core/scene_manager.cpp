@@ -83,13 +83,17 @@ std::optional<std::filesystem::path> SceneManager::fileOf(std::string_view name)
     return file;
 }
 
-std::unique_ptr<Scene> SceneManager::build(std::string_view name,
-                                           const std::filesystem::path& file) {
+std::unique_ptr<Scene> SceneManager::build(std::string_view name, const std::filesystem::path& file,
+                                           bool* stillBuilding) {
     const auto start = std::chrono::steady_clock::now();
     // Headless, a scene still on its way to being built ahead is waited
     // for: the main thread does not build it a second time.
     std::unique_ptr<Scene> scene =
-        prefetch_->take(name, file, engine_.config().settleBackgroundLoads);
+        prefetch_->take(name, file, engine_.config().settleBackgroundLoads, stillBuilding);
+    if (stillBuilding != nullptr && *stillBuilding) {
+        costs_.buildSeconds += secondsSince(start);
+        return nullptr;
+    }
     if (scene) {
         ++costs_.builtAhead;
     } else {
@@ -123,17 +127,45 @@ bool SceneManager::load(std::string_view name, LoadMode mode) {
     // event, say) is one change: building and starting it twice would run
     // its first copy's components for nothing.
     for (const Immediate& pending : immediate_) {
-        if (mode == LoadMode::Single && pending.mode == mode && pending.scene->name() == name) {
+        if (mode == LoadMode::Single && pending.mode == mode && pending.name == name) {
             return true;
         }
     }
     const auto file = fileOf(name);
-    auto scene = file ? build(name, *file) : nullptr;
-    if (!scene) {
+    if (!file) {
         loadFailed(name, mode);
         return false;
     }
-    immediate_.push_back({std::move(scene), mode, *file});
+    // As a window runs the frame does not wait for a build in hand.
+    bool stillBuilding = false;
+    auto scene =
+        build(name, *file, engine_.config().settleBackgroundLoads ? nullptr : &stillBuilding);
+    if (!scene && !stillBuilding) {
+        loadFailed(name, mode);
+        return false;
+    }
+    immediate_.push_back({std::move(scene), mode, *file, std::string(name)});
+    return true;
+}
+
+bool SceneManager::takeAwaited() {
+    for (auto it = immediate_.begin(); it != immediate_.end();) {
+        if (!it->scene) {
+            bool stillBuilding = false;
+            it->scene = build(it->name, it->file, &stillBuilding);
+            if (stillBuilding) {
+                return false;
+            }
+            if (!it->scene) {
+                // Its build ahead failed (or its file changed) and building
+                // it here failed too, which was reported: as a failed load.
+                loadFailed(it->name, it->mode);
+                it = immediate_.erase(it);
+                continue;
+            }
+        }
+        ++it;
+    }
     return true;
 }
 
@@ -231,6 +263,11 @@ void SceneManager::applyPending() {
         letGoUnaskedAfter_.reset();
         prefetch_->letGoUnasked();
     }
+    // A load at once whose scene is still being built ahead holds back the
+    // frame's scene changes, in order, rather than the frame waiting.
+    if (!takeAwaited()) {
+        return;
+    }
     auto unloads = std::move(unloads_);
     unloads_.clear();
     for (const std::string& name : unloads) {
@@ -251,7 +288,9 @@ void SceneManager::applyPending() {
     auto immediate = std::move(immediate_);
     immediate_.clear();
     for (auto& item : immediate) {
-        join(std::move(item.scene), item.mode, item.file);
+        if (item.scene) {
+            join(std::move(item.scene), item.mode, item.file);
+        }
     }
 
     // A scene joining now may start more background loads from its callbacks;

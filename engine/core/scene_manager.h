@@ -3,6 +3,9 @@
 // thread at the end of a frame once activation is allowed). A load at once
 // takes the scene ready-built when the scene that joined last names it
 // (engine/core/scene_prefetch.h), and reads and builds it itself otherwise.
+// As a window runs, a load at once whose scene is being built ahead at that
+// moment does not wait for the build: the frame's scene changes are held
+// back, whole and in order, until a frame's end finds it built.
 #pragma once
 
 #include <filesystem>
@@ -29,7 +32,9 @@ public:
     // Reads and builds the scene now; it replaces or joins the loaded scenes
     // at the end of the frame. False (with one error line) when the name is
     // refused, no such scene exists or its file is bad. A scene already
-    // waiting to replace the others this frame is not asked for twice.
+    // waiting to replace the others this frame is not asked for twice. As a
+    // window runs, a scene still being built ahead is taken when built (see
+    // above), and until then is the one waiting to replace the others.
     //
     // Never stuck: a scene that was to replace the others and cannot be
     // loaded, when it is wanted (a load at once, or a background load whose
@@ -44,7 +49,8 @@ public:
     // Loads a scene before the first frame, at once; false with one error line.
     bool loadNow(std::string_view name);
 
-    // End of frame: unloads, then loads in the order they were asked for.
+    // End of frame: unloads, then loads in the order they were asked for;
+    // nothing yet while a load at once waits for its scene's build ahead.
     void applyPending();
     // Whether a background load is still in progress. A held load whose
     // handle nobody outside the engine keeps any more is let go once built.
@@ -65,9 +71,10 @@ public:
 
 private:
     struct Immediate {
-        std::unique_ptr<Scene> scene;
+        std::unique_ptr<Scene> scene;  // null while its build ahead is in hand
         LoadMode mode;
         std::filesystem::path file;
+        std::string name;
     };
     class Background;
 
@@ -78,7 +85,13 @@ private:
 
     // The scene's file, or nothing with one error line.
     std::optional<std::filesystem::path> fileOf(std::string_view name);
-    std::unique_ptr<Scene> build(std::string_view name, const std::filesystem::path& file);
+    // With `stillBuilding`, a scene being built ahead right now is not
+    // waited for (see ScenePrefetch::take): nothing is returned or built.
+    std::unique_ptr<Scene> build(std::string_view name, const std::filesystem::path& file,
+                                 bool* stillBuilding = nullptr);
+    // Takes the scenes of loads at once whose builds ahead have ended (a
+    // failed one is dropped); false while one is still in hand.
+    bool takeAwaited();
     void join(std::unique_ptr<Scene> scene, LoadMode mode, const std::filesystem::path& file);
 
     Engine& engine_;

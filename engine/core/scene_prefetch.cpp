@@ -162,7 +162,7 @@ void ScenePrefetch::letGoUnasked() {
 }
 
 std::unique_ptr<Scene> ScenePrefetch::take(std::string_view name, const fs::path& file,
-                                           bool waitForTurn) {
+                                           bool waitForTurn, bool* stillBuilding) {
     std::unique_lock lock(mutex_);
     if (waitForTurn) {
         // Every joined scene's names on the queue first, then this one to
@@ -190,6 +190,12 @@ std::unique_ptr<Scene> ScenePrefetch::take(std::string_view name, const fs::path
                 return std::find(queue_.begin(), queue_.end(), name) == queue_.end() &&
                        building_ != name;
             });
+        }
+    }
+    if (stillBuilding != nullptr) {
+        *stillBuilding = building_ == name;
+        if (*stillBuilding) {
+            return nullptr;
         }
     }
     changed_.wait(lock, [&] { return building_ != name; });

@@ -60,9 +60,12 @@ public:
     // main thread's work does) a scene still waiting its turn, or named by a
     // joined scene whose file is still being read, is built next (beside the
     // scene in hand, when there is one) and waited for rather than left for
-    // the caller to build a second time.
+    // the caller to build a second time. With `stillBuilding` (a window's
+    // frame, which must not wait on this thread) a scene being built right
+    // now is not waited for: *stillBuilding says so, nothing is returned and
+    // the scene stays on its way, to be taken once built.
     std::unique_ptr<Scene> take(std::string_view name, const std::filesystem::path& file,
-                                bool waitForTurn = false);
+                                bool waitForTurn = false, bool* stillBuilding = nullptr);
 
     // Waits until every scene asked for so far is built or has failed.
     void settle();

@@ -300,5 +300,38 @@ TEST_F(ScenePrefetchTest, WaitingItsTurnBehindALongBuildIsBuiltBesideIt) {
     EXPECT_EQ(errors(), 0) << errorText();
 }
 
+// As a window runs, a load at once of the scene being built ahead right then
+// does not wait for that build: the frames end with their scene changes held
+// back (the menu stays; asking again is the same change), and the scene
+// joins, once, at the end of the first frame that finds it built.
+TEST_F(ScenePrefetchTest, AWindowsLoadAtOnceDoesNotWaitForTheBuildInHand) {
+    ASSERT_FALSE(engine().config().settleBackgroundLoads);
+    writeScene("Slow", R"({"objects": [{"name": "A", "components": [{"kind": "CoreBuildGate"},
+        {"kind": "CoreJoinProbe", "fields": {"label": "Slow"}}]}]})");
+    writeScene("Menu", namingScene({"Slow"}));
+    gateEntered.store(false);
+    gateOpen.store(false);
+    gatePassed.store(false);
+    ASSERT_TRUE(manager().loadNow("Menu"));
+    const long long builtHere = manager().costs().builtHere;
+    while (!gateEntered.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(manager().load("Slow", LoadMode::Single));
+    frame();
+    ASSERT_TRUE(manager().load("Slow", LoadMode::Single));
+    frame();
+    EXPECT_FALSE(gatePassed.load()) << "a frame waited for the build in hand";
+    EXPECT_EQ(scenes::activeName(), "Menu");
+    gateOpen.store(true);
+    settle();
+    frame();
+    EXPECT_EQ(scenes::activeName(), "Slow");
+    frame();
+    EXPECT_EQ(created(), (Names{"Menu at -1", "Slow at 2"}));
+    EXPECT_EQ(manager().costs().builtHere, builtHere) << "built a second time on the main thread";
+    EXPECT_EQ(errors(), 0) << errorText();
+}
+
 }  // namespace
 }  // namespace ft::test
