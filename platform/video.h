@@ -60,6 +60,11 @@ public:
     // stopped, is sent back to its start). Safe from any thread; it waits
     // for nothing.
     void prepareFirstFrame();
+    // Until the clip's decoding thread has no frame in hand (at once when it
+    // has none). The thread that builds a scene waits here for the first
+    // frame it asked for, so that the frame the scene joins in finds it
+    // decoded instead of waiting for it. Safe from any thread.
+    void waitForFrameInHand();
 
     struct Decoder;
     VideoClip();

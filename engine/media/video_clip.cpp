@@ -163,6 +163,14 @@ void VideoClip::stopDecodingAhead(bool stopped) {
     }
 }
 
+void VideoClip::waitForFrameInHand() {
+    if (decoder_) {
+        // Not under the clip's lock: a player on the main thread may show a
+        // frame meanwhile, and must not wait for this thread.
+        decoder_->ahead.wait();
+    }
+}
+
 void VideoClip::prepareFirstFrame() {
     if (!decoder_) {
         return;

@@ -247,11 +247,14 @@ void VideoPlayer::prepare() {
 
 // On the thread that builds the scene: what the first prepare() would make
 // and decode, made ahead so that the start of playback only copies the first
-// frame in. Nothing is shown or targeted yet.
+// frame in. Nothing is shown or targeted yet. The build waits for that
+// frame, so that the frame the scene joins in, whose start of playback
+// takes it, does not.
 void VideoPlayer::onBuilt() {
     if (VideoClip* c = clip.get()) {
         VideoPlayerAccess::makeTexture(*this, *c);
         c->prepareFirstFrame();
+        c->waitForFrameInHand();
     }
 }
 
