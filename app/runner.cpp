@@ -21,6 +21,7 @@
 #include "engine/core/file_io.h"
 #include "engine/core/input_script.h"
 #include "engine/core/log_sink.h"
+#include "engine/core/process_clock.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/world.h"
 #include "engine/draw/renderer.h"
@@ -149,6 +150,15 @@ fs::path nextScreenshotFile(const fs::path& folder) {
     return file;
 }
 
+// "0.314" rather than "0.314159".
+std::string formatSeconds(double seconds) {
+    std::ostringstream text;
+    text.setf(std::ios::fixed);
+    text.precision(3);
+    text << seconds;
+    return text.str();
+}
+
 // The windowed frame loop: until the player leaves (or --frames ran out).
 // The display's refresh (vsync) sets the pace; where it does not hold the
 // frames back (no vsync), frames come about --fps times a second. The cap
@@ -159,8 +169,16 @@ void runWindowed(engine::Engine& engine, const Options& options, const fs::path&
     const auto step = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(0.95 / options.fps));
     auto next = Clock::now();
+    bool firstShown = false;
     for (long long n = 0; !options.frames || n < *options.frames; ++n) {
         engine.runFrame();
+        if (!firstShown && engine::windowFrames(engine).presented > 0) {
+            firstShown = true;
+            if (const auto seconds = engine::secondsSinceProcessStart()) {
+                log::info("first frame presented " + formatSeconds(*seconds) +
+                          " s after the program started");
+            }
+        }
         if (stopRequested() || engine::windowWantsToQuit(engine)) {
             break;
         }

@@ -8,9 +8,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "engine/core/process_clock.h"
 
 namespace {
 
@@ -52,6 +55,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     drawFrame(renderer, 0);
+    if (const auto seconds = ft::engine::secondsSinceProcessStart()) {
+        std::printf("first frame presented %.3f s after the program started\n", *seconds);
+        std::fflush(stdout);
+    }
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
     const auto step =
