@@ -20,9 +20,6 @@ public:
     // begins on the piece.
     float deltaX = 0.0f;
     float deltaY = 0.0f;
-    // This frame's touch ray, and what the release test's cast hit.
-    Ray ray;
-    RaycastHit hit;
     // World units by which the piece's own 2D collider reaches further on
     // every side while a touch that began on the piece is down, so that a
     // quick finger, which moves further in a frame than the piece is wide,
@@ -47,6 +44,10 @@ private:
     // The collider grown by grabMargin while held, and back as it was set.
     void grow(Collider2D& collider);
     void restore(Collider2D& collider);
+
+    // This frame's touch ray, and what the release test's cast hit.
+    Ray ray;
+    RaycastHit hit;
 
     // The collider's size or radius as the scene set it, while it is grown.
     bool grown_ = false;
