@@ -16,7 +16,7 @@ void SaveDrawing::onStart() {
 }
 
 void SaveDrawing::onFrame() {
-    if (scratch::CheckScoreChangeScene::count == 5 && setSave_) {
+    if (scratch::CheckScoreChangeScene::count() == 5 && setSave_) {
         saveData.require("saveData").Activate();
         setSave_ = false;
     }

@@ -19,9 +19,12 @@ inline constexpr const char* kColouringBase = "Coloring.";
 class CheckScoreChangeScene : public Component {
 public:
     // Finished dots (a point stage) or pictures (a five-picture stage).
-    static inline int count = 0;
-    // The shape code of the last drawing scene that started ("16_9", ...).
-    static inline std::string codeName;
+    // Kept by the running engine (platform/service.h), so it outlives the
+    // drawing scenes of a run and each engine starts from 0.
+    static int& count();
+    // The shape code of the last drawing scene that started ("16_9", ...),
+    // kept by the running engine like the counter; empty until one starts.
+    static std::string& codeName();
 
     // Sets the counter to 0, so a stage left part-way never carries its
     // count into the next one, and reads and logs the shape code; a scene

@@ -47,8 +47,8 @@ void CompleteDrawing::CheckSprite() {
     countSprite = countSprite - 1;
     log::info(std::to_string(countSprite));
     if (countSprite == 0) {
-        CheckScoreChangeScene::count += 1;
-        log::info("Count :" + std::to_string(CheckScoreChangeScene::count));
+        CheckScoreChangeScene::count() += 1;
+        log::info("Count :" + std::to_string(CheckScoreChangeScene::count()));
         showFinish.require("showFinish").setActive(true);
     }
 }
@@ -87,7 +87,7 @@ void DrawByCollider::DrawWithMouse() {
     }
     if (overOwnCollider(gameObject(), pointer.position)) {
         removeDot();
-        CheckScoreChangeScene::count += 1;
+        CheckScoreChangeScene::count() += 1;
     }
 }
 
@@ -100,10 +100,10 @@ void CheckDrawByCollider2::DrawWithMouse() {
     CompleteDrawing& picture = completeDrawing.require("completeDrawing");
     picture.CheckSprite();
     removeDot();
-    if (CheckScoreChangeScene::count == kPicturesPerStage) {
-        CheckScoreChangeScene::count = 0;
+    if (CheckScoreChangeScene::count() == kPicturesPerStage) {
+        CheckScoreChangeScene::count() = 0;
         saveData.require("saveData").Activate();
-        const std::string colouring = kColouringBase + CheckScoreChangeScene::codeName;
+        const std::string colouring = kColouringBase + CheckScoreChangeScene::codeName();
         // The dot is on its way out; its picture stays and keeps the wait.
         if (!flow::showRewardThenLoad(picture, StarPlayer, rewardSeconds, colouring)) {
             scenes::loadInBackground(colouring);

@@ -287,8 +287,8 @@ void ScrubbableCanvas::DrawWithMouse() {
         int centerX = 0;
         int centerY = 0;
         texelUnder(pointer.position, centerX, centerY);
-        if (point == CheckScoreChangeScene::count) {
-            CheckScoreChangeScene::count = 0;
+        if (point == CheckScoreChangeScene::count()) {
+            CheckScoreChangeScene::count() = 0;
             ifIsAllPanited();
         }
         Paint(centerX, centerY, kStampColor, textureBrushPivotX, textureBrushPivotY,

@@ -271,28 +271,24 @@ TEST_F(PictureScreen, WithNoPicturesTheClosingVideoPlaysAtOnce) {
     EXPECT_EQ(scenes::activeName(), "Mainmenu");
 }
 
-class FivePictures : public Completion {
-protected:
-    FivePictures() { scratch::CheckScoreChangeScene::count = 0; }
-    ~FivePictures() override { scratch::CheckScoreChangeScene::count = 0; }
-};
+using FivePictures = Completion;
 
 TEST_F(FivePictures, RecordsOnceOnlyWhileTheCounterIsExactlyFive) {
     auto& save = object("Save").addComponent<SaveDrawing>();
     save.saveData = timer("Drawing");
     for (int count : {0, 4, 6, 50}) {
-        scratch::CheckScoreChangeScene::count = count;
+        scratch::CheckScoreChangeScene::count() = count;
         frame();
     }
     EXPECT_FALSE(recorded("Drawing"));
-    scratch::CheckScoreChangeScene::count = 5;
+    scratch::CheckScoreChangeScene::count() = 5;
     frame();
     ASSERT_TRUE(recorded("Drawing"));
     const float first = settings::getFloat("DrawingSaveTime");
     frames(5);
-    scratch::CheckScoreChangeScene::count = 0;
+    scratch::CheckScoreChangeScene::count() = 0;
     frame();
-    scratch::CheckScoreChangeScene::count = 5;
+    scratch::CheckScoreChangeScene::count() = 5;
     frame();
     EXPECT_EQ(settings::getFloat("DrawingSaveTime"), first);
     EXPECT_FALSE(save.setSave());

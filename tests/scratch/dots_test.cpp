@@ -51,10 +51,10 @@ TEST_F(Dots, ADotUnderTheHeldPointerIsRemovedAndCounted) {
     frame();
     EXPECT_FALSE(exists("Dot1"));
     EXPECT_TRUE(exists("Dot2"));
-    EXPECT_EQ(CheckScoreChangeScene::count, 1);
+    EXPECT_EQ(CheckScoreChangeScene::count(), 1);
     EXPECT_EQ(infos("Remove :Dot1"), 1);
     frames(3);
-    EXPECT_EQ(CheckScoreChangeScene::count, 1);
+    EXPECT_EQ(CheckScoreChangeScene::count(), 1);
 }
 
 TEST_F(Dots, TwoOverlappingDotsGoOnePerFrame) {
@@ -63,10 +63,10 @@ TEST_F(Dots, TwoOverlappingDotsGoOnePerFrame) {
     frame();
     down(screenAt(0.05f, 0.0f));
     frame();
-    EXPECT_EQ(CheckScoreChangeScene::count, 1);
+    EXPECT_EQ(CheckScoreChangeScene::count(), 1);
     EXPECT_NE(exists("A"), exists("B"));
     frame();
-    EXPECT_EQ(CheckScoreChangeScene::count, 2);
+    EXPECT_EQ(CheckScoreChangeScene::count(), 2);
     EXPECT_FALSE(exists("A") || exists("B"));
 }
 
@@ -86,7 +86,7 @@ TEST_F(Dots, APictureFinishesWhenItsCountReachesZero) {
     };
     for (const PictureCase& k : cases) {
         SCOPED_TRACE(k.name);
-        CheckScoreChangeScene::count = 0;
+        CheckScoreChangeScene::count() = 0;
         GameObject& picture = object("Picture");
         auto& complete = picture.addComponent<CompleteDrawing>();
         complete.countSprite = k.countSprite;
@@ -96,7 +96,7 @@ TEST_F(Dots, APictureFinishesWhenItsCountReachesZero) {
             complete.CheckSprite();
         }
         EXPECT_EQ(complete.showFinish->activeSelf(), k.finished);
-        EXPECT_EQ(CheckScoreChangeScene::count, k.finished ? 1 : 0);
+        EXPECT_EQ(CheckScoreChangeScene::count(), k.finished ? 1 : 0);
         EXPECT_EQ(complete.countSprite, k.countAfter);
         picture.destroy();
         complete.showFinish->destroy();
@@ -123,18 +123,18 @@ TEST_F(Dots, TheFifthPictureRecordsOnceResetsAndLoadsColouringAfterTheLastRemova
         pictures.push_back(&complete);
     }
     frame();
-    EXPECT_EQ(CheckScoreChangeScene::codeName, "16_9");
+    EXPECT_EQ(CheckScoreChangeScene::codeName(), "16_9");
     for (int p = 0; p < 4; ++p) {
         down(screenAt(-2.0f + static_cast<float>(p), 1.0f));
         frame();
         up();
         frame();
     }
-    EXPECT_EQ(CheckScoreChangeScene::count, 4);
+    EXPECT_EQ(CheckScoreChangeScene::count(), 4);
     EXPECT_EQ(settings::getString("DrawingSaveLastTime", ""), "");
     down(screenAt(2.0f, 1.0f));
     frame();
-    EXPECT_EQ(CheckScoreChangeScene::count, 0);
+    EXPECT_EQ(CheckScoreChangeScene::count(), 0);
     EXPECT_NE(settings::getString("DrawingSaveLastTime", ""), "");
     // No colouring scene here: the load fails with one error, after the removal line.
     const int removed = lineIndex("Remove :Dot4");
@@ -157,7 +157,7 @@ TEST_F(Dots, TheFifthPictureMovesOnToTheColouringSceneOfTheSameShape) {
     d.completeDrawing = complete;
     d.saveData = timer;
     frame();
-    CheckScoreChangeScene::count = 4;
+    CheckScoreChangeScene::count() = 4;
     down(kCentre);
     // The colouring scene is read off the main thread: give it a moment.
     for (int i = 0; i < 500 && scenes::activeName() != "Coloring.16_9"; ++i) {
@@ -165,7 +165,7 @@ TEST_F(Dots, TheFifthPictureMovesOnToTheColouringSceneOfTheSameShape) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(scenes::activeName(), "Coloring.16_9");
-    EXPECT_EQ(CheckScoreChangeScene::count, 0);
+    EXPECT_EQ(CheckScoreChangeScene::count(), 0);
 }
 
 TEST_F(Dots, WithARewardTheColouringSceneLoadsOnlyOnceItsTimeIsUpAndNotAfterTheStageIsLeft) {
@@ -196,7 +196,7 @@ TEST_F(Dots, WithARewardTheColouringSceneLoadsOnlyOnceItsTimeIsUpAndNotAfterTheS
         last.StarPlayer = reward;
         last.rewardSeconds = 0.5f;
         frame();
-        CheckScoreChangeScene::count = 4;
+        CheckScoreChangeScene::count() = 4;
         down(kCentre);
         frame();
         up();
@@ -218,23 +218,42 @@ TEST_F(Dots, WithARewardTheColouringSceneLoadsOnlyOnceItsTimeIsUpAndNotAfterTheS
 }
 
 TEST_F(Dots, EveryDrawingSceneStartsTheCounterAtZeroAndReadsItsShapeCode) {
-    CheckScoreChangeScene::count = 3;  // a stage left part-way
-    CheckScoreChangeScene::codeName = "4_3";
+    CheckScoreChangeScene::count() = 3;  // a stage left part-way
+    CheckScoreChangeScene::codeName() = "4_3";
     object("Scene code").addComponent<CheckScoreChangeScene>();
     frame();
-    EXPECT_EQ(CheckScoreChangeScene::count, 0);
-    EXPECT_EQ(CheckScoreChangeScene::codeName, "16_9");
+    EXPECT_EQ(CheckScoreChangeScene::count(), 0);
+    EXPECT_EQ(CheckScoreChangeScene::codeName(), "16_9");
     EXPECT_EQ(infos("16_9"), 1);
 
     // A name without ".": the code stays, and is not logged.
     Scene& other = scenes::create("Plain");
     scenes::setActive(other);
-    CheckScoreChangeScene::count = 2;
+    CheckScoreChangeScene::count() = 2;
     other.createObject("Scene code").addComponent<CheckScoreChangeScene>();
     frame();
-    EXPECT_EQ(CheckScoreChangeScene::count, 0);
-    EXPECT_EQ(CheckScoreChangeScene::codeName, "16_9");
+    EXPECT_EQ(CheckScoreChangeScene::count(), 0);
+    EXPECT_EQ(CheckScoreChangeScene::codeName(), "16_9");
     EXPECT_EQ(infos("16_9"), 1);
+}
+
+// The counter and the shape code are the running engine's: a second engine
+// in the process (a test, a benchmark's next engine) starts from 0 and no
+// code, and the first keeps its own.
+TEST_F(Dots, TheCounterAndTheShapeCodeBelongToTheirEngine) {
+    CheckScoreChangeScene::count() = 3;
+    CheckScoreChangeScene::codeName() = "4_3";
+    {
+        engine::EngineConfig config = ft::test::onTestDay();
+        config.contentDir = dir_;
+        engine::Engine next(config);
+        EXPECT_EQ(CheckScoreChangeScene::count(), 0);
+        EXPECT_EQ(CheckScoreChangeScene::codeName(), "");
+        CheckScoreChangeScene::count() = 1;
+        CheckScoreChangeScene::codeName() = "16_10";
+    }
+    EXPECT_EQ(CheckScoreChangeScene::count(), 3);
+    EXPECT_EQ(CheckScoreChangeScene::codeName(), "4_3");
 }
 
 class LineTest : public Dots {

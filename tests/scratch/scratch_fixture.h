@@ -47,8 +47,6 @@ protected:
         fs::copy_file(content / "video" / "win.webm", dir_ / "video" / "win.webm");
         makeStage("Drawing.16_9");
         input_.feed(engine_);
-        CheckScoreChangeScene::count = 0;
-        CheckScoreChangeScene::codeName.clear();
     }
 
     // A texture of w x h filled with `colour(x, y)` (row 0 at the bottom).

@@ -37,13 +37,13 @@ TEST_F(Variants, ThePointCanvasCompletesOnTheFirstHeldFrameAtItsPoint) {
     c.point = 3;
     reward(c);
     frame();
-    CheckScoreChangeScene::count = 3;  // the last dot went while the pointer was up
+    CheckScoreChangeScene::count() = 3;  // the last dot went while the pointer was up
     frames(3);
     EXPECT_TRUE(c.gameObject().getComponent<SpriteMask>()->enabled());
-    EXPECT_EQ(CheckScoreChangeScene::count, 3);
+    EXPECT_EQ(CheckScoreChangeScene::count(), 3);
     down(kCentre);
     frame();
-    EXPECT_EQ(CheckScoreChangeScene::count, 0);
+    EXPECT_EQ(CheckScoreChangeScene::count(), 0);
     EXPECT_FALSE(c.gameObject().getComponent<SpriteMask>()->enabled());
     EXPECT_TRUE(c.StarVideo->isPlaying());
     // The stamp is made in that frame too.
@@ -56,7 +56,7 @@ TEST_F(Variants, APointCanvasAboveItsCounterNeverCompletesByCountingUp) {
     c.point = 2;
     reward(c);
     frame();
-    CheckScoreChangeScene::count = 3;
+    CheckScoreChangeScene::count() = 3;
     down(kCentre);
     frames(5);
     EXPECT_TRUE(c.gameObject().getComponent<SpriteMask>()->enabled());
