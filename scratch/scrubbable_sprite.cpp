@@ -188,9 +188,9 @@ void ScrubbableCanvas::startUp() {
     resTexture = start.result;
 
     Texture& mask = maskTexture();
-    maskColorArray.resize(static_cast<std::size_t>(mask.width()) * mask.height());
+    maskColorArray_.resize(static_cast<std::size_t>(mask.width()) * mask.height());
     const std::vector<std::uint8_t>& blank = std::as_const(mask).cpuBytes();
-    std::memcpy(maskColorArray.data(), blank.data(), blank.size());
+    std::memcpy(maskColorArray_.data(), blank.data(), blank.size());
 
     Texture& fill =
         fillRenderer.require("fillRenderer").sprite.require("fillRenderer's sprite").texture();
@@ -202,7 +202,7 @@ void ScrubbableCanvas::startUp() {
                                                   h / kGroupSide, "resTexture", *resTexture);
 
     tmpTexture = start.readBack;
-    errorColorArray = ReadBack(resTexture);
+    errorColorArray_ = ReadBack(resTexture);
     acceptableError = reference * (static_cast<double>(acceptableErrorPercentage) / 100.0);
 
     if (variant_ == Variant::Matching) {
@@ -227,7 +227,7 @@ void ScrubbableCanvas::Paint(int centerX, int centerY, Color c, int texturePivot
     if (w <= 0 || h <= 0) {
         return;
     }
-    if (maskColorArray.size() != static_cast<std::size_t>(w) * h) {
+    if (maskColorArray_.size() != static_cast<std::size_t>(w) * h) {
         throw std::logic_error(kindName() + " on " + gameObject().describe() +
                                ": the mask picture changed size since start");
     }
@@ -244,7 +244,7 @@ void ScrubbableCanvas::Paint(int centerX, int centerY, Color c, int texturePivot
                 continue;
             }
             const int y = clampTexel(bottom + j, h);
-            maskColorArray[static_cast<std::size_t>(y) * w + x] = texel;
+            maskColorArray_[static_cast<std::size_t>(y) * w + x] = texel;
         }
     }
     // The working copy is in the texture's own byte form: only this stamp's
@@ -255,7 +255,7 @@ void ScrubbableCanvas::Paint(int centerX, int centerY, Color c, int texturePivot
         const int lastRow = clampTexel(bottom + brush.height() - 1, h);
         static_assert(sizeof(MaskTexel) == 4, "a mask texel is its four bytes");
         mask.setRows(firstRow, lastRow - firstRow + 1,
-                     reinterpret_cast<const std::uint8_t*>(maskColorArray.data() +
+                     reinterpret_cast<const std::uint8_t*>(maskColorArray_.data() +
                                                            static_cast<std::size_t>(firstRow) * w));
     }
     mask.apply();
@@ -334,7 +334,7 @@ bool ScrubbableCanvas::IsAllPainted() {
     const double sum =
         dispatchWithErrorSum(kernels, OutMaskAbsDiffKernelId, result.width() / kGroupSide,
                              result.height() / kGroupSide, "resTexture", result);
-    errorColorArray = ReadBack(resTexture);
+    errorColorArray_ = ReadBack(resTexture);
     return sum <= acceptableError;
 }
 

@@ -66,13 +66,7 @@ public:
     // ---- computed at start
     double acceptableError = 0.0;
     int OutMaskAbsDiffKernelId = 0;
-    // Working copy of the mask picture, row 0 at the bottom: every texel is
-    // either (0, 0, 0, 0) or the stamp colour.
-    std::vector<MaskTexel> maskColorArray;
     Ref<RenderTarget> resTexture;
-    // The latest read-back of `resTexture`: its texels where the kernel left
-    // them (both kernel paths leave the result in the target's bytes).
-    ReadBack errorColorArray;
     // Target of a read-back into a texture (GetPixelsFromRenderTarget).
     Ref<Texture> tmpTexture;
 
@@ -108,6 +102,12 @@ public:
     void isVideoEnd(Ref<VideoPlayer> vp);
 
     Variant variant() const { return variant_; }
+    // Working copy of the mask picture, row 0 at the bottom: every texel is
+    // either (0, 0, 0, 0) or the stamp colour.
+    const std::vector<MaskTexel>& maskColorArray() const { return maskColorArray_; }
+    // The latest read-back of `resTexture`: its texels where the kernel left
+    // them (both kernel paths leave the result in the target's bytes).
+    const ReadBack& errorColorArray() const { return errorColorArray_; }
 
     void onBuilt() override;
     void onStart() override;
@@ -136,6 +136,9 @@ private:
     void stampAt(Vec2 screen);
 
     Variant variant_;
+    // What maskColorArray() and errorColorArray() read.
+    std::vector<MaskTexel> maskColorArray_;
+    ReadBack errorColorArray_;
     // Made while the scene was built; taken by onStart.
     StartPictures ahead_;
 };

@@ -40,7 +40,7 @@ TEST_F(CanvasTest, StartsWithABlankMaskOfTheDashTexturesWholeSize) {
     EXPECT_EQ(mask.rect(), (Rect{0.0f, 0.0f, 16.0f, 12.0f}));
     EXPECT_EQ(mask.pivot(), (Vec2{0.5f, 0.5f}));
     EXPECT_EQ(mask.pixelsPerUnit(), 36.0f);
-    EXPECT_EQ(c.maskColorArray.size(), 16u * 12u);
+    EXPECT_EQ(c.maskColorArray().size(), 16u * 12u);
     for (std::uint8_t b : mask.texture().uploadedBytes()) {
         ASSERT_EQ(b, 0);
     }
@@ -93,7 +93,7 @@ TEST_F(CanvasTest, PicturesMadeWhileTheSceneIsBuiltAreTheOnesAStartMakes) {
         for (std::uint8_t b : mask.texture().uploadedBytes()) {
             ASSERT_EQ(b, 0);
         }
-        EXPECT_EQ(c.maskColorArray.size(), static_cast<std::size_t>(w) * h);
+        EXPECT_EQ(c.maskColorArray().size(), static_cast<std::size_t>(w) * h);
         EXPECT_EQ(c.resTexture->width(), w);
         EXPECT_EQ(c.resTexture->height(), h);
         EXPECT_TRUE(c.resTexture->enableRandomWrite);
@@ -217,7 +217,7 @@ TEST_F(CanvasTest, WithTheBrushsShapeOnlyItsOpaqueTexelsStamp) {
             }
         }
         EXPECT_EQ(stamped, k.stamped);
-        EXPECT_EQ(std::memcmp(mask.uploadedBytes().data(), c.maskColorArray.data(),
+        EXPECT_EQ(std::memcmp(mask.uploadedBytes().data(), c.maskColorArray().data(),
                               mask.uploadedBytes().size()),
                   0);
         c.gameObject().destroy();
@@ -238,8 +238,8 @@ TEST_F(CanvasTest, EveryHeldFrameUploadsTheWorkingCopyEvenWhenNothingChanged) {
     down(over(16, 12, 5.5f, 5.5f));
     frames(3);  // held still: the same stamp, uploaded every frame
     EXPECT_EQ(mask.version(), before + 3);
-    ASSERT_EQ(mask.uploadedBytes().size(), c.maskColorArray.size() * 4);
-    EXPECT_EQ(std::memcmp(mask.uploadedBytes().data(), c.maskColorArray.data(),
+    ASSERT_EQ(mask.uploadedBytes().size(), c.maskColorArray().size() * 4);
+    EXPECT_EQ(std::memcmp(mask.uploadedBytes().data(), c.maskColorArray().data(),
                           mask.uploadedBytes().size()),
               0);
     up();

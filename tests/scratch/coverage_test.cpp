@@ -41,20 +41,20 @@ TEST_F(Coverage, TheReferenceIsTheBlankMasksSumAndOnlyWholeGroupsAreWritten) {
         c.acceptableErrorPercentage = 50;
         frame();
         const long long written = static_cast<long long>(s.w / 8 * 8) * (s.h / 8 * 8);
-        const double reference = errorSum(c.errorColorArray);
+        const double reference = errorSum(c.errorColorArray());
         EXPECT_EQ(reference, uncoveredSum(written));
         EXPECT_EQ(c.acceptableError, reference * (50 / 100.0));
         // Texels outside the dispatched groups hold the target's zeros, every time.
         for (int y = 0; y < s.h; ++y) {
             for (int x = 0; x < s.w; ++x) {
-                const Color t = c.errorColorArray[static_cast<std::size_t>(y) * s.w + x];
+                const Color t = c.errorColorArray()[static_cast<std::size_t>(y) * s.w + x];
                 const bool inGroups = x < s.w / 8 * 8 && y < s.h / 8 * 8;
                 const Color expected = inGroups ? Color{1.0f, 0.0f, 1.0f, 1.0f} : Color{};
                 ASSERT_EQ(t, expected) << x << ", " << y;
             }
         }
         c.IsAllPainted();
-        EXPECT_EQ(errorSum(c.errorColorArray), reference);
+        EXPECT_EQ(errorSum(c.errorColorArray()), reference);
         c.gameObject().destroy();
         frame();
     }
@@ -63,11 +63,11 @@ TEST_F(Coverage, TheReferenceIsTheBlankMasksSumAndOnlyWholeGroupsAreWritten) {
 TEST_F(Coverage, TheErrorSumFallsAsTheMaskFills) {
     auto& c = canvas<ScrubbableSprite>(16, 16, 1, 16);
     frame();
-    double last = errorSum(c.errorColorArray);
+    double last = errorSum(c.errorColorArray());
     for (int x = 0; x < 16; ++x) {
         c.Paint(x, 0, kOpaque, 0, 0, *c.textureBrush);
         c.IsAllPainted();
-        const double now = errorSum(c.errorColorArray);
+        const double now = errorSum(c.errorColorArray());
         EXPECT_EQ(now, uncoveredSum(16LL * (15 - x)));
         // The texels where they lie add up as a read-back through a texture does.
         EXPECT_EQ(now, errorSum(c.GetPixelsFromRenderTarget()));

@@ -47,7 +47,7 @@ TEST_F(Variants, ThePointCanvasCompletesOnTheFirstHeldFrameAtItsPoint) {
     EXPECT_FALSE(c.gameObject().getComponent<SpriteMask>()->enabled());
     EXPECT_TRUE(c.StarVideo->isPlaying());
     // The stamp is made in that frame too.
-    EXPECT_EQ(c.maskColorArray[4 * 16 + 8], (MaskTexel{0, 255, 0, 255}));
+    EXPECT_EQ(c.maskColorArray()[4 * 16 + 8], (MaskTexel{0, 255, 0, 255}));
     EXPECT_EQ(count(log::Level::Warning, "point"), 0);
 }
 
