@@ -236,11 +236,11 @@ Files:
   child is added (or a child named), each child's are
   DIR/children/ID/settings.db, listed in DIR/children/index.db. The child's
   coloured pictures are PNG files in a folder "pictures" beside the child's
-  settings.db. Scenes and
-  assets come from the --content folder, else from the content folder
-  installed with the program (../share/fingertrail/content from the
-  program's own folder), else from a content folder beside the program or
-  above it.
+  settings.db, and the runs the grown-ups' progress charts draw are in
+  history.db there. Scenes and assets come from the --content folder, else
+  from the content folder installed with the program
+  (../share/fingertrail/content from the program's own folder), else from a
+  content folder beside the program or above it.
 
 Exit status:
   0 after a normal run; 2 for a bad command line or input script, a log,
