@@ -1,9 +1,7 @@
-// Animation: the state hook registry, the controller file reader
-// ("*.anim.json", see docs/animation.md), the Animator component and the
-// service that updates every animator after the frame's calls.
-//
-// The controller's data and the animator's state live here, together,
-// because the animator walks the controller's tables directly.
+// Animation: the state hook registry, the controller asset (its file,
+// "*.anim.json" as docs/animation.md says, is read by the scenes wing into
+// its tables, engine/scenes/controller_file.h), the Animator component and
+// the service that updates every animator after the frame's calls.
 #include "platform/animation.h"
 
 #include <cmath>
@@ -11,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -22,7 +19,7 @@
 #include "engine/core/excerpt.h"
 #include "engine/core/file_io.h"
 #include "engine/core/world.h"
-#include "engine/scenes/json_text.h"
+#include "engine/scenes/controller_file.h"
 #include "platform/kind.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -32,14 +29,8 @@
 namespace ft {
 namespace {
 
-using json = nlohmann::json;
-using HookMaker = std::unique_ptr<StateHook> (*)();
+using engine::HookMaker;
 
-// The name a transition uses for "whatever state the animator is in".
-constexpr const char* kAnyState = "any";
-constexpr double kDefaultFps = 12.0;
-// Far above any drawn animation; it keeps frame arithmetic in range.
-constexpr double kMaxFps = 1000.0;
 // Frame positions are worked out from accumulated clock steps; this keeps a
 // time that is a hair short of a frame boundary from showing the old frame.
 constexpr double kFrameSlack = 1e-6;
@@ -91,270 +82,21 @@ bool registerStateHook(std::string name, std::unique_ptr<StateHook> (*make)()) {
 }
 
 // ---------------------------------------------------------------------------
-// The controller
-
-struct AnimatorController::Data {
-    struct Parameter {
-        std::string name;
-        bool initial = false;
-    };
-    struct Hook {
-        std::string name;
-        HookMaker make = nullptr;
-    };
-    struct StateDef {
-        std::string name;
-        std::vector<Ref<Sprite>> frames;
-        double fps = kDefaultFps;
-        bool loop = true;
-        std::vector<Hook> hooks;
-    };
-    struct Condition {
-        std::size_t parameter = 0;
-        bool value = false;
-    };
-    struct Transition {
-        std::optional<std::size_t> from;  // none: from any state
-        std::size_t to = 0;
-        std::vector<Condition> conditions;
-        bool afterLastFrame = false;
-    };
-
-    std::vector<Parameter> parameters;
-    std::vector<StateDef> states;
-    std::vector<Transition> transitions;
-    std::size_t initial = 0;
-
-    std::optional<std::size_t> parameterIndex(std::string_view name) const {
-        for (std::size_t i = 0; i < parameters.size(); ++i) {
-            if (parameters[i].name == name) {
-                return i;
-            }
-        }
-        return std::nullopt;
-    }
-    std::optional<std::size_t> stateIndex(std::string_view name) const {
-        for (std::size_t i = 0; i < states.size(); ++i) {
-            if (states[i].name == name) {
-                return i;
-            }
-        }
-        return std::nullopt;
-    }
-};
-
-AnimatorController::AnimatorController() : data_(std::make_unique<Data>()) {}
-AnimatorController::~AnimatorController() = default;
+// The controller (its file is read by engine/scenes/controller_file.h)
 
 namespace {
 
 using Data = AnimatorController::Data;
 
-// Refuses keys the format does not have, so a misspelt key is not silently
-// ignored.
-void onlyKeys(const json& object, std::initializer_list<std::string_view> allowed,
-              const std::string& where) {
-    for (const auto& [key, value] : object.items()) {
-        bool known = false;
-        for (std::string_view a : allowed) {
-            known = known || key == a;
-        }
-        if (!known) {
-            throw AssetError(where + ": unknown key " + inQuotes(key));
-        }
-    }
-}
-
-const json& required(const json& object, const char* key, const std::string& where) {
-    auto it = object.find(key);
-    if (it == object.end()) {
-        throw AssetError(where + ": missing " + inQuotes(key));
-    }
-    return *it;
-}
-
-std::string readName(const json& v, const std::string& what) {
-    if (!v.is_string() || v.get<std::string>().empty()) {
-        throw AssetError(what + " must be a non-empty string, got " + engine::excerptJson(v));
-    }
-    return v.get<std::string>();
-}
-
-bool readBool(const json& v, const std::string& what) {
-    if (!v.is_boolean()) {
-        throw AssetError(what + " must be true or false, got " + engine::excerptJson(v));
-    }
-    return v.get<bool>();
-}
-
-void readParameters(const json& root, Data& data) {
-    auto it = root.find("parameters");
-    if (it == root.end()) {
-        return;
-    }
-    if (!it->is_object()) {
-        throw AssetError("\"parameters\" must be an object of names and default values");
-    }
-    for (const auto& [name, value] : it->items()) {
-        if (name.empty()) {
-            throw AssetError("a parameter has an empty name");
-        }
-        data.parameters.push_back(
-            {name, readBool(value, "default of parameter " + inQuotes(name))});
-    }
-}
-
-Data::StateDef readState(const json& v, std::size_t number, const std::filesystem::path& file) {
-    const std::string at = "state " + std::to_string(number);
-    if (!v.is_object()) {
-        throw AssetError(at + " must be an object, got " + engine::excerptJson(v));
-    }
-    Data::StateDef state;
-    state.name = readName(required(v, "name", at), at + " name");
-    const std::string where = "state " + inQuotes(state.name);
-    onlyKeys(v, {"name", "frames", "fps", "loop", "hooks"}, where);
-    if (state.name == kAnyState) {
-        throw AssetError(where + ": the name is kept for transitions from any state");
-    }
-    if (auto f = v.find("fps"); f != v.end()) {
-        if (!f->is_number() || !(f->get<double>() > 0.0 && f->get<double>() <= kMaxFps)) {
-            throw AssetError(where + ": \"fps\" must be a number above 0 and at most " +
-                             std::to_string(static_cast<int>(kMaxFps)) + ", got " +
-                             engine::excerptJson(*f));
-        }
-        state.fps = f->get<double>();
-    }
-    if (auto l = v.find("loop"); l != v.end()) {
-        state.loop = readBool(*l, where + " \"loop\"");
-    }
-    if (auto h = v.find("hooks"); h != v.end()) {
-        if (!h->is_array()) {
-            throw AssetError(where + ": \"hooks\" must be a list of hook names");
-        }
-        for (const json& entry : *h) {
-            std::string name = readName(entry, where + " hook");
-            std::optional<HookMaker> make = findHook(name);
-            if (!make) {
-                throw AssetError(where + ": unknown hook " + inQuotes(name) +
-                                 " (no state hook is registered under that name)");
-            }
-            state.hooks.push_back({std::move(name), *make});
-        }
-    }
-    if (auto fr = v.find("frames"); fr != v.end() && !fr->is_null()) {
-        if (!fr->is_array()) {
-            throw AssetError(where + ": \"frames\" must be a list of sprite paths or null");
-        }
-        for (std::size_t i = 0; i < fr->size(); ++i) {
-            const std::string what = where + " frame " + std::to_string(i + 1);
-            const std::string path = readName((*fr)[i], what);
-            try {
-                state.frames.push_back(loadFrame(file, path));
-            } catch (const std::exception& e) {
-                throw AssetError(what + ": " + e.what());
-            }
-        }
-    }
-    return state;
-}
-
-void readStates(const json& root, Data& data, const std::filesystem::path& file) {
-    const json& states = required(root, "states", "controller");
-    if (!states.is_array() || states.empty()) {
-        throw AssetError("\"states\" must be a list of at least one state");
-    }
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        Data::StateDef state = readState(states[i], i + 1, file);
-        if (data.stateIndex(state.name)) {
-            throw AssetError("state " + inQuotes(state.name) + " is listed twice");
-        }
-        data.states.push_back(std::move(state));
-    }
-    const std::string initial = readName(required(root, "initial", "controller"), "\"initial\"");
-    std::optional<std::size_t> index = data.stateIndex(initial);
-    if (!index) {
-        throw AssetError("\"initial\" names unknown state " + inQuotes(initial));
-    }
-    data.initial = *index;
-}
-
-Data::Transition readTransition(const json& v, std::size_t number, const Data& data) {
-    std::string where = "transition " + std::to_string(number);
-    if (!v.is_object()) {
-        throw AssetError(where + " must be an object, got " + engine::excerptJson(v));
-    }
-    onlyKeys(v, {"from", "to", "when", "afterLastFrame"}, where);
-    Data::Transition t;
-    const std::string from = readName(required(v, "from", where), where + " \"from\"");
-    const std::string to = readName(required(v, "to", where), where + " \"to\"");
-    where += " (" + from + " -> " + to + ")";
-    if (from != kAnyState) {
-        t.from = data.stateIndex(from);
-        if (!t.from) {
-            throw AssetError(where + ": unknown state " + inQuotes(from));
-        }
-    }
-    std::optional<std::size_t> target = data.stateIndex(to);
-    if (!target) {
-        throw AssetError(where + ": unknown state " + inQuotes(to));
-    }
-    t.to = *target;
-    if (auto w = v.find("when"); w != v.end()) {
-        if (!w->is_object()) {
-            throw AssetError(where + ": \"when\" must be an object of parameter names and values");
-        }
-        for (const auto& [name, value] : w->items()) {
-            std::optional<std::size_t> p = data.parameterIndex(name);
-            if (!p) {
-                throw AssetError(where + ": unknown parameter " + inQuotes(name));
-            }
-            t.conditions.push_back({*p, readBool(value, where + " condition " + inQuotes(name))});
-        }
-    }
-    if (auto a = v.find("afterLastFrame"); a != v.end()) {
-        t.afterLastFrame = readBool(*a, where + " \"afterLastFrame\"");
-    }
-    if (t.afterLastFrame && t.from && data.states[*t.from].loop) {
-        throw AssetError(where + ": waits for the last frame of looping state " + inQuotes(from) +
-                         ", which never ends");
-    }
-    return t;
-}
-
-void readTransitions(const json& root, Data& data) {
-    auto it = root.find("transitions");
-    if (it == root.end()) {
-        return;
-    }
-    if (!it->is_array()) {
-        throw AssetError("\"transitions\" must be a list");
-    }
-    for (std::size_t i = 0; i < it->size(); ++i) {
-        data.transitions.push_back(readTransition((*it)[i], i + 1, data));
-    }
-}
-
 }  // namespace
+
+AnimatorController::AnimatorController() : data_(std::make_unique<Data>()) {}
+AnimatorController::~AnimatorController() = default;
 
 std::unique_ptr<AnimatorController> AnimatorController::loadFile(
     const std::filesystem::path& file) {
-    json root;
-    try {
-        root = engine::parseJsonText(engine::readBoundedFile(file, engine::kMaxJsonFileBytes));
-    } catch (const engine::FileError& e) {
-        throw AssetError("cannot read " + engine::excerptPath(file.string()) + ": " + e.what());
-    } catch (const engine::JsonTextError& e) {
-        throw AssetError(std::string("a controller file that ") + e.what());
-    }
-    if (!root.is_object()) {
-        throw AssetError("a controller file holds one JSON object");
-    }
-    onlyKeys(root, {"parameters", "initial", "states", "transitions"}, "controller");
     auto controller = std::make_unique<AnimatorController>();
-    Data& data = *controller->data_;
-    readParameters(root, data);
-    readStates(root, data, file);
-    readTransitions(root, data);
+    engine::readControllerFile(file, *controller->data_, {findHook, loadFrame});
     return controller;
 }
 
