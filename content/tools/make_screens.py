@@ -222,9 +222,9 @@ PROGRESS_PICTURES = [("progress-" + kind, PROGRESS_STAR, PROGRESS_STAR, progress
 
 def stage_progress(count, stage, reward="Interface/Reward", flags=None, parent="Interface"):
     """Where the child is in the category (flow/stage_progress.h): one small
-    star per stage in a row at the top middle of the screen, clear of the back
-    button and the kiosk corner at the top left and above every path, target
-    and button of the stages."""
+    star per stage in a row at the top middle of the screen, clear of the way
+    back at the top left and the kiosk corner at the top right, and above
+    every path, target and button of the stages."""
     group = parent + "/Progress"
     width = count * PROGRESS_STAR + (count - 1) * PROGRESS_GAP
     fields = {"stars": [f"{group}/Star{i + 1}" for i in range(count)], "stage": stage,

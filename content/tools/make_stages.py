@@ -370,8 +370,8 @@ def camera(background):
 
 def scenery(shape):
     """The sun, the cloud and the flower, kept near the corners of the view.
-    The sun stands right of the back button (which is right of the kiosk's
-    hold corner) and above the highest stroke (y 3.5), 1.2 units across."""
+    The sun stands right of the way back in the top-left corner and above the
+    highest stroke (y 3.5), 1.2 units across."""
     w = shape.half_width
     return [
         obj("Sun", [sprite("art/sun.sprite.json", 0)], position=(-(w - 3.6), 4.2),
