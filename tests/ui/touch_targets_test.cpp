@@ -2,9 +2,8 @@
 // variant serves and at the tablet and desktop sizes between, in the three
 // languages. Each scene is loaded once and started (its strokes lay their
 // paths), then measured at every size:
-// - every screen but those the game starts on (the menu, "Who is playing?")
-//   and those that go on by themselves (count, loading) has the way back,
-//   the same arrow in the same place;
+// - every screen but the menu and those that go on by themselves (count,
+//   loading) has the way back, the same arrow in the same place;
 // - each element a child presses (interface buttons and switches, the colour
 //   pots) is at least a tenth of the screen's shorter side on each side and
 //   stays clear of the kiosk's hold-to-leave corner (top-right);
@@ -377,13 +376,11 @@ protected:
         const double margin = 0.025 * shorter;
 
         // The way back: the same arrow in the same place on every screen a
-        // child stays on, aside from the screens the game starts on (the
-        // menu, and "Who is playing?" with several children), which have
-        // nowhere to go back to, and the screens that go on by themselves.
+        // child stays on, the menu and the screens that go on by themselves
+        // aside.
         const std::string base = scene.substr(0, scene.find(' '));
         const bool goesOnByItself = base.rfind("Count", 0) == 0 || base.rfind("Loading", 0) == 0;
-        const bool startsTheGame = base == "Mainmenu" || base == "WhoIsPlaying";
-        if (!startsTheGame && !goesOnByItself) {
+        if (base != "Mainmenu" && !goesOnByItself) {
             const GameObject* back = scenes::active()->find("Interface/Back");
             const Button* button = back ? back->getComponent<Button>() : nullptr;
             ASSERT_TRUE(button && back->activeInHierarchy() && button->interactable)
