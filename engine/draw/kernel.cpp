@@ -13,7 +13,6 @@
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -23,14 +22,12 @@
 #include "engine/core/worker_pool.h"
 #include "engine/draw/color_bytes.h"
 #include "engine/draw/gpu_kernels.h"
+#include "engine/scenes/draw_files.h"
 #include "platform/render_target.h"
 #include "platform/texture.h"
 
 namespace ft {
 namespace {
-
-// Larger groups than a GPU would run are refused as likely mistakes.
-constexpr int kMaxGroupSide = 1024;
 
 // ------------------------------------------------------------ body registry
 
@@ -222,77 +219,16 @@ struct KernelProgram::Kernel {
 KernelProgram::KernelProgram() = default;
 KernelProgram::~KernelProgram() = default;
 
-namespace {
-// A kernel's compute shader: a file beside the kernel program, named
-// without folders so it cannot point anywhere else.
-std::string readShader(const std::filesystem::path& program, const std::string& kernel,
-                       const nlohmann::json& name) {
-    const std::string what = engine::excerptPath(program.string()) + ": kernel \"" +
-                             engine::excerpt(kernel) + "\": \"glsl\" ";
-    if (!name.is_string()) {
-        throw AssetError(what + "must be a file name");
-    }
-    const std::string file = name.get<std::string>();
-    if (file.empty() || file.find_first_of("/\\") != std::string::npos || file == "." ||
-        file == "..") {
-        throw AssetError(what + "must name a file beside the program, got \"" + file + "\"");
-    }
-    std::ifstream in(program.parent_path() / file, std::ios::binary);
-    if (!in) {
-        throw AssetError(what + "names " + file + ", which cannot be read");
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
-
 std::unique_ptr<KernelProgram> KernelProgram::loadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw AssetError("cannot read " + engine::excerptPath(file.string()));
-    }
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        throw AssetError(engine::excerptPath(file.string()) + " is not a JSON object");
-    }
-    if (!doc.contains("kernels") || !doc["kernels"].is_array()) {
-        throw AssetError(engine::excerptPath(file.string()) +
-                         " needs \"kernels\": a list of {\"name\", \"group\"}");
-    }
     auto program = std::make_unique<KernelProgram>();
-    for (const nlohmann::json& k : doc["kernels"]) {
-        if (!k.is_object() || !k.contains("name") || !k["name"].is_string() ||
-            k["name"].get<std::string>().empty()) {
-            throw AssetError(engine::excerptPath(file.string()) +
-                             ": every kernel needs a \"name\"");
-        }
+    for (engine::KernelFileEntry& entry : engine::readKernelFile(file)) {
         auto kernel = std::make_unique<Kernel>();
-        kernel->name = k["name"].get<std::string>();
-        for (const auto& other : program->kernels_) {
-            if (other->name == kernel->name) {
-                throw AssetError(engine::excerptPath(file.string()) + ": kernel \"" +
-                                 engine::excerpt(kernel->name) + "\" is listed twice");
-            }
+        kernel->name = std::move(entry.name);
+        for (std::size_t i = 0; i < entry.group.size(); ++i) {
+            kernel->group[i] = entry.group[i];
         }
-        if (k.contains("group")) {
-            const nlohmann::json& g = k["group"];
-            if (!g.is_array() || g.empty() || g.size() > 3) {
-                throw AssetError(engine::excerptPath(file.string()) + ": kernel \"" +
-                                 engine::excerpt(kernel->name) + "\": \"group\" must be [x, y, z]");
-            }
-            for (std::size_t i = 0; i < g.size(); ++i) {
-                if (!g[i].is_number_integer() || g[i].get<long long>() < 1 ||
-                    g[i].get<long long>() > kMaxGroupSide) {
-                    throw AssetError(engine::excerptPath(file.string()) + ": kernel \"" +
-                                     engine::excerpt(kernel->name) +
-                                     "\": group sizes are whole numbers from 1 to " +
-                                     std::to_string(kMaxGroupSide));
-                }
-                kernel->group[i] = g[i].get<int>();
-            }
-        }
-        if (k.contains("glsl")) {
-            kernel->glsl = readShader(file, kernel->name, k["glsl"]);
+        if (entry.glsl) {
+            kernel->glsl = std::move(*entry.glsl);
         }
         program->kernels_.push_back(std::move(kernel));
     }

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +25,7 @@
 #include "engine/core/worker_pool.h"
 #include "engine/draw/color_bytes.h"
 #include "engine/draw/png_file.h"
+#include "engine/scenes/draw_files.h"
 #include "platform/scene.h"
 
 namespace ft {
@@ -67,13 +67,6 @@ ContentPlace placeInContent(const fs::path& file) {
         return {};
     }
     return {running, contentDir, rel.generic_string()};
-}
-
-float jsonNumber(const nlohmann::json& value, const std::string& what) {
-    if (!value.is_number()) {
-        throw AssetError(what + " must be a number");
-    }
-    return value.get<float>();
 }
 
 }  // namespace
@@ -533,21 +526,9 @@ std::unique_ptr<Sprite> Sprite::loadFile(const fs::path& file) {
         return sprite;
     }
 
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(engine::readBoundedFile(file, 1u << 20));
-    } catch (const std::exception& e) {
-        throw AssetError("cannot read " + engine::excerptPath(file.string()) + ": " + e.what());
-    }
-    if (!doc.is_object()) {
-        throw AssetError(engine::excerptPath(file.string()) + " is not a JSON object");
-    }
-    if (!doc.contains("texture") || !doc["texture"].is_string()) {
-        throw AssetError(engine::excerptPath(file.string()) +
-                         " needs \"texture\": the path of an image under content/");
-    }
+    const engine::SpriteFile doc = engine::readSpriteFile(file);
     // The texture is named like every asset, by its path under content/.
-    const std::string texturePath = doc["texture"].get<std::string>();
+    const std::string& texturePath = doc.texture;
     fs::path contentDir = placeInContent(file).contentDir;
     if (contentDir.empty()) {
         // No engine is reading this folder: the content folder is the
@@ -576,26 +557,16 @@ std::unique_ptr<Sprite> Sprite::loadFile(const fs::path& file) {
 
     Rect rect{0.0f, 0.0f, static_cast<float>(texture->width()),
               static_cast<float>(texture->height())};
-    if (doc.contains("rect")) {
-        const auto& r = doc["rect"];
-        if (!r.is_array() || r.size() != 4) {
-            throw AssetError(engine::excerptPath(file.string()) +
-                             ": \"rect\" must be [x, y, width, height]");
-        }
-        rect = {jsonNumber(r[0], "rect x"), jsonNumber(r[1], "rect y"),
-                jsonNumber(r[2], "rect width"), jsonNumber(r[3], "rect height")};
+    if (auto r = doc.rect()) {
+        rect = *r;
     }
     Vec2 pivot{0.5f, 0.5f};
-    if (doc.contains("pivot")) {
-        const auto& p = doc["pivot"];
-        if (!p.is_array() || p.size() != 2) {
-            throw AssetError(engine::excerptPath(file.string()) + ": \"pivot\" must be [x, y]");
-        }
-        pivot = {jsonNumber(p[0], "pivot x"), jsonNumber(p[1], "pivot y")};
+    if (auto p = doc.pivot()) {
+        pivot = *p;
     }
     float pixelsPerUnit = 100.0f;
-    if (doc.contains("pixelsPerUnit")) {
-        pixelsPerUnit = jsonNumber(doc["pixelsPerUnit"], "pixelsPerUnit");
+    if (auto ppu = doc.pixelsPerUnit()) {
+        pixelsPerUnit = *ppu;
     }
     std::unique_ptr<Sprite> sprite;
     try {
