@@ -5,6 +5,7 @@
 #include "platform/pictures.h"
 #include "platform/settings.h"
 #include "records/label_rows.h"
+#include "records/run_history.h"
 #include "records/settings_keys.h"
 
 namespace ft::records {
@@ -47,6 +48,8 @@ void LoadData::ClearData() {
     settings::deleteAll();
     // The child's kept pictures go with the records they were made beside.
     pictures::removeAll();
+    // So do the runs behind the progress charts.
+    clearHistory();
     writePlaceholders();
     LoadDataInitializeTime();
 }

@@ -85,6 +85,14 @@ void appendRun(std::string_view stage, const RunEntry& run) {
     history::setString(historyKey(stage), all);
 }
 
+void clearHistory() {
+    for (const std::string_view stage : kStageNames) {
+        if (!history::getString(historyKey(stage)).empty()) {
+            history::setString(historyKey(stage), "");
+        }
+    }
+}
+
 int currentLevel(std::string_view stage) {
     if (stage != "Straight" && stage != "Diagonals" && stage != "Curves") {
         return 0;

@@ -28,6 +28,9 @@ std::vector<RunEntry> readHistory(std::string_view stage);
 std::vector<RunEntry> parseHistory(std::string_view all);
 // Adds a run, dropping the oldest beyond kHistoryRuns.
 void appendRun(std::string_view stage, const RunEntry& run);
+// Forgets every stage's runs (the records board's Clear: the charts go with
+// the times they were drawn from).
+void clearHistory();
 // The level a run of `stage` is played at now: the tracing help fixed for
 // every category, else the game's own level for that tracing category
 // (1 while unset); 0 for the stages that are not traced.

@@ -21,6 +21,7 @@
 #include "platform/scene.h"
 #include "platform/settings.h"
 #include "platform/ui.h"
+#include "records/load_data.h"
 #include "records/run_history.h"
 #include "records/save_data.h"
 #include "records/settings_keys.h"
@@ -94,6 +95,18 @@ TEST_F(History, ACompletedRunJoinsItsStagesHistoryBesideTheRecords) {
     ASSERT_EQ(fan.size(), static_cast<std::size_t>(records::kHistoryRuns));
     EXPECT_FLOAT_EQ(fan.front().seconds, 10.0f) << "the oldest ten went";
     EXPECT_FLOAT_EQ(fan.back().seconds, 39.0f);
+}
+
+// The records board's Clear takes the charts' runs with the times.
+TEST_F(History, ClearingTheRecordsForgetsTheRuns) {
+    complete("Straight", 12.5f);
+    complete("Ball", 7.25f);
+    ASSERT_EQ(records::readHistory("Straight").size(), 1u);
+    scene_->createObject("board").addComponent<records::LoadData>().ClearData();
+    EXPECT_TRUE(records::readHistory("Straight").empty());
+    EXPECT_TRUE(records::readHistory("Ball").empty());
+    complete("Straight", 9.0f);
+    EXPECT_EQ(records::readHistory("Straight").size(), 1u) << "a new run starts a new history";
 }
 
 // A history string damaged in places keeps the entries that read whole.
