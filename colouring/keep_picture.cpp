@@ -10,6 +10,7 @@
 #include "platform/kind.h"
 #include "platform/log.h"
 #include "platform/object.h"
+#include "platform/parallel.h"
 #include "platform/pictures.h"
 
 namespace ft::colouring {
@@ -114,46 +115,66 @@ std::vector<std::uint8_t> KeepPicture::Draw() const {
     const float step = side / static_cast<float>(n);
     // Premultiplied colour, drawn layer by layer from the back, each over
     // the texels its sprite covers only, four samples a texel, so edges come
-    // out smooth at any size.
-    std::vector<float> sum(static_cast<std::size_t>(n) * static_cast<std::size_t>(n) * 4, 0.0f);
-    std::vector<int> columns;
-    std::vector<int> rows;
+    // out smooth at any size. Each output row depends on no other, so rows
+    // are spread over the cores; within a row the layers still go from the
+    // back, so the picture is the same whichever thread drew it.
+    struct Span {
+        int px0, px1, py0, py1;
+        std::vector<int> columns;
+        std::vector<int> rows;
+        const std::uint8_t* texels;
+        int tw;
+        float r, g, b, a;
+    };
+    std::vector<Span> spans;
+    spans.reserve(layers.size());
     for (const Layer& l : layers) {
         const Rect& w = l.world;
-        const int px0 = std::clamp(static_cast<int>(std::floor((w.x - x0) / step)), 0, n);
-        const int px1 = std::clamp(static_cast<int>(std::ceil((w.x + w.width - x0) / step)), 0, n);
-        const int py0 = std::clamp(static_cast<int>(std::floor((w.y - y0) / step)), 0, n);
-        const int py1 = std::clamp(static_cast<int>(std::ceil((w.y + w.height - y0) / step)), 0, n);
-        const int tw = l.texture->width();
-        sampleTexels(px0, px1 - px0, x0, step, w.x, w.width, l.rect.x, l.rect.width, tw, columns);
-        sampleTexels(py0, py1 - py0, y0, step, w.y, w.height, l.rect.y, l.rect.height,
-                     l.texture->height(), rows);
+        Span sp;
+        sp.px0 = std::clamp(static_cast<int>(std::floor((w.x - x0) / step)), 0, n);
+        sp.px1 = std::clamp(static_cast<int>(std::ceil((w.x + w.width - x0) / step)), 0, n);
+        sp.py0 = std::clamp(static_cast<int>(std::floor((w.y - y0) / step)), 0, n);
+        sp.py1 = std::clamp(static_cast<int>(std::ceil((w.y + w.height - y0) / step)), 0, n);
+        sp.tw = l.texture->width();
+        sampleTexels(sp.px0, sp.px1 - sp.px0, x0, step, w.x, w.width, l.rect.x, l.rect.width, sp.tw,
+                     sp.columns);
+        sampleTexels(sp.py0, sp.py1 - sp.py0, y0, step, w.y, w.height, l.rect.y, l.rect.height,
+                     l.texture->height(), sp.rows);
         // Drawing shows the uploaded copy; so does the kept picture.
-        const std::uint8_t* texels = l.texture->uploadedBytes().data();
-        const float r = l.tint.r / 255.0f;
-        const float g = l.tint.g / 255.0f;
-        const float b = l.tint.b / 255.0f;
-        const float a = std::clamp(l.tint.a, 0.0f, 1.0f) / 255.0f / 4.0f;
-        for (int y = py0; y < py1; ++y) {
-            float* row = sum.data() + static_cast<std::size_t>(y) * n * 4;
-            for (int x = px0; x < px1; ++x) {
+        sp.texels = l.texture->uploadedBytes().data();
+        sp.r = l.tint.r / 255.0f;
+        sp.g = l.tint.g / 255.0f;
+        sp.b = l.tint.b / 255.0f;
+        sp.a = std::clamp(l.tint.a, 0.0f, 1.0f) / 255.0f / 4.0f;
+        spans.push_back(std::move(sp));
+    }
+    const std::size_t rowFloats = static_cast<std::size_t>(n) * 4;
+    std::vector<float> sum(rowFloats * static_cast<std::size_t>(n), 0.0f);
+    const auto drawRow = [&](long long item) {
+        const int y = static_cast<int>(item);
+        float* row = sum.data() + static_cast<std::size_t>(y) * rowFloats;
+        for (const Span& sp : spans) {
+            if (y < sp.py0 || y >= sp.py1) {
+                continue;
+            }
+            for (int x = sp.px0; x < sp.px1; ++x) {
                 float c[4] = {0.0f, 0.0f, 0.0f, 0.0f};
                 for (std::size_t sy = 0; sy < 2; ++sy) {
-                    const int ty = rows[static_cast<std::size_t>(y - py0) * 2 + sy];
+                    const int ty = sp.rows[static_cast<std::size_t>(y - sp.py0) * 2 + sy];
                     if (ty < 0) {
                         continue;
                     }
-                    const std::uint8_t* line = texels + static_cast<std::size_t>(ty) * tw * 4;
+                    const std::uint8_t* line = sp.texels + static_cast<std::size_t>(ty) * sp.tw * 4;
                     for (std::size_t sx = 0; sx < 2; ++sx) {
-                        const int tx = columns[static_cast<std::size_t>(x - px0) * 2 + sx];
+                        const int tx = sp.columns[static_cast<std::size_t>(x - sp.px0) * 2 + sx];
                         if (tx < 0) {
                             continue;
                         }
                         const std::uint8_t* t = line + static_cast<std::size_t>(tx) * 4;
-                        const float alpha = static_cast<float>(t[3]) * a;
-                        c[0] += static_cast<float>(t[0]) * r * alpha;
-                        c[1] += static_cast<float>(t[1]) * g * alpha;
-                        c[2] += static_cast<float>(t[2]) * b * alpha;
+                        const float alpha = static_cast<float>(t[3]) * sp.a;
+                        c[0] += static_cast<float>(t[0]) * sp.r * alpha;
+                        c[1] += static_cast<float>(t[1]) * sp.g * alpha;
+                        c[2] += static_cast<float>(t[2]) * sp.b * alpha;
                         c[3] += alpha;
                     }
                 }
@@ -164,16 +185,20 @@ std::vector<std::uint8_t> KeepPicture::Draw() const {
                 }
             }
         }
-    }
-    for (std::size_t i = 0; i < out.size(); i += 4) {
-        const float alpha = sum[i + 3];
-        if (alpha > 0.0f) {
-            out[i] = byte(sum[i] / alpha);
-            out[i + 1] = byte(sum[i + 1] / alpha);
-            out[i + 2] = byte(sum[i + 2] / alpha);
-            out[i + 3] = byte(alpha);
+        std::uint8_t* bytes = out.data() + static_cast<std::size_t>(y) * rowFloats;
+        for (std::size_t i = 0; i < rowFloats; i += 4) {
+            const float alpha = row[i + 3];
+            if (alpha > 0.0f) {
+                bytes[i] = byte(row[i] / alpha);
+                bytes[i + 1] = byte(row[i + 1] / alpha);
+                bytes[i + 2] = byte(row[i + 2] / alpha);
+                bytes[i + 3] = byte(alpha);
+            }
         }
-    }
+    };
+    // Each output texel reads up to four texels of every layer over it.
+    const std::size_t work = out.size() * 4 * std::max<std::size_t>(spans.size(), 1);
+    parallelFor(n, work, drawRow);
     return out;
 }
 

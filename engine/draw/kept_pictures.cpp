@@ -3,8 +3,6 @@
 // settings live in memory only.
 #include "platform/pictures.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -70,10 +68,6 @@ InMemory& inMemory() {
     return engine::Engine::current().service<InMemory>();
 }
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-
 }  // namespace
 
 bool save(std::string_view name, int width, int height, const std::vector<std::uint8_t>& rgba) {
@@ -101,17 +95,14 @@ bool save(std::string_view name, int width, int height, const std::vector<std::u
     }
     const fs::path file = fileOf(dir, name);
     try {
-        std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormatFrom(
-            topFirst.data(), width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32));
-        if (!surface) {
-            throw std::runtime_error(SDL_GetError());
-        }
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (ec) {
             throw std::runtime_error("cannot make the folder: " + ec.message());
         }
-        engine::writeFileSafely(file, engine::encodePng(surface.get()));
+        // The quickest deflate: the picture is written in the frame its
+        // stage ends in, and flat colouring packs well even so.
+        engine::writeFileSafely(file, engine::encodePngRgba(topFirst.data(), width, height, 1));
     } catch (const std::exception& e) {
         log::error("cannot keep the picture " + file.string() + ": " + e.what());
         return false;
