@@ -150,22 +150,25 @@ def area():
             {"object": "Area", "method": method}]}})
         objects += button
     objects[-2]["components"][1]["fields"]["color"] = [1.0, 0.62, 0.52, 1.0]
-    for prefix, table, value, x in [("Music", "music", "Music", -540), ("Effects", "effects",
-                                                                         "Sound effects", 20)]:
+    # Each volume's label, its two buttons and its value; the music's packed
+    # closer so its label stays inside the panel on a 4:3 screen.
+    for prefix, table, value, x, dx in [("Music", "music", "Music", -470, (190, 280, 370)),
+                                        ("Effects", "effects", "Sound effects", 0,
+                                         (250, 350, 450))]:
         objects.append(label(prefix + "Label", "Interface", value, (x, -245), (200, 60), 28,
                              [change_language("lang/" + table + ".language.json")],
                              anchor=(0.5, 0.5)))
-        for sign, dx in [("Down", 230), ("Up", 430)]:
+        for sign, at in [("Down", dx[0]), ("Up", dx[2])]:
             name = prefix + sign
             objects.append({"name": name, "parent": "Interface", "components": [
-                rect((0.5, 0.5), (x + dx, -245), (TOUCH, TOUCH)), image("art/ui/button.png"),
+                rect((0.5, 0.5), (x + at, -245), (TOUCH, TOUCH)), image("art/ui/button.png"),
                 {"kind": "Button", "fields": {"onClick": [
                     {"object": "Area", "method": prefix + sign}]}}]})
             objects.append({"name": "Sign", "parent": "Interface/" + name, "components": [
                 rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
                 text("-" if sign == "Down" else "+", 44)]})
         objects.append({"name": prefix + "Volume", "parent": "Interface", "components": [
-            rect((0.5, 0.5), (x + 330, -245), (100, 60)), text("100", 32)]})
+            rect((0.5, 0.5), (x + dx[1], -245), (100, 60)), text("100", 32)]})
     # Right of the children's rows, clear of the kiosk corners.
     button = with_label("Progress", "Interface", (405, 200), (180, TOUCH), "progress-title",
                         "Progress")
