@@ -257,6 +257,30 @@ void drawLabel(SDL_Renderer* renderer, RendererCache& cache, const Mapping& map,
                       SDL_FLIP_VERTICAL);
 }
 
+// Calls `visit(item, transform, screen rect, component)` for each enabled
+// component of every interface object that has a rect with an area, in the
+// order they are drawn: the drawing pass and the picture key walk the same
+// items, so a change to what is shown cannot reach one and not the other.
+template <typename Visit>
+void forEachShown(Engine& engine, UiDrawState& state, Visit&& visit) {
+    state.order.update(engine);
+    for (const InterfaceObject& item : state.order.objects()) {
+        const RectTransform* transform = item.object->getComponent<RectTransform>();
+        if (!transform) {
+            continue;
+        }
+        const Rect rect = transform->screenRect();
+        if (!(rect.width > 0.0f) || !(rect.height > 0.0f)) {
+            continue;
+        }
+        for (const auto& component : item.object->components()) {
+            if (component->enabled()) {
+                visit(item, *transform, rect, *component);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void drawInterface(SDL_Renderer* renderer, int screenW, int screenH) {
@@ -272,35 +296,24 @@ void drawInterface(SDL_Renderer* renderer, int screenW, int screenH) {
     const Mapping map{layoutH, static_cast<float>(screenW) / layoutW,
                       static_cast<float>(screenH) / layoutH};
 
-    state.order.update(*engine);
-    for (const InterfaceObject& item : state.order.objects()) {
-        const RectTransform* transform = item.object->getComponent<RectTransform>();
-        if (!transform) {
-            continue;
-        }
-        const Rect rect = transform->screenRect();
-        if (!(rect.width > 0.0f) || !(rect.height > 0.0f)) {
-            continue;
-        }
-        for (const auto& component : item.object->components()) {
-            if (!component->enabled()) {
-                continue;
-            }
-            try {
-                if (const auto* image = dynamic_cast<const Image*>(component.get())) {
-                    drawImage(renderer, cache, map, *image, rect);
-                } else if (const auto* label = dynamic_cast<const Text*>(component.get())) {
-                    drawLabel(renderer, cache, map, textRasteriser(*engine), *label, rect,
-                              transform->layoutScale());
-                }
-            } catch (const FontError& e) {
-                reportOnce(state, e.what());  // one line per missing font, not per label
-            } catch (const std::exception& e) {
-                reportOnce(state, item.object->describe() + ", " + component->kindName() +
-                                      ": not drawn: " + e.what());
-            }
-        }
-    }
+    forEachShown(*engine, state,
+                 [&](const InterfaceObject& item, const RectTransform& transform, const Rect& rect,
+                     const Component& component) {
+                     try {
+                         if (const auto* image = dynamic_cast<const Image*>(&component)) {
+                             drawImage(renderer, cache, map, *image, rect);
+                         } else if (const auto* label = dynamic_cast<const Text*>(&component)) {
+                             drawLabel(renderer, cache, map, textRasteriser(*engine), *label, rect,
+                                       transform.layoutScale());
+                         }
+                     } catch (const FontError& e) {
+                         // One line per missing font, not per label.
+                         reportOnce(state, e.what());
+                     } catch (const std::exception& e) {
+                         reportOnce(state, item.object->describe() + ", " + component.kindName() +
+                                               ": not drawn: " + e.what());
+                     }
+                 });
     forgetUnused(cache);
 }
 
@@ -316,52 +329,40 @@ std::uint64_t interfaceKey(int screenW, int screenH) {
     key.add(engine->config().screenWidth);
     key.add(engine->config().screenHeight);
     UiDrawState& state = engine->service<UiDrawState>();
-    state.order.update(*engine);
-    for (const InterfaceObject& item : state.order.objects()) {
-        const RectTransform* transform = item.object->getComponent<RectTransform>();
-        if (!transform) {
-            continue;
-        }
-        const Rect rect = transform->screenRect();
-        if (!(rect.width > 0.0f) || !(rect.height > 0.0f)) {
-            continue;
-        }
-        for (const auto& component : item.object->components()) {
-            if (!component->enabled()) {
-                continue;
-            }
-            if (const auto* image = dynamic_cast<const Image*>(component.get())) {
-                if (image->color.a <= 0.0f || !imageShown(*image)) {
-                    continue;
-                }
-                key.add(1);
-                key.add(rect);
-                key.add(image->color);
-                const Ref<Sprite> sprite = shownSprite(*image);
-                key.add(sprite.assigned());
-                if (sprite.alive() && sprite->textureRef().alive()) {
-                    const Texture& texture = sprite->texture();
-                    key.add(texture.serial());
-                    key.add(texture.version());
-                    key.add(sprite->rect());
-                } else {
-                    key.add(false);  // gone: not drawn (and logged once)
-                }
-            } else if (const auto* label = dynamic_cast<const Text*>(component.get())) {
-                if (label->text.empty() || label->color.a <= 0.0f) {
-                    continue;
-                }
-                key.add(2);
-                key.add(rect);
-                key.add(transform->layoutScale());
-                key.add(std::string_view(label->text));
-                key.add(std::string_view(label->font));
-                key.add(label->fontSize);
-                key.add(label->color);
-                key.add(label->alignment);
-            }
-        }
-    }
+    forEachShown(*engine, state,
+                 [&](const InterfaceObject&, const RectTransform& transform, const Rect& rect,
+                     const Component& component) {
+                     if (const auto* image = dynamic_cast<const Image*>(&component)) {
+                         if (image->color.a <= 0.0f || !imageShown(*image)) {
+                             return;
+                         }
+                         key.add(1);
+                         key.add(rect);
+                         key.add(image->color);
+                         const Ref<Sprite> sprite = shownSprite(*image);
+                         key.add(sprite.assigned());
+                         if (sprite.alive() && sprite->textureRef().alive()) {
+                             const Texture& texture = sprite->texture();
+                             key.add(texture.serial());
+                             key.add(texture.version());
+                             key.add(sprite->rect());
+                         } else {
+                             key.add(false);  // gone: not drawn (and logged once)
+                         }
+                     } else if (const auto* label = dynamic_cast<const Text*>(&component)) {
+                         if (label->text.empty() || label->color.a <= 0.0f) {
+                             return;
+                         }
+                         key.add(2);
+                         key.add(rect);
+                         key.add(transform.layoutScale());
+                         key.add(std::string_view(label->text));
+                         key.add(std::string_view(label->font));
+                         key.add(label->fontSize);
+                         key.add(label->color);
+                         key.add(label->alignment);
+                     }
+                 });
     return key.value();
 }
 
