@@ -33,17 +33,10 @@ def picker():
         {"name": "Main Camera", "position": [0, 0, -10],
          "components": [{"kind": "Camera", "fields": {"orthographicSize": 5,
                                                       "background": "#F9F1DC"}}]},
-        {"name": "Tap", "components": [
-            {"kind": "AudioSource", "fields": {"clip": "sound/wink.ogg"}}]},
-        {"name": "Sound", "components": [
-            {"kind": "SoundSetting", "fields": {"SFXkey": "SFX", "MusicKey": "Music",
-                                                "SFX": "Tap", "Music": "Tap"}}]},
+        *make_screens.press_sound(),
         {"name": "Interface", "components": [canvas()]},
-        label("Title", "Interface", "Who is playing?", (0, -50), (700, 56), 40,
-              [change_language("lang/who-is-playing.language.json")], anchor=(0.5, 1),
-              pivot=(0.5, 0.5)),
+        make_screens.centred_title("Who is playing?", "who-is-playing", -50, (700, 56), 40),
     ]
-    objects[-1]["components"][1]["fields"]["alignment"] = 1
     slots = []
     for i in range(MAX_CHILDREN):
         name = f"Child{i + 1}"

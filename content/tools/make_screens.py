@@ -353,6 +353,28 @@ def label(name, parent, value, pos, size=(200, 44), font=26, extra=(), colour=IN
             "components": [rect(anchor, pos, size, pivot), text(value, font, colour, 0)] + list(extra)}
 
 
+def press_sound(music="Tap"):
+    """The soft "bling" of a press and the switches' SoundSetting, which mutes
+    it and the object named `music` (the press itself where a screen has no
+    music of its own)."""
+    return [
+        {"name": "Tap", "components": [
+            {"kind": "AudioSource", "fields": {"clip": "sound/wink.ogg"}}]},
+        {"name": "Sound", "components": [
+            {"kind": "SoundSetting", "fields": {"SFXkey": "SFX", "MusicKey": "Music",
+                                                "SFX": "Tap", "Music": music}}]},
+    ]
+
+
+def centred_title(value, table, y, size, font):
+    """A title centred at the top of the screen, in the chosen language."""
+    title = label("Title", "Interface", value, (0, y), size, font,
+                  [change_language("lang/" + table + ".language.json")], anchor=(0.5, 1),
+                  pivot=(0.5, 0.5))
+    title["components"][1]["fields"]["alignment"] = 1
+    return title
+
+
 def write_screen(name, objects):
     """Writes a screen whose labels follow the stored language number."""
     write_scene(name, objects + [{"name": "Languages", "components": [language_manager()]}])
@@ -678,17 +700,10 @@ def main_menu():
         # switches of the settings screen.
         {"name": "Music", "components": [
             {"kind": "AudioSource", "fields": {"clip": MUSIC, "loop": True}}]},
-        {"name": "Tap", "components": [
-            {"kind": "AudioSource", "fields": {"clip": "sound/wink.ogg"}}]},
-        {"name": "Sound", "components": [
-            {"kind": "SoundSetting", "fields": {"SFXkey": "SFX", "MusicKey": "Music",
-                                                "SFX": "Tap", "Music": "Music"}}]},
+        *press_sound(music="Music"),
         {"name": "Interface", "components": [canvas()]},
-        label("Title", "Interface", "Choose a game", (0, -60), (700, 64), 44,
-              [change_language("lang/menu-title.language.json")], anchor=(0.5, 1),
-              pivot=(0.5, 0.5)),
+        centred_title("Choose a game", "menu-title", -60, (700, 64), 44),
     ]
-    objects[-1]["components"][1]["fields"]["alignment"] = 1
     for name, x, y in CATEGORY_GRID:
         path = "Interface/" + name
         # Colouring opens its picture screen; the others start their category.
