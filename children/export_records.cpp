@@ -1,6 +1,7 @@
 // Writing the export.
 #include "children/export_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 #include "platform/children.h"
 #include "platform/exports.h"
 #include "platform/kind.h"
+#include "platform/log.h"
 #include "records/run_history.h"
 #include "records/settings_keys.h"
 
@@ -15,6 +17,7 @@ namespace ft::kids {
 
 FT_COMPONENT(ExportRecords, "ExportRecords") {
     k.field("shownPath", &ExportRecords::shownPath);
+    k.field("shownLength", &ExportRecords::shownLength);
     k.method("Export", &ExportRecords::Export);
 }
 
@@ -50,7 +53,65 @@ std::vector<std::uint8_t> bytesOf(const std::vector<Color>& texels) {
     return bytes;
 }
 
+// Where each character of `text` starts, and how wide each is (1 for a
+// Latin letter, 2 from the Thai block on); a broken byte counts as one.
+struct Piece {
+    std::size_t start;
+    int width;
+};
+std::vector<Piece> piecesOf(std::string_view text) {
+    std::vector<Piece> pieces;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80    ? 1
+                             : lead >= 0xF0 ? 4
+                             : lead >= 0xE0 ? 3
+                             : lead >= 0xC0 ? 2
+                                            : 1;
+        unsigned code = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                length = 1;
+                code = lead;
+                break;
+            }
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
+        }
+        pieces.push_back({i, code >= 0x0E00 ? 2 : 1});
+        i += length;
+    }
+    return pieces;
+}
+
 }  // namespace
+
+std::string ExportRecords::shortened(std::string_view path, int length) {
+    const std::vector<Piece> pieces = piecesOf(path);
+    int whole = 0;
+    for (const Piece& p : pieces) {
+        whole += p.width;
+    }
+    if (whole <= length) {
+        return std::string(path);
+    }
+    // The ellipsis takes one width; a third of the rest goes to the start.
+    const int room = std::max(length - 1, 2);
+    const int front = room / 3;
+    int used = 0;
+    std::size_t head = 0;
+    while (head < pieces.size() && used + pieces[head].width <= front) {
+        used += pieces[head++].width;
+    }
+    std::size_t tail = pieces.size();
+    while (tail > head && used + pieces[tail - 1].width <= room) {
+        used += pieces[--tail].width;
+    }
+    const std::size_t headEnd = head < pieces.size() ? pieces[head].start : path.size();
+    const std::size_t tailStart = tail < pieces.size() ? pieces[tail].start : path.size();
+    return std::string(path.substr(0, headEnd)) + "\xE2\x80\xA6" +
+           std::string(path.substr(tailStart));
+}
 
 std::string ExportRecords::recordsTable() {
     std::string table = "child,category,date,time,level\n";
@@ -88,8 +149,12 @@ void ExportRecords::Export() {
                        .empty() &&
                   written;
     }
+    const std::string folder = exports::folder();
+    if (written) {
+        log::info("Export: written into " + folder);
+    }
     if (Text* label = shownPath.get()) {
-        label->setText(written ? exports::folder() : std::string("-"));
+        label->setText(written ? shortened(folder, shownLength) : std::string("-"));
     }
 }
 

@@ -32,6 +32,11 @@ constexpr Color kLevels[] = {{0.55f, 0.57f, 0.62f, 1.0f},
                              {0.88f, 0.25f, 0.32f, 1.0f}};
 // Texels left free for the axes.
 constexpr int kMargin = 14;
+// A dot's outer radius, and the room between it and the plot's edges.
+constexpr float kDot = 7.0f;
+constexpr float kRoom = 5.0f;
+// The top fifth is left to the slowest time, written in its corner.
+constexpr float kTopShare = 0.2f;
 
 long long dayNumber(const LocalDate& d) {
     using namespace std::chrono;
@@ -91,10 +96,12 @@ std::vector<Vec2> ProgressChart::dotPositions(const std::vector<records::RunEntr
         last = std::max(last, dayNumber(run.date));
     }
     const float days = static_cast<float>(last - first + 1);
-    const float left = kMargin + 8.0f;
-    const float span = static_cast<float>(width) - left - 10.0f;
-    const float bottom = kMargin + 8.0f;
-    const float rise = static_cast<float>(height) - bottom - 10.0f;
+    // Every dot whole inside the plot with room round it: one run, or runs
+    // all of one time (the slowest, so at the top), included.
+    const float left = kMargin + kDot + kRoom;
+    const float span = static_cast<float>(width) - left - kDot - kRoom;
+    const float bottom = kMargin + kDot + kRoom;
+    const float rise = static_cast<float>(height) * (1.0f - kTopShare) - bottom - kDot;
     const float most = slowestOf(runs);
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const long long d = dayNumber(runs[i].date);
@@ -128,8 +135,8 @@ std::vector<Color> ProgressChart::draw(const std::vector<records::RunEntry>& run
     }
     for (std::size_t i = 0; i < dots.size(); ++i) {
         const int level = std::clamp(runs[i].level, 0, 3);
-        disc(texels, width, height, dots[i], 7.0f, kInk);
-        disc(texels, width, height, dots[i], 5.0f, kLevels[level]);
+        disc(texels, width, height, dots[i], kDot, kInk);
+        disc(texels, width, height, dots[i], kDot - 2.0f, kLevels[level]);
     }
     return texels;
 }

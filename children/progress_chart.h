@@ -34,7 +34,9 @@ public:
     static std::vector<Color> draw(const std::vector<records::RunEntry>& runs, int width,
                                    int height);
     // Where each run's dot lies, in texels: x by date (runs of one day spread
-    // across it), y by time.
+    // across it), y by time, up to the slowest four fifths of the way up (the
+    // top fifth is the slowest time's label); every dot lies whole inside the
+    // plot, clear of the axes and the edges.
     static std::vector<Vec2> dotPositions(const std::vector<records::RunEntry>& runs, int width,
                                           int height);
 

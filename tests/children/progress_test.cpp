@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "children/child_gallery.h"
@@ -152,6 +153,35 @@ TEST(ProgressChartDrawing, DotsFollowDatesTimesAndLevels) {
     EXPECT_TRUE(ProgressChart::dotPositions({}, w, h).empty());
 }
 
+// However few the runs or alike their times, every dot lies whole inside the
+// plot: clear of the axes (14 texels in), of the right edge, of the top
+// fifth where the slowest time is written, with room round it.
+TEST(ProgressChartDrawing, DotsStayInsideThePlotWithRoom) {
+    const std::vector<std::vector<RunEntry>> cases = {
+        {{{2021, 3, 5}, 12.0f, 1}},
+        {{{2021, 3, 5}, 0.0f, 0}},
+        {{{2021, 3, 5}, 9.0f, 0}, {{2021, 3, 5}, 9.0f, 0}, {{2021, 3, 5}, 9.0f, 0}},
+        {{{2021, 3, 5}, 9.0f, 2}, {{2021, 3, 9}, 9.0f, 2}, {{2021, 4, 1}, 9.0f, 2}},
+        {{{2021, 3, 5}, 60.0f, 1}, {{2021, 3, 6}, 0.5f, 3}},
+    };
+    constexpr float kDot = 7.0f;
+    constexpr float kAxis = 14.0f + 1.5f;
+    constexpr float kRoom = 3.0f;
+    for (const auto& [w, h] : {std::pair{480, 300}, std::pair{240, 150}}) {
+        for (std::size_t c = 0; c < cases.size(); ++c) {
+            SCOPED_TRACE("case " + std::to_string(c) + " at " + std::to_string(w));
+            const std::vector<Vec2> dots = ProgressChart::dotPositions(cases[c], w, h);
+            ASSERT_EQ(dots.size(), cases[c].size());
+            for (const Vec2& d : dots) {
+                EXPECT_GE(d.x - kDot, kAxis + kRoom) << d.x;
+                EXPECT_LE(d.x + kDot, static_cast<float>(w) - kRoom) << d.x;
+                EXPECT_GE(d.y - kDot, kAxis + kRoom) << d.y;
+                EXPECT_LE(d.y + kDot, 0.8f * static_cast<float>(h)) << d.y;
+            }
+        }
+    }
+}
+
 // The gallery shows each kept picture in its slot and a faded frame for a
 // picture never coloured; the pictures are the chosen child's.
 TEST_F(History, TheGalleryShowsTheChildsKeptPictures) {
@@ -167,6 +197,47 @@ TEST_F(History, TheGalleryShowsTheChildsKeptPictures) {
     EXPECT_LT(gallery.slots[0]->color.a, 1.0f);
     ASSERT_TRUE(gallery.slots[1]->sprite.get());
     EXPECT_EQ(gallery.slots[1]->sprite->texture().width(), 2);
+}
+
+// The export's folder as its label shows it: whole while short, else its
+// start and end round an ellipsis, within the length, never splitting a
+// character.
+TEST(ExportedPath, ALongPathIsShortenedInTheMiddle) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(ExportRecords::shortened("/home/anna/export", 40), "/home/anna/export");
+    const std::string exact(40, 'a');
+    EXPECT_EQ(ExportRecords::shortened(exact, 40), exact);
+    // A Thai or Chinese character (three bytes and more) is two widths.
+    const std::vector<std::string> cases = {
+        "/media/usb-stick/classroom-2/preschool/fingertrail-data/export",
+        "/home/" + std::string(300, 'x') + "/export",
+        "/บ้าน/ข้อมูลของเด็กทุกคนในห้องเรียนนี้/ส่งออก",
+        "/数据/幼儿园的孩子们的记录和图画都在这里/导出",
+    };
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(path);
+        const std::string shown = ExportRecords::shortened(path, 40);
+        const std::size_t at = shown.find(ellipsis);
+        ASSERT_NE(at, std::string::npos);
+        const std::string head = shown.substr(0, at);
+        const std::string tail = shown.substr(at + ellipsis.size());
+        EXPECT_EQ(path.substr(0, head.size()), head);
+        EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
+        EXPECT_FALSE(tail.empty());
+        // Whole characters: the pieces are valid where they were cut.
+        for (const std::string* piece : {&head, &tail}) {
+            if (!piece->empty()) {
+                EXPECT_NE(static_cast<unsigned char>(piece->front()) & 0xC0, 0x80);
+            }
+        }
+        int widths = 1;  // the ellipsis
+        for (const char b : head + tail) {
+            const auto byte = static_cast<unsigned char>(b);
+            widths += (byte & 0xC0) == 0x80 ? 0 : byte >= 0xE0 ? 2 : 1;
+        }
+        EXPECT_LE(widths, 40);
+        EXPECT_GE(widths, 38) << "it uses the room";
+    }
 }
 
 class TwoChildren : public History {

@@ -4,6 +4,7 @@
 // the menu's picture leads back to the picker.
 #include <string>
 
+#include "children/export_records.h"
 #include "children/grownups_gate.h"
 #include "engine/store/child_index.h"
 #include "engine/store/settings_store.h"
@@ -151,7 +152,11 @@ TEST_F(Grownups, TheGateOpensOnlyToALongHoldAndTheRightNumber) {
 
     // Export writes the table into the data folder and says where.
     const GameRun exported = play("Mainmenu", open + tapOn(a, "Interface/Export", 215), 220, anna);
-    EXPECT_EQ(textOf(exported.scene, "Interface/ExportPath"), (data() / "export").string());
+    EXPECT_EQ(textOf(exported.scene, "Interface/ExportPath"),
+              kids::ExportRecords::shortened((data() / "export").string(), 40));
+    EXPECT_NE(exported.err.find("[info] Export: written into " + (data() / "export").string()),
+              std::string::npos)
+        << "the log has the whole path";
     EXPECT_EQ(readWhole(data() / "export" / "records.csv"), "child,category,date,time,level\n");
 
     // Add a child (who becomes the chosen one), turn their music down twice.
