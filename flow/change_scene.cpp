@@ -16,6 +16,7 @@ FT_COMPONENT(ChangeScene, "ChangeScene") {
     k.field("nameGame", &ChangeScene::nameGame);
     k.method("ChangeFirstScene", &ChangeScene::ChangeFirstScene);
     k.method("changeScene", &ChangeScene::changeScene);
+    k.method("goBack", &ChangeScene::goBack);
 }
 
 std::string_view firstSceneBase(std::string_view nameGame) {
@@ -40,6 +41,13 @@ namespace {
 // finished load is let go.
 struct PendingStart {
     std::weak_ptr<SceneLoad> load;
+};
+
+// The last scene opened by changeScene and the scene it was opened from,
+// kept by the running engine.
+struct Opened {
+    std::string from;
+    std::string to;
 };
 
 }  // namespace
@@ -85,7 +93,18 @@ Routine ChangeScene::LoadFirstSceneAsyncchronous() {
 }
 
 void ChangeScene::changeScene(std::string sceneName) {
+    service<Opened>() = {scenes::activeName(), sceneName};
     scenes::load(sceneName);
+}
+
+void ChangeScene::goBack(std::string sceneName) {
+    Opened& opened = service<Opened>();
+    // Only the opening of the scene on show counts: one noted before some
+    // other way in (a stage's end, the picker) is stale.
+    const std::string target =
+        opened.to == scenes::activeName() && !opened.from.empty() ? opened.from : sceneName;
+    opened = {};
+    scenes::load(target);
 }
 
 }  // namespace ft::flow

@@ -31,8 +31,13 @@ public:
     // log line, so a child's double tap never asks for the scene twice.
     void ChangeFirstScene();
     Routine LoadFirstSceneAsyncchronous();
-    // Loads `sceneName` at once, replacing the current scene.
+    // Loads `sceneName` at once, replacing the current scene, and notes
+    // which scene opened it, for goBack.
     void changeScene(std::string sceneName);
+    // The way back of a screen opened from more than one place: loads the
+    // scene that opened this one by changeScene (the menu, the grown-ups'
+    // area), or `sceneName` when it was reached another way.
+    void goBack(std::string sceneName);
 
     // The category start still loading, if any (shared by every launcher of
     // the running engine).

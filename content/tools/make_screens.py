@@ -313,26 +313,29 @@ def change_language(table, key=""):
     return {"kind": "ChangeLanguage", "fields": {"languageObject": table, "key": key}}
 
 
-def back_arrow(target=MENU, parent="Interface"):
+def back_arrow(target=MENU, parent="Interface", to_opener=False):
     """The way back: the round arrow in the top-left corner, which loads
-    `target` at once. Every screen and stage a child can stay on places it
+    `target` at once, or with `to_opener` the screen this one was opened
+    from (the menu or the grown-ups' area), `target` when it was reached
+    another way. Every screen and stage a child can stay on places it
     with this one call, under its canvas (`parent`, a canvas laid out by
     canvas()), so it looks and sits the same everywhere."""
     path = parent + "/Back"
+    method = "goBack" if to_opener else "changeScene"
     return {"name": "Back", "parent": parent,
             "components": [rect((0, 1), (BACK_MARGIN, -BACK_MARGIN), (BACK, BACK), (0, 1)),
                            image("art/menu/back.png"),
                            {"kind": "ChangeScene", "fields": {"nameGame": ""}},
                            {"kind": "Button", "fields": {"onClick": [
-                               {"object": path, "method": "changeScene", "argument": target}]}}]}
+                               {"object": path, "method": method, "argument": target}]}}]}
 
 
 TITLE_X = BACK_MARGIN + BACK + 24  # the screens' titles start right of the back button
 
 
-def base_scene(title, table, width=600, background="#FDF3DC"):
+def base_scene(title, table, width=600, background="#FDF3DC", to_opener=False):
     """A screen's camera, canvas, panel, title in the chosen language and the
-    way back to the menu."""
+    way back to the menu (with `to_opener`, to the screen that opened it)."""
     return [
         {"name": "Main Camera", "position": [0, 0, -10],
          "components": [{"kind": "Camera", "fields": {"orthographicSize": 5,
@@ -343,7 +346,7 @@ def base_scene(title, table, width=600, background="#FDF3DC"):
                         image("art/ui/panel.png", raycast=False)]},
         label("Title", "Interface", title, (TITLE_X, -70), (width, 60), 40,
               [change_language("lang/" + table + ".language.json")]),
-        back_arrow(),
+        back_arrow(to_opener=to_opener),
     ]
 
 
@@ -424,7 +427,7 @@ COLUMN = 160  # the width of each of its time and date columns
 
 
 def records_board():
-    objects = base_scene("Records", "records-title")
+    objects = base_scene("Records", "records-title", to_opener=True)
     # When a time starts, said under the title: a tracing game is timed as a
     # whole, from the start of its first stage to the end of its last.
     write_table("records-timer", ["เวลานับตั้งแต่เริ่มด่านแรกของเกมจนจบด่านสุดท้าย",
@@ -513,7 +516,7 @@ def button_label(parent, value, table):
 
 
 def taketurn_board():
-    objects = base_scene("Take turns", "taketurn-title")
+    objects = base_scene("Take turns", "taketurn-title", to_opener=True)
     for name, x, value, table in [("HeaderDate", 160, "Date", "date"),
                                   ("HeaderGames", 460, "Games", "games-header"),
                                   ("HeaderWaiting", 760, "Waiting time", "waiting-time")]:
@@ -538,7 +541,7 @@ def taketurn_board():
 
 
 def settings_screen():
-    objects = base_scene("Settings", "settings-title")
+    objects = base_scene("Settings", "settings-title", to_opener=True)
     objects.append({"name": "Music", "components": [
         {"kind": "AudioSource", "fields": {"clip": MUSIC, "loop": True}}]})
     objects.append({"name": "Effects", "components": [
@@ -605,7 +608,7 @@ def language_screen():
     and selects it in the running game, so the labels (which follow the
     stored number) and the rings (which follow the game's selection) always
     agree."""
-    objects = base_scene("", "language-title", width=700)
+    objects = base_scene("", "language-title", width=700, to_opener=True)
     badges = ["art/ui/badge-th.png", "art/ui/badge-en.png", "art/ui/badge-ch.png"]
     names = ["ภาษาไทย", "English", "中文"]
     for number, (name, picture) in enumerate(zip(["Thai", "English", "Chinese"], badges)):

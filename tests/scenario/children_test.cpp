@@ -150,6 +150,37 @@ TEST_F(Grownups, TheGateOpensOnlyToALongHoldAndTheRightNumber) {
     ASSERT_EQ(area.activeScene(), "Grownups") << area.err;
     const json& a = area.scene;
 
+    // The boards and screens opened from the area lead back to it, so a
+    // parent does not pass the gate again; opened from the menu, back to the
+    // menu. One run: each screen and its way back, then the menu's records.
+    {
+        std::string walk = open;
+        std::vector<int> at;
+        int frame = 215;
+        for (const char* screen : {"Records", "Taketurn", "Settings", "Language"}) {
+            walk += tapOn(a, std::string("Interface/") + screen, frame);
+            at.push_back(frame + 3);
+            walk += tapOn(a, "Interface/Back", frame + 5);
+            at.push_back(frame + 8);
+            frame += 10;
+        }
+        walk += tapOn(a, "Interface/Back", frame) + tapOn(m, "Interface/RecordsButton", frame + 5) +
+                tapOn(a, "Interface/Back", frame + 10);
+        at.push_back(frame + 3);
+        at.push_back(frame + 8);
+        at.push_back(frame + 13);
+        const GameRun back = play("Mainmenu", walk, frame + 15, anna, at);
+        ASSERT_EQ(back.dumpsAt.size(), at.size()) << back.err;
+        const std::vector<std::string> expected = {
+            "Records",  area.activeScene(), "TaketurnBoard", area.activeScene(),
+            "Settings", area.activeScene(), "Language",      area.activeScene(),
+            "Mainmenu", "Records",          "Mainmenu"};
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            EXPECT_EQ(dumpedActiveScene(back.dumpsAt[i]), expected[i]) << "frame " << at[i];
+        }
+        EXPECT_EQ(countOf(back.err, "[error]"), 0) << back.err;
+    }
+
     // Export writes the table into the data folder and says where.
     const GameRun exported = play("Mainmenu", open + tapOn(a, "Interface/Export", 215), 220, anna);
     EXPECT_EQ(textOf(exported.scene, "Interface/ExportPath"),
