@@ -89,7 +89,7 @@ def gate_objects():
             rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))]},
         {"name": "Backdrop", "parent": "Gate/Question", "components": [
             rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
-            image("art/ui/clear.png", (0.23, 0.25, 0.42, 0.45)),
+            image(colour=(0.16, 0.14, 0.2, 0.45), raycast=True),
             {"kind": "Button", "fields": {"onClick": [{"object": GATE, "method": "Close"}]}}]},
         {"name": "Card", "parent": "Gate/Question", "components": [
             rect((0.5, 0.5), (0, 0), (760, 320)), image("art/ui/question.png", raycast=False)]},
@@ -154,7 +154,8 @@ def area():
         for sign, at in [("Down", dx[0]), ("Up", dx[2])]:
             name = prefix + sign
             objects.append({"name": name, "parent": "Interface", "components": [
-                rect((0.5, 0.5), (x + at, -245), (TOUCH, TOUCH)), image("art/ui/button.png"),
+                rect((0.5, 0.5), (x + at, -245), (TOUCH, TOUCH)),
+                image("art/ui/button-square.png"),
                 {"kind": "Button", "fields": {"onClick": [
                     {"object": "Area", "method": prefix + sign}]}}]})
             objects.append({"name": "Sign", "parent": "Interface/" + name, "components": [

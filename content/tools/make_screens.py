@@ -189,6 +189,9 @@ def interface_pictures():
         ("ring", 160, 96, ring(160, 96, 18, "#f2a900")),
         ("clear", 4, 4, lambda x, y: None),
         ("button", 240, 96, rounded(240, 96, 26, "#8fd19e", "#3f8f55")),
+        # A square one, for buttons as wide as tall: the wide one squeezed
+        # thins its border.
+        ("button-square", TOUCH, TOUCH, rounded(TOUCH, TOUCH, 26, "#8fd19e", "#3f8f55")),
         ("switch-on", 192, 96, switch_picture(192, 96, True)),
         ("switch-off", 192, 96, switch_picture(192, 96, False)),
         ("button-clear", 240, 96, rounded(240, 96, 26, "#f28b6b", "#b8482c")),
