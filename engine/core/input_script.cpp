@@ -5,6 +5,7 @@
 
 #include "engine/core/excerpt.h"
 #include "engine/core/file_io.h"
+#include "platform/utf8.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,21 +18,35 @@ namespace {
 
 constexpr std::string_view kTouchUsage = "at FRAME touch ID PHASE X Y";
 constexpr std::string_view kPointerUsage = "at FRAME pointer down|move|up X Y";
+constexpr std::string_view kTypeUsage = "at FRAME type \"TEXT\"";
+constexpr std::string_view kKeyUsage = "at FRAME key backspace|enter|escape";
+constexpr std::string_view kComposeUsage = "at FRAME compose \"TEXT\"";
+constexpr std::string_view kCommands = "touch, pointer, type, key or compose";
 
 std::string quoted(std::string_view word) {
     return "'" + excerpt(word) + "'";
 }
 
-// The fields of one line, with the comment removed.
+// The fields of one line, with the comment removed. A field that starts with
+// a double quote runs to the closing quote (a backslash escapes the next
+// character), blanks and '#' included, so typed text can hold them.
 std::vector<std::string_view> splitFields(std::string_view line) {
-    line = line.substr(0, line.find('#'));
     std::vector<std::string_view> fields;
     constexpr std::string_view kBlanks = " \t\r";
-    std::size_t pos = line.find_first_not_of(kBlanks);
-    while (pos != std::string_view::npos) {
-        const std::size_t end = line.find_first_of(kBlanks, pos);
-        fields.push_back(line.substr(pos, end == std::string_view::npos ? end : end - pos));
-        pos = line.find_first_not_of(kBlanks, end);
+    std::size_t pos = 0;
+    while ((pos = line.find_first_not_of(kBlanks, pos)) != std::string_view::npos &&
+           line[pos] != '#') {
+        std::size_t end = pos + 1;
+        if (line[pos] == '"') {
+            while (end < line.size() && line[end] != '"') {
+                end += line[end] == '\\' ? 2 : 1;
+            }
+            end = std::min(end + 1, line.size());
+        } else {
+            end = std::min(line.find_first_of(" \t\r#", pos), line.size());
+        }
+        fields.push_back(line.substr(pos, end - pos));
+        pos = end;
     }
     return fields;
 }
@@ -75,6 +90,40 @@ public:
             fail(std::string(what) + " " + quoted(field) + " is out of range");
         }
         return value;
+    }
+
+    // Text in double quotes: \" is a quote and \\ a backslash; it must be
+    // UTF-8 without control characters.
+    std::string text(std::string_view field) const {
+        if (field.front() != '"') {
+            fail("text " + quoted(field) + " is not in double quotes");
+        }
+        std::string out;
+        for (std::size_t i = 1;; ++i) {
+            if (i >= field.size()) {
+                fail("text " + quoted(field) + " has no closing quote");
+            }
+            if (field[i] == '"') {
+                break;
+            }
+            if (field[i] == '\\') {
+                if (i + 1 >= field.size() || (field[i + 1] != '"' && field[i + 1] != '\\')) {
+                    fail("text " + quoted(field) +
+                         " has an unknown escape; only \\\" and \\\\ are known");
+                }
+                ++i;
+            }
+            out.push_back(field[i]);
+        }
+        const std::optional<std::u32string> points = utf8::decode(out);
+        if (!points) {
+            fail("text " + quoted(field) + " is not UTF-8");
+        }
+        if (std::any_of(points->begin(), points->end(),
+                        [](char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); })) {
+            fail("text " + quoted(field) + " holds a control character");
+        }
+        return out;
     }
 
     // Refuses a line whose field count is not `wanted`.
@@ -150,8 +199,8 @@ public:
         }
         if (fields.size() < 3) {
             reader.fail("missing " + std::string(fields.size() < 2 ? "FRAME and " : "") +
-                        "command; expected '" + std::string(kTouchUsage) + "' or '" +
-                        std::string(kPointerUsage) + "'");
+                        "command; expected '" + std::string(kTouchUsage) + "', '" +
+                        std::string(kPointerUsage) + "' or another of " + std::string(kCommands));
         }
         Event event;
         event.line = number;
@@ -164,8 +213,21 @@ public:
             readTouch(reader, fields, event);
         } else if (fields[2] == "pointer") {
             readPointer(reader, fields, event);
+        } else if (fields[2] == "type" || fields[2] == "compose") {
+            const bool type = fields[2] == "type";
+            reader.expectFields(fields, 4, type ? kTypeUsage : kComposeUsage);
+            event.action = type ? Action::Type : Action::Compose;
+            event.text = reader.text(fields[3]);
+            if (type && event.text.empty()) {
+                reader.fail(
+                    "type needs some text; to end what an input method composes, "
+                    "write 'compose \"\"'");
+            }
+        } else if (fields[2] == "key") {
+            readKey(reader, fields, event);
         } else {
-            reader.fail("unknown command " + quoted(fields[2]) + "; expected touch or pointer");
+            reader.fail("unknown command " + quoted(fields[2]) + "; expected " +
+                        std::string(kCommands));
         }
         previousFrame_ = event.frame;
         return event;
@@ -197,6 +259,21 @@ private:
         if (event.phase == TouchPhase::Ended || event.phase == TouchPhase::Cancelled) {
             fingersDown_.erase(event.id);
         }
+    }
+
+    static void readKey(const LineReader& reader, const std::vector<std::string_view>& fields,
+                        Event& event) {
+        reader.expectFields(fields, 4, kKeyUsage);
+        event.action = Action::Key;
+        static constexpr std::pair<std::string_view, Key> kKeys[] = {
+            {"backspace", Key::Backspace}, {"enter", Key::Enter}, {"escape", Key::Escape}};
+        for (const auto& [name, key] : kKeys) {
+            if (fields[3] == name) {
+                event.key = key;
+                return;
+            }
+        }
+        reader.fail("unknown key " + quoted(fields[3]) + "; expected backspace, enter or escape");
     }
 
     void readPointer(const LineReader& reader, const std::vector<std::string_view>& fields,
@@ -273,6 +350,15 @@ void InputScript::feed(long long frame, InputState& input) const {
                 break;
             case Action::PointerUp:
                 input.pointerUp(it->position);
+                break;
+            case Action::Type:
+                input.textTyped(it->text);
+                break;
+            case Action::Key:
+                input.keyPressed(it->key);
+                break;
+            case Action::Compose:
+                input.composing(it->text);
                 break;
         }
     }

@@ -4,6 +4,9 @@
 //   # comment
 //   at FRAME touch ID PHASE X Y      PHASE: began moved stationary ended cancelled
 //   at FRAME pointer down|move|up X Y
+//   at FRAME type "TEXT"             text typed into an open text field
+//   at FRAME key backspace|enter|escape
+//   at FRAME compose "TEXT"          an input method's text not yet committed
 //
 // X and Y are screen pixels (origin bottom-left, y up). FRAME counts from 0
 // and never goes backwards from one line to the next; ID is a non-negative
@@ -30,13 +33,15 @@ public:
 
 class InputScript {
 public:
-    enum class Action { Touch, PointerDown, PointerMove, PointerUp };
+    enum class Action { Touch, PointerDown, PointerMove, PointerUp, Type, Key, Compose };
     struct Event {
         long long frame = 0;
         Action action = Action::Touch;
         int id = 0;
         TouchPhase phase = TouchPhase::Began;
         Vec2 position{0.0f, 0.0f};
+        std::string text;              // Type and Compose
+        ft::Key key = ft::Key::Enter;  // Key
         int line = 0;
     };
 

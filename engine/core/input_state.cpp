@@ -49,7 +49,36 @@ void InputState::pointerUp(Vec2 position) {
     pending_.push_back({Source::MouseUp, 0, TouchPhase::Ended, position});
 }
 
+void InputState::textTyped(std::string_view text) {
+    if (!text.empty()) {
+        typedPending_.push_back({std::string(text), Key::Enter});
+    }
+}
+
+void InputState::keyPressed(Key key) {
+    typedPending_.push_back({"", key});
+}
+
+void InputState::composing(std::string_view text) {
+    compositionPending_ = text;
+    compositionChanged_ = true;
+}
+
+void InputState::setTextInput(bool active, Vec2 fieldCorner, Vec2 fieldSize) {
+    textInput_ = active;
+    fieldCorner_ = fieldCorner;
+    fieldSize_ = fieldSize;
+}
+
 void InputState::beginFrame() {
+    typed_ = std::move(typedPending_);
+    typedPending_.clear();
+    if (compositionChanged_) {
+        composition_ = std::move(compositionPending_);
+        compositionPending_.clear();
+        compositionChanged_ = false;
+    }
+
     // Fingers that went up last frame are gone; the rest stay where they were
     // unless an event says otherwise.
     std::erase_if(touches_, [](const Touch& t) { return isUp(t.phase); });

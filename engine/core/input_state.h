@@ -5,6 +5,8 @@
 // components read through platform/input.h.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/input.h"
@@ -23,6 +25,19 @@ public:
     void pointerDown(Vec2 position);
     void pointerMove(Vec2 position);
     void pointerUp(Vec2 position);
+
+    // Text entry: text typed or committed by an input method (UTF-8), the
+    // input method's text being composed ("" when it is done), and the keys
+    // a text field reads. They show on the next frame, in arrival order.
+    void textTyped(std::string_view text);
+    void keyPressed(Key key);
+    void composing(std::string_view text);
+    // Whether a text field asks for text, and where it is on screen: the
+    // window follows this at the start of each frame.
+    void setTextInput(bool active, Vec2 fieldCorner = {}, Vec2 fieldSize = {});
+    bool textInputActive() const { return textInput_; }
+    Vec2 textFieldCorner() const { return fieldCorner_; }
+    Vec2 textFieldSize() const { return fieldSize_; }
 
     // Applies the events received since the previous call. Rules:
     // - a finger with no event this frame stays down where it was (Stationary);
@@ -61,6 +76,8 @@ public:
 
     const std::vector<Touch>& touches() const { return touches_; }
     const Pointer& pointer() const { return pointer_; }
+    const std::vector<Typed>& typed() const { return typed_; }
+    const std::string& composition() const { return composition_; }
 
 private:
     // Who holds the pointer.
@@ -89,6 +106,15 @@ private:
     int ownerFinger_ = 0;            // the first finger, when owner_ is Finger
     bool mouseHeld_ = false;         // the mouse button, whether or not it holds the pointer
     std::vector<RawEvent> pending_;  // arrived since the last beginFrame, or held back from it
+
+    std::vector<Typed> typed_;         // this frame's
+    std::vector<Typed> typedPending_;  // arrived since the last beginFrame
+    std::string composition_;
+    std::string compositionPending_;
+    bool compositionChanged_ = false;
+    bool textInput_ = false;
+    Vec2 fieldCorner_{0.0f, 0.0f};
+    Vec2 fieldSize_{0.0f, 0.0f};
 };
 
 }  // namespace ft::engine

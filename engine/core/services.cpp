@@ -62,6 +62,21 @@ const std::vector<Touch>& input::touches() {
 Pointer input::pointer() {
     return e().input().pointer();
 }
+void input::startTextInput(Vec2 fieldCorner, Vec2 fieldSize) {
+    e().input().setTextInput(true, fieldCorner, fieldSize);
+}
+void input::stopTextInput() {
+    e().input().setTextInput(false);
+}
+bool input::textInputActive() {
+    return e().input().textInputActive();
+}
+const std::vector<Typed>& input::typed() {
+    return e().input().typed();
+}
+const std::string& input::composing() {
+    return e().input().composition();
+}
 
 int screen::width() {
     return e().config().screenWidth;

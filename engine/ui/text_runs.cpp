@@ -1,6 +1,8 @@
 // Script runs of a label (see engine/ui/text_runs.h).
 #include "engine/ui/text_runs.h"
 
+#include "platform/utf8.h"
+
 #include <optional>
 
 namespace ft::engine {
@@ -101,44 +103,10 @@ std::u32string decodeUtf8(std::string_view text) {
 void decodeUtf8(std::string_view text, std::u32string& out) {
     out.clear();
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t cp = 0;
-        char32_t least = 0;
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        } else if ((b0 & 0xE0) == 0xC0) {
-            length = 2;
-            cp = b0 & 0x1Fu;
-            least = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            length = 3;
-            cp = b0 & 0x0Fu;
-            least = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            length = 4;
-            cp = b0 & 0x07u;
-            least = 0x10000;
-        }
-        bool ok = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-        for (int k = 1; ok && k < length; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((b & 0xC0) != 0x80) {
-                ok = false;
-            } else {
-                cp = (cp << 6) | (b & 0x3Fu);
-            }
-        }
-        if (ok && (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-            ok = false;
-        }
-        if (ok) {
-            out.push_back(cp);
-            i += static_cast<std::size_t>(length);
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::optional<utf8::CodePoint> c = utf8::decodeAt(text, i)) {
+            out.push_back(c->value);
+            i += c->bytes;
         } else {
             // One replacement per bad lead byte; the bytes after it are read again.
             out.push_back(0xFFFD);
@@ -148,21 +116,7 @@ void decodeUtf8(std::string_view text, std::u32string& out) {
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    utf8::append(out, cp);
 }
 
 const std::vector<RunSpan>& RunSplitter::split(std::string_view text) {

@@ -21,7 +21,26 @@ namespace {
 struct Window {
     SDL_Window* window = nullptr;  // owned by the drawing service
     std::optional<WindowInput> input;
+    bool textInput = false;  // SDL's text input is started
 };
+
+// SDL's text input follows the engine's: on while a text field is open, so
+// the input method shows (and a physical keyboard's letters arrive as text)
+// only then, with its candidates beside the field.
+void followTextInput(Window& w, InputState& input) {
+    if (input.textInputActive() == w.textInput) {
+        return;
+    }
+    w.textInput = input.textInputActive();
+    if (w.textInput) {
+        SDL_Rect field = w.input->windowRect(input.textFieldCorner(), input.textFieldSize());
+        SDL_SetTextInputRect(&field);
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+        input.composing("");  // what was being composed goes with the field
+    }
+}
 
 // The drawable size (pixels) and the window size (SDL's window coordinates).
 void readSizes(SDL_Window* window, int& screenW, int& screenH, int& windowW, int& windowH) {
@@ -91,10 +110,16 @@ bool openWindow(Engine& engine, const WindowOptions& options) {
         useDisplaySize(engine);
     }
     const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
+    // Long compositions arrive whole, and the input method may show its own
+    // list of candidates.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     w.window = presentInWindow(engine, options.title, flags | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!w.window) {
         return false;
     }
+    // SDL starts with text input on; it stays off until a text field opens.
+    SDL_StopTextInput();
     // With no display SDL falls back to drivers that show nothing; a window
     // nobody sees is no window, unless SDL_VIDEODRIVER asked for one.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -129,6 +154,7 @@ void pumpWindowEvents(Engine& engine, InputState& input) {
     }
     followWindow(engine, w);
     w.input->setTouchDeviceAttached(SDL_GetNumTouchDevices() > 0);
+    followTextInput(w, input);
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
         if (event.type == SDL_WINDOWEVENT) {
@@ -148,6 +174,9 @@ void pumpWindowEvents(Engine& engine, InputState& input) {
             }
         }
         w.input->handle(event, input);
+        if (event.type == SDL_TEXTEDITING_EXT) {
+            SDL_free(event.editExt.text);  // the long form's text is the reader's to free
+        }
     }
 }
 

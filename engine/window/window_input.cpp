@@ -3,6 +3,7 @@
 #include "engine/window/window_input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/log.h"
@@ -117,7 +118,23 @@ void WindowInput::handle(const SDL_Event& event, InputState& input) {
             break;
         }
         case SDL_KEYDOWN:
-            handleKey(event.key);
+            handleKey(event.key, input);
+            break;
+        case SDL_TEXTINPUT:
+            // One that arrives after the field closed is dropped.
+            if (input.textInputActive()) {
+                input.textTyped(event.text.text);
+            }
+            break;
+        case SDL_TEXTEDITING:
+            if (input.textInputActive()) {
+                input.composing(event.edit.text);
+            }
+            break;
+        case SDL_TEXTEDITING_EXT:
+            if (input.textInputActive() && event.editExt.text) {
+                input.composing(event.editExt.text);
+            }
             break;
         case SDL_QUIT:
             // The close button, Alt-F4 or the desktop asking: a kiosk stays.
@@ -130,7 +147,20 @@ void WindowInput::handle(const SDL_Event& event, InputState& input) {
     }
 }
 
-void WindowInput::handleKey(const SDL_KeyboardEvent& key) {
+void WindowInput::handleKey(const SDL_KeyboardEvent& key, InputState& input) {
+    if (input.textInputActive()) {
+        const SDL_Keycode sym = key.keysym.sym;
+        if (sym == SDLK_BACKSPACE) {
+            input.keyPressed(Key::Backspace);  // held, it goes on deleting
+            return;
+        }
+        if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_ESCAPE) {
+            if (!key.repeat) {
+                input.keyPressed(sym == SDLK_ESCAPE ? Key::Escape : Key::Enter);
+            }
+            return;
+        }
+    }
     if (key.repeat) {
         return;
     }
@@ -144,6 +174,14 @@ void WindowInput::handleKey(const SDL_KeyboardEvent& key) {
     } else if (key.keysym.sym == SDLK_F12) {
         screenshot_ = true;
     }
+}
+
+SDL_Rect WindowInput::windowRect(Vec2 corner, Vec2 size) const {
+    const float sx = static_cast<float>(windowW_) / static_cast<float>(screenW_);
+    const float sy = static_cast<float>(windowH_) / static_cast<float>(screenH_);
+    const float top = static_cast<float>(screenH_) - (corner.y + size.y);
+    return {static_cast<int>(std::lround(corner.x * sx)), static_cast<int>(std::lround(top * sy)),
+            static_cast<int>(std::lround(size.x * sx)), static_cast<int>(std::lround(size.y * sy))};
 }
 
 float WindowInput::cornerSide() const {

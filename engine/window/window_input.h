@@ -11,6 +11,12 @@
 // lowest free id, 0 when no other finger is down), so stages that read only
 // touches can be played with a mouse.
 //
+// Text entry, while a text field asks for it (InputState::textInputActive):
+// SDL_TEXTINPUT is the text typed or committed by the system's input method,
+// SDL_TEXTEDITING (and its long form) what the input method is composing,
+// and Backspace (repeating while held), Enter and Escape are the field's
+// keys; Escape then closes the field and does not leave.
+//
 // Leaving: the window's close button (or Alt-F4), Escape, or Ctrl+Shift+Q.
 // In a kiosk only two deliberate ways are left, because children tap and
 // press everything: Ctrl+Shift+Q, or holding the top-right corner of the
@@ -49,6 +55,9 @@ public:
 
     // One SDL event: input goes to `input`, quit requests are noted.
     void handle(const SDL_Event& event, InputState& input);
+    // A rectangle of the screen (pixels, origin bottom-left) in SDL's window
+    // coordinates (origin top-left), as SDL_SetTextInputRect takes it.
+    SDL_Rect windowRect(Vec2 corner, Vec2 size) const;
     // After a frame, with the frame's input and a real clock in seconds:
     // watches the kiosk's corner.
     void afterFrame(double now, const InputState& input);
@@ -65,7 +74,7 @@ private:
     Vec2 fingerPosition(float x, float y) const;
     Vec2 mousePosition(int x, int y) const;
     int freeId() const;
-    void handleKey(const SDL_KeyboardEvent& key);
+    void handleKey(const SDL_KeyboardEvent& key, InputState& input);
     bool inCorner(Vec2 p) const;
 
     Options options_;

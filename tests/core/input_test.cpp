@@ -395,6 +395,40 @@ TEST(InputScript, FeedHandsOverExactlyTheEventsOfThatFrame) {
     EXPECT_EQ(describe(input.touches()), "1 ended 5,5; 2 stationary 6,6");
 }
 
+// Typing: text in quotes (blanks, '#' and escaped quotes kept), the field's
+// keys and an input method's composition, handed over on their frame in
+// script order.
+TEST(InputScript, TypesTextPressesKeysAndComposes) {
+    const InputScript script = InputScript::parse(
+        "at 2 type \"Anna Lee # 2\"   # a comment after the text\n"
+        "at 2 key backspace\n"
+        "at 2 type \"\\\"Ben\\\\\"\n"
+        "at 3 compose \"ni\"\n"
+        "at 4 compose \"\"\n"
+        "at 4 type \"你好ก่\"\n"
+        "at 4 key enter\n"
+        "at 4 key escape\n",
+        "name.script");
+    InputState input;
+    const auto frame = [&](long long n) {
+        script.feed(n, input);
+        input.beginFrame();
+        std::string out;
+        for (const Typed& t : input.typed()) {
+            out += t.isKey() ? "<" + std::to_string(static_cast<int>(t.key)) + ">"
+                             : "[" + t.text + "]";
+        }
+        return out;
+    };
+    EXPECT_EQ(frame(2), "[Anna Lee # 2]<0>[\"Ben\\]");
+    EXPECT_EQ(input.composition(), "");
+    EXPECT_EQ(frame(3), "");
+    EXPECT_EQ(input.composition(), "ni");
+    EXPECT_EQ(frame(4), "[你好ก่]<1><2>");
+    EXPECT_EQ(input.composition(), "");
+    EXPECT_EQ(script.lastFrame(), 4);
+}
+
 struct BadLine {
     const char* script;
     int line;
@@ -448,6 +482,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"at 0 pointer up 1 1", 1, "pointer up but it is not down"},
         BadLine{"at 0 pointer down 1 1\nat 0 pointer down 1 1", 2,
                 "pointer down but it is already down"},
+        BadLine{"at 0 type", 1, "missing \"TEXT\""},
+        BadLine{"at 0 type Anna", 1, "text 'Anna' is not in double quotes"},
+        BadLine{"at 0 type \"Anna", 1, "has no closing quote"},
+        BadLine{"at 0 type \"An\\\"", 1, "has no closing quote"},
+        BadLine{"at 0 type \"A\\n\"", 1, "has an unknown escape"},
+        BadLine{"at 0 type \"Anna\" \"Ben\"", 1, "unexpected"},
+        BadLine{"at 0 type \"Anna\"x", 1, "unexpected 'x'"},
+        BadLine{"at 0 type \"\"", 1, "type needs some text"},
+        BadLine{"at 0 type \"\xff\xfe\"", 1, "is not UTF-8"},
+        BadLine{"at 0 compose \"\xe0\xb8\"", 1, "is not UTF-8"},
+        BadLine{"at 0 type \"a\tb\"", 1, "holds a control character"},
+        BadLine{"at 0 key", 1, "missing backspace|enter|escape"},
+        BadLine{"at 0 key delete", 1, "unknown key 'delete'"},
+        BadLine{"at 0 key enter now", 1, "unexpected 'now'"},
         // Only the first bad line is reported.
         BadLine{"at 0 touch 1 began 1 1\nat 0 touch 1 jumped 1 1\nat x", 2, "unknown phase"}));
 

@@ -257,6 +257,67 @@ TEST(WindowScreenshotKey, EachPressOfF12AsksOnce) {
     }
 }
 
+// Text reaches the game only while a text field is open; then Backspace
+// (repeating), Enter and Escape are the field's, and Escape does not leave.
+TEST_F(WindowInputTest, TextAndTheFieldsKeysArriveOnlyWhileAFieldIsOpen) {
+    const auto text = [&](Uint32 type, const char* value) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_TEXTINPUT) {
+            SDL_strlcpy(e.text.text, value, sizeof(e.text.text));
+        } else {
+            SDL_strlcpy(e.edit.text, value, sizeof(e.edit.text));
+        }
+        input_.handle(e, state_);
+    };
+    const auto key = [&](SDL_Keycode sym, Uint8 repeat = 0) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.repeat = repeat;
+        input_.handle(e, state_);
+    };
+    const auto typed = [&] {
+        state_.beginFrame();
+        std::string out;
+        for (const Typed& t : state_.typed()) {
+            out += t.isKey() ? "<" + std::to_string(static_cast<int>(t.key)) + ">" : t.text;
+        }
+        return out;
+    };
+    text(SDL_TEXTINPUT, "a");
+    key(SDLK_BACKSPACE);
+    EXPECT_EQ(typed(), "") << "no field is open";
+
+    state_.setTextInput(true, {100, 600}, {400, 80});
+    text(SDL_TEXTEDITING, "ni");
+    state_.beginFrame();
+    EXPECT_EQ(state_.composition(), "ni");
+    text(SDL_TEXTINPUT, "你");
+    text(SDL_TEXTEDITING, "");
+    text(SDL_TEXTINPUT, "ก");
+    key(SDLK_BACKSPACE);
+    key(SDLK_BACKSPACE, 1);
+    key(SDLK_RETURN);
+    key(SDLK_RETURN, 1);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(typed(), "你ก<0><0><1><2>");
+    EXPECT_EQ(state_.composition(), "");
+    EXPECT_FALSE(input_.quitRequested()) << "Escape closes the field";
+    EXPECT_EQ(typed(), "") << "shown once";
+
+    // The field's rectangle in window coordinates: half the pixels, from the top.
+    const SDL_Rect r = input_.windowRect({100, 600}, {400, 80});
+    EXPECT_EQ(r.x, 50);
+    EXPECT_EQ(r.y, 20);
+    EXPECT_EQ(r.w, 200);
+    EXPECT_EQ(r.h, 40);
+
+    state_.setTextInput(false);
+    key(SDLK_ESCAPE);
+    EXPECT_TRUE(input_.quitRequested());
+}
+
 TEST(WindowQuit, KioskLeavesAfterTheTopRightCornerIsHeldThreeSeconds) {
     // Screen 1280x720: the corner is 72 pixels square, at x > 1208 and y > 648.
     struct Hold {
