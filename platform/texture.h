@@ -44,6 +44,11 @@ public:
     static Ref<Texture> create(Scene& owner, int width, int height);
 
     Texture(int width, int height);
+    // A texture whose picture is `rgba` (RGBA8 bytes, row 0 first, as
+    // uploadedBytes() holds them), taken without copying: a picture made off
+    // the frame (a video's first frame) becomes a texture for nothing.
+    // Throws std::invalid_argument unless it holds width * height texels.
+    Texture(int width, int height, std::vector<std::uint8_t> rgba);
     ~Texture() override;
 
     int width() const { return width_; }

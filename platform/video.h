@@ -47,6 +47,10 @@ public:
     // it copies nothing); otherwise it is copied. Throws as frame() does, and
     // std::invalid_argument when the texture's size differs from the clip's.
     void frameInto(std::int64_t index, Texture& texture);
+    // Frame `index` as a new texture of the clip's size: a frame decoded
+    // ahead is handed over by its buffer, otherwise it is copied. Throws as
+    // frame() does.
+    std::unique_ptr<Texture> frameTexture(std::int64_t index);
     // The frame after the one asked for last is decoded ahead on a thread of
     // the clip's own; this lets that thread end (without waiting for it) when
     // nothing plays on. The next frame asked for starts it again. Players
@@ -65,13 +69,17 @@ public:
     // frame it asked for, so that the frame the scene joins in finds it
     // decoded instead of waiting for it. Safe from any thread.
     void waitForFrameInHand();
+    // Whether that thread has a frame in hand now: a frame asked for then
+    // waits for it. Waits for nothing itself.
+    bool frameInHand();
 
     struct Decoder;
     VideoClip();
     ~VideoClip() override;
 
 private:
-    static const std::vector<std::uint8_t>& shown(Decoder& d, std::int64_t index, Texture* into);
+    static const std::vector<std::uint8_t>& shown(Decoder& d, std::int64_t index, Texture* into,
+                                                  std::vector<std::uint8_t>* taken = nullptr);
     std::unique_ptr<Decoder> decoder_;
 };
 
@@ -94,11 +102,15 @@ public:
     bool isPlaying() const;
     // Seconds into the current pass.
     double time() const;
-    // The texture the frames are written into (made by prepare(); empty before).
+    // The texture the frames are written into, made of the first frame
+    // prepare() or play() shows (as a window runs, once that frame is
+    // decoded: a window's frame does not wait for the clip's thread); empty
+    // before.
     Ref<Texture> texture() const;
 
-    // Makes the texture and has the clip's first frame decoded ahead, while
-    // the scene is built.
+    // A player that starts as its scene joins (playOnAwake) has the clip's
+    // first frame decoded while the scene is built; any other opens its
+    // clip when its scene joins.
     void onBuilt() override;
     void onEnable() override;
     void onLeftOut(std::string_view field) override;

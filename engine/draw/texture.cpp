@@ -100,6 +100,16 @@ Texture::Texture(int width, int height)
     engine::countMadeBytes(uploaded_.size());
 }
 
+Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
+    : width_(width), height_(height), serial_(lastSerial.fetch_add(1) + 1) {
+    if (rgba.size() != bytesOf(width, height)) {
+        throw std::invalid_argument("a " + std::to_string(width) + "x" + std::to_string(height) +
+                                    " texture takes " + std::to_string(bytesOf(width, height)) +
+                                    " bytes, not " + std::to_string(rgba.size()));
+    }
+    uploaded_ = std::move(rgba);
+}
+
 void Texture::ownCpuCopy() {
     if (cpuShared_) {
         cpu_ = uploaded_;

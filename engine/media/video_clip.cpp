@@ -118,31 +118,52 @@ void VideoClip::frameInto(std::int64_t index, Texture& texture) {
     shown(*decoder_, index, &texture);
 }
 
-// Frame `index` into `d.shown` (and `into`, when given), the next one
-// handed to the thread. The caller holds `d.use`.
-const std::vector<std::uint8_t>& VideoClip::shown(Decoder& d, std::int64_t index, Texture* into) {
+std::unique_ptr<Texture> VideoClip::frameTexture(std::int64_t index) {
+    if (!decoder_) {
+        throw std::logic_error(describe() + " was not read from a file and has no frames");
+    }
+    std::vector<std::uint8_t> bytes;
+    const std::lock_guard lock(decoder_->use);
+    shown(*decoder_, index, nullptr, &bytes);
+    return std::make_unique<Texture>(width(), height(), std::move(bytes));
+}
+
+// Frame `index` into `d.shown` (and `into`, or `taken`, when given), the
+// next one handed to the thread. The caller holds `d.use`.
+const std::vector<std::uint8_t>& VideoClip::shown(Decoder& d, std::int64_t index, Texture* into,
+                                                  std::vector<std::uint8_t>* taken) {
     index = std::clamp<std::int64_t>(index, 0, std::max<std::int64_t>(d.info.frameCount - 1, 0));
     d.stopped = false;
     if (index == d.shownIndex) {
         if (into) {
             copyInto(*into, d.shown);
         }
+        if (taken) {
+            *taken = d.shown;
+        }
         return d.shown;
     }
     d.ahead.wait();
-    if (into) {
+    if (into || taken) {
         d.frames.keepSpares();  // the thread has no frame in hand
     }
     d.shownIndex = -1;
     d.frames.frame(index);  // at once when the thread decoded it
-    if (into) {
+    if (into || taken) {
         // The spare is the decoder's again before the thread is given the
-        // next frame to write into it.
+        // next frame to write into it (a spare taken whole is made again
+        // there, on the thread).
         if (auto* spare = d.frames.spareOf(index)) {
-            into->exchangeDrawnBytes(*spare);
+            if (into) {
+                into->exchangeDrawnBytes(*spare);
+            } else {
+                taken->swap(*spare);
+            }
             d.frames.sparesTaken();
-        } else {
+        } else if (into) {
             copyInto(*into, d.frames.frame(index));
+        } else {
+            *taken = d.frames.frame(index);
         }
     }
     d.frames.swapPixels(d.shown);
@@ -169,6 +190,10 @@ void VideoClip::waitForFrameInHand() {
         // frame meanwhile, and must not wait for this thread.
         decoder_->ahead.wait();
     }
+}
+
+bool VideoClip::frameInHand() {
+    return decoder_ && decoder_->ahead.inHand();
 }
 
 void VideoClip::prepareFirstFrame() {

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene_file.h"
 #include "platform/kind.h"
 #include "platform/log.h"
 #include "platform/object.h"
@@ -43,7 +44,10 @@ struct VideoPlayer::State {
     double startedAt = 0.0;   // game time at which the current pass began
     double pausedAt = 0.0;    // seconds into the pass when paused
     std::int64_t shown = -1;  // frame in the texture
-    bool still = false;       // decoding failed: the texture no longer changes
+    // The frame to show once the clip's decoding thread is done with the one
+    // in hand: on a real clock the frame does not wait for that thread.
+    std::int64_t wanted = -1;
+    bool still = false;  // decoding failed: the texture no longer changes
     bool awoken = false;
     // The scene's clip could not be read and was left out: playing is a
     // pass of no frames, which ends at once, so whatever waits for the end
@@ -72,7 +76,8 @@ public:
     static void advance(VideoPlayer& player, double now);
     static void show(VideoPlayer& player, std::int64_t index);
     static VideoClip& requireClip(const VideoPlayer& player);
-    static void makeTexture(VideoPlayer& player, const VideoClip& clip);
+    static void takeFrame(VideoPlayer& player, VideoClip& clip, std::int64_t index);
+    static void target(VideoPlayer& player);
 };
 
 namespace {
@@ -110,6 +115,13 @@ double gameNow() {
     return engine::Engine::current().now();
 }
 
+// Frames on a fixed step (headless runs, tests) wait for a frame the clip's
+// thread is decoding, so they show the same frames on every run; a window's
+// frames, on a real clock, show it on the first frame that finds it done.
+bool framesWait() {
+    return engine::Engine::current().config().fixedStep > 0.0;
+}
+
 }  // namespace
 
 FT_COMPONENT(VideoPlayer, "VideoPlayer") {
@@ -141,12 +153,22 @@ void VideoPlayerAccess::show(VideoPlayer& player, std::int64_t index) {
     VideoPlayer::State& s = *player.state_;
     VideoClip* clip = s.prepared.get();
     Texture* texture = s.texture.get();
-    if (s.still || !clip || !texture || index == s.shown) {
+    if (s.still || !clip || index == s.shown) {
         return;
     }
+    if (!framesWait() && clip->frameInHand()) {
+        s.wanted = index;
+        return;
+    }
+    s.wanted = -1;
     try {
         // A frame decoded ahead is swapped in: nothing is copied here.
-        clip->frameInto(index, *texture);
+        if (texture && texture->width() == clip->width() && texture->height() == clip->height() &&
+            s.sprite.alive()) {
+            clip->frameInto(index, *texture);
+        } else {
+            takeFrame(player, *clip, index);
+        }
         s.shown = index;
         if (index == clip->frameCount() - 1) {
             // A replay or the next pass starts at frame 0: have it ready.
@@ -163,9 +185,12 @@ void VideoPlayerAccess::show(VideoPlayer& player, std::int64_t index) {
 void VideoPlayerAccess::advance(VideoPlayer& player, double now) {
     VideoPlayer::State& s = *player.state_;
     if (!s.playing) {
+        if (s.wanted >= 0) {
+            show(player, s.wanted);
+        }
         return;
     }
-    const VideoClip* clip = s.prepared.get();
+    VideoClip* clip = s.prepared.get();
     if (!clip && s.leftOut && !player.clip.assigned()) {
         s.playing = false;
         s.ended = true;
@@ -176,6 +201,13 @@ void VideoPlayerAccess::advance(VideoPlayer& player, double now) {
         s.playing = false;
         log::warning(player.describe() + ": its video clip is gone; playback stopped");
         return;
+    }
+    if (s.shown < 0 && !framesWait()) {
+        // The pass starts when its first frame shows.
+        s.startedAt = now;
+        if (clip->frameInHand()) {
+            return;
+        }
     }
     const double length = clip->length();
     const Ref<VideoPlayer> self(&player);
@@ -200,20 +232,31 @@ void VideoPlayerAccess::advance(VideoPlayer& player, double now) {
     show(player, frameAt(*clip, now - s.startedAt));
 }
 
-// The texture and sprite a clip's frames are shown in, kept while the size
-// stays.
-void VideoPlayerAccess::makeTexture(VideoPlayer& player, const VideoClip& clip) {
+// The texture and sprite a clip's frames are shown in, made from frame
+// `index` (a frame decoded ahead becomes the texture without a copy), and
+// kept while the size stays.
+void VideoPlayerAccess::takeFrame(VideoPlayer& player, VideoClip& clip, std::int64_t index) {
     VideoPlayer::State& s = *player.state_;
-    const Texture* old = s.texture.get();
-    if (old && s.sprite.alive() && old->width() == clip.width() && old->height() == clip.height()) {
-        return;
-    }
     Scene& scene = player.gameObject().scene();
-    s.texture = Texture::create(scene, clip.width(), clip.height());
+    s.texture = Ref<Texture>(scene.own(clip.frameTexture(index)));
     s.sprite = Sprite::create(
         scene, s.texture,
         Rect{0.0f, 0.0f, static_cast<float>(clip.width()), static_cast<float>(clip.height())},
         Vec2{0.5f, 0.5f}, kPixelsPerUnit);
+    target(player);
+}
+
+void VideoPlayerAccess::target(VideoPlayer& player) {
+    const VideoPlayer::State& s = *player.state_;
+    if (!s.sprite.alive()) {
+        return;
+    }
+    if (SpriteRenderer* r = player.targetRenderer.get()) {
+        r->sprite = s.sprite;
+    }
+    if (Image* i = player.targetImage.get()) {
+        i->sprite = s.sprite;
+    }
 }
 
 void VideoPlayer::onLeftOut(std::string_view field) {
@@ -226,36 +269,39 @@ void VideoPlayer::prepare() {
     }
     VideoClip& c = VideoPlayerAccess::requireClip(*this);
     State& s = *state_;
-    if (s.prepared.get() == &c && s.texture.alive() && s.sprite.alive()) {
+    if (s.prepared.get() == &c && ((s.texture.alive() && s.sprite.alive()) || s.wanted >= 0)) {
         return;
     }
     if (s.prepared.get() != &c) {
         s.leave(s.playing);  // the clip shown before
     }
-    VideoPlayerAccess::makeTexture(*this, c);
     s.prepared = Ref<VideoClip>(&c);
     s.shown = -1;
     s.still = false;
+    if (!framesWait()) {
+        c.prepareFirstFrame();  // on the clip's thread, shown once it is done
+    }
     VideoPlayerAccess::show(*this, 0);
-    if (SpriteRenderer* r = targetRenderer.get()) {
-        r->sprite = s.sprite;
-    }
-    if (Image* i = targetImage.get()) {
-        i->sprite = s.sprite;
-    }
+    VideoPlayerAccess::target(*this);
 }
 
-// On the thread that builds the scene: what the first prepare() would make
-// and decode, made ahead so that the start of playback only copies the first
-// frame in. Nothing is shown or targeted yet. The build waits for that
-// frame, so that the frame the scene joins in, whose start of playback
-// takes it, does not.
+// On the thread that builds the scene, for a player its scene's join starts:
+// the clip's first frame decoded ahead, so that the start of playback only
+// takes it as its texture. The build waits for that frame, so that the frame
+// the scene joins in does not. A player that code starts later opens its
+// clip only then: a scene built ahead and never shown (one of the menu's
+// many) holds no decoder and no frame for it.
 void VideoPlayer::onBuilt() {
-    if (VideoClip* c = clip.get()) {
-        VideoPlayerAccess::makeTexture(*this, *c);
-        c->prepareFirstFrame();
-        c->waitForFrameInHand();
+    VideoClip* c = clip.get();
+    if (!playOnAwake || c == nullptr) {
+        return;
     }
+    // The texture the join makes of that frame counts towards what the
+    // scene makes ahead.
+    engine::countMadeBytes(static_cast<std::uintmax_t>(c->width()) *
+                           static_cast<std::uintmax_t>(c->height()) * 4);
+    c->prepareFirstFrame();
+    c->waitForFrameInHand();
 }
 
 bool VideoPlayer::isPrepared() const {
@@ -281,12 +327,7 @@ void VideoPlayer::play() {
     const bool resume = s.paused && s.prepared.get() == &c;
     prepare();
     // The targets may have been set since the player was prepared.
-    if (SpriteRenderer* r = targetRenderer.get()) {
-        r->sprite = s.sprite;
-    }
-    if (Image* i = targetImage.get()) {
-        i->sprite = s.sprite;
-    }
+    VideoPlayerAccess::target(*this);
     const double now = gameNow();
     s.startedAt = resume ? now - s.pausedAt : now;
     s.playing = true;
@@ -361,6 +402,10 @@ void VideoPlayer::onEnable() {
     // A player without a clip is a placeholder that code fills in later.
     if (playOnAwake && (clip.alive() || (state_->leftOut && !clip.assigned()))) {
         play();
+    } else if (VideoClip* c = clip.get()) {
+        // Its scene joined: the clip is opened now, on its own thread, so
+        // that a start later (a reward, a tutorial) finds its first frame.
+        c->prepareFirstFrame();
     }
 }
 

@@ -5,9 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/core/scene_file.h"
@@ -365,15 +367,16 @@ TEST_F(MediaVideoPlayer, SceneFileWiresTheEndOfAVideoToASound) {
 }
 
 // What a scene's players make ahead is bounded: 80 players of one 1280 x 720
-// clip would make 80 textures of 3.7 MB before the scene joined (1,000 of
-// them took 8 GiB); the scene is refused once they pass 256 MiB.
+// clip that start as their scene joins would make 80 textures of 3.7 MB of
+// its first frame as it joined (1,000 of them took 8 GiB); the scene is
+// refused once they pass 256 MiB.
 TEST_F(MediaVideoPlayer, WhatAScenesPlayersMakeAheadIsBounded) {
     const std::string video = files().testsrc(25, 2, 1280, 720);
     std::string objects;
     for (int i = 0; i < 80; ++i) {
         objects += std::string(i == 0 ? "" : ", ") + R"({"name": "Screen)" + std::to_string(i) +
                    R"(", "components": [{"kind": "VideoPlayer", "fields": {"clip": ")" + video +
-                   R"("}}]})";
+                   R"(", "playOnAwake": true}}]})";
     }
     const std::string text = R"({"objects": [)" + objects + "]}";
     try {
@@ -446,10 +449,12 @@ TEST_F(MediaVideoPlayer, DamagedSoundsAndVideosAreLeftOutAndTheSceneGoesOn) {
     }
 }
 
-// A player read from a scene file has its texture, the clip's size, once the
-// scene is built, before it joins (it is made on the thread that builds);
-// when it joins, the first frame it shows is the clip's first frame. A scene
-// built and let go without joining leaves the clip whole for the next one.
+// A player read from a scene file that starts as its scene joins has the
+// clip's first frame decoded while the scene is built; its texture, the
+// clip's size, is made of that frame as the scene joins, and shows it. A
+// scene built and let go without joining leaves the clip whole for the next
+// one. A player that code starts later counts nothing made ahead: its clip
+// is opened when it is played.
 TEST_F(MediaVideoPlayer, SceneFilePlayerIsMadeAheadAndShowsTheFirstFrameOnJoining) {
     const std::string video = files().testsrc(25, 10, 160, 120);
     const std::vector<std::uint8_t> first = VideoClip::loadFile(files().dir() / video)->frame(0);
@@ -466,15 +471,18 @@ TEST_F(MediaVideoPlayer, SceneFilePlayerIsMadeAheadAndShowsTheFirstFrameOnJoinin
     for (int dropped = 0; dropped < 2; ++dropped) {
         build("Dropped");  // built ahead, never joins
     }
+    const std::uintmax_t before = engine::madeBytes();
     auto built = build("Screen");
+    EXPECT_EQ(engine::madeBytes() - before, 160u * 120u * 4u) << "its first frame's texture";
     auto& p = built->find("Screen")->requireComponent<VideoPlayer>("player");
-    ASSERT_TRUE(p.texture().alive()) << "made while the scene was built";
-    EXPECT_EQ(p.texture()->width(), 160);
-    EXPECT_EQ(p.texture()->height(), 120);
+    EXPECT_FALSE(p.texture().alive()) << "made of the first frame as the scene joins";
     EXPECT_FALSE(p.isPrepared());
     Scene& scene = engine_.world().addScene(std::move(built), LoadMode::Additive);
     auto& screen = scene.find("Screen")->requireComponent<SpriteRenderer>("renderer");
     EXPECT_TRUE(p.isPlaying());
+    ASSERT_TRUE(p.texture().alive());
+    EXPECT_EQ(p.texture()->width(), 160);
+    EXPECT_EQ(p.texture()->height(), 120);
     ASSERT_TRUE(screen.sprite.alive());
     EXPECT_EQ(&screen.sprite->texture(), p.texture().get());
     EXPECT_EQ(shown(p), first);
@@ -482,6 +490,53 @@ TEST_F(MediaVideoPlayer, SceneFilePlayerIsMadeAheadAndShowsTheFirstFrameOnJoinin
     EXPECT_FALSE(p.isPlaying());
     EXPECT_EQ(warnings(), 0);
     EXPECT_EQ(errors(), 0);
+
+    std::string later = text;
+    const std::string awake = "\"playOnAwake\": true";
+    later.replace(later.find(awake), awake.size(), "\"playOnAwake\": false");
+    const std::uintmax_t quiet = engine::madeBytes();
+    auto idle = engine::readSceneText(later, "later.json", "Later", engine_.assets());
+    EXPECT_EQ(engine::madeBytes(), quiet);
+    EXPECT_FALSE(idle->find("Screen")->requireComponent<VideoPlayer>("player").texture().alive());
+}
+
+// On a real clock (a window) a player started before its clip's first frame
+// is decoded does not wait for it: the frame goes on, the texture is made of
+// that frame on the first frame that finds it decoded, and the pass starts
+// then, so the clip is shown whole and its end comes a pass later.
+TEST(MediaVideoPlayerRealClock, APlayerStartedColdShowsItsFirstFrameWithoutWaiting) {
+    const std::string rel = files().testsrc(25, 10, 160, 120);
+    const std::vector<std::uint8_t> first = VideoClip::loadFile(files().dir() / rel)->frame(0);
+    engine::EngineConfig config = mediaConfig();
+    config.fixedStep = 0.0;
+    engine::Engine engine(config);
+    Scene& scene = scenes::create("Cold");
+    GameObject& o = scene.createObject("Screen");
+    auto& renderer = o.addComponent<SpriteRenderer>();
+    auto& p = o.addComponent<VideoPlayer>();
+    p.clip = assets::load<VideoClip>(rel);
+    p.targetRenderer = Ref<SpriteRenderer>(renderer);
+    int ends = 0;
+    p.loopPointReached.addListener(p, [&](const MethodArg&) { ++ends; });
+    p.play();
+    EXPECT_TRUE(p.isPlaying());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!p.texture().alive() && std::chrono::steady_clock::now() < deadline) {
+        engine.runFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(p.texture().alive());
+    ASSERT_TRUE(renderer.sprite.alive());
+    EXPECT_EQ(&renderer.sprite->texture(), p.texture().get());
+    EXPECT_EQ(p.texture()->uploadedBytes(), first);
+    EXPECT_LT(p.time(), 0.2) << "the pass starts with its first frame shown";
+    while (p.isPlaying() && std::chrono::steady_clock::now() < deadline) {
+        engine.runFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_EQ(ends, 1);
+    EXPECT_NE(p.texture()->uploadedBytes(), first) << "ends on its last frame";
 }
 
 }  // namespace
