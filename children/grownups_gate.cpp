@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "flow/change_scene.h"
 #include "platform/input.h"
 #include "platform/kind.h"
 #include "platform/scene.h"
@@ -96,7 +97,7 @@ void GrownupsGate::Answer(int index) {
     }
     if (index == right_) {
         right_ = -1;
-        scenes::load(areaScene);
+        scenes::load(flow::sceneForScreen(areaScene));
         return;
     }
     Close();

@@ -22,6 +22,8 @@ public:
     Ref<GameObject> question;
     Ref<Text> words;                 // the number in words
     std::vector<Ref<Text>> answers;  // the four buttons' digits
+    // The area's base name: the right answer opens its variant for the
+    // screen's shape ("Grownups.16_9", flow/change_scene.h).
     std::string areaScene = "Grownups";
 
     void onStart() override;

@@ -16,6 +16,8 @@ FT_COMPONENT(WhoIsPlaying, "WhoIsPlaying") {
     k.field("slots", &WhoIsPlaying::slots);
     k.field("nextScene", &WhoIsPlaying::nextScene);
     k.field("spacing", &WhoIsPlaying::spacing);
+    k.field("height", &WhoIsPlaying::height);
+    k.field("middle", &WhoIsPlaying::middle);
     k.method("Choose", &WhoIsPlaying::Choose);
     k.method("KeepCurrent", &WhoIsPlaying::KeepCurrent);
 }
@@ -41,6 +43,21 @@ void WhoIsPlaying::onStart() {
     const int rows = (count + columns - 1) / std::max(columns, 1);
     ids_.clear();
     pictures_.clear();
+    // The pictures' size as the scene gives it, and the rows shrunk to fit.
+    Vec2 picture{0.0f, 0.0f};
+    if (!slots.empty()) {
+        picture = slots.front()
+                      .require("slots")
+                      .requireComponent<RectTransform>("slot rectangle")
+                      .sizeDelta;
+    }
+    float step = spacing;
+    const float tall = static_cast<float>(rows - 1) * spacing + picture.y;
+    if (height > 0.0f && rows > 0 && tall > height) {
+        const float shrink = height / tall;
+        step *= shrink;
+        picture = picture * shrink;
+    }
     for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
         GameObject& slot = slots[static_cast<std::size_t>(i)].require("slots");
         if (i >= count) {
@@ -52,9 +69,12 @@ void WhoIsPlaying::onStart() {
         const int row = i / columns;
         const int inRow = std::min(columns, count - row * columns);
         const float x =
-            (static_cast<float>(i % columns) - static_cast<float>(inRow - 1) / 2) * spacing;
-        const float y = (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * spacing;
-        slot.requireComponent<RectTransform>("slot rectangle").anchoredPosition = {x, y};
+            (static_cast<float>(i % columns) - static_cast<float>(inRow - 1) / 2) * step;
+        const float y =
+            middle + (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * step;
+        auto& rect = slot.requireComponent<RectTransform>("slot rectangle");
+        rect.anchoredPosition = {x, y};
+        rect.sizeDelta = picture;
         pictures_.push_back(assets::load<Sprite>(picturePath(child.picture)));
         slot.requireComponent<Image>("slot picture").setSprite(pictures_.back());
         slot.setActive(true);

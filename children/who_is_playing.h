@@ -22,6 +22,13 @@ public:
     std::string nextScene = "Mainmenu";
     // Layout units between the centres of two pictures.
     float spacing = 230.0f;
+    // The most the rows may take, from the top of the first picture to the
+    // bottom of the last (0: no limit); more rows than fit are drawn smaller
+    // and closer, in proportion, so nine to twelve children stay clear of
+    // the title on the shortest screen.
+    float height = 0.0f;
+    // Layout units from the middle of the screen to the middle of the rows.
+    float middle = 0.0f;
 
     void onStart() override;
     // The child of slot `slot` plays; out of range does nothing.

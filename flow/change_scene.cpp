@@ -35,6 +35,12 @@ std::string_view firstSceneBase(std::string_view nameGame) {
     return {};
 }
 
+std::string sceneForScreen(std::string_view base) {
+    const Camera* camera = Camera::main();
+    const std::string_view code = camera ? screenShapeFor(camera->aspect()).code : "";
+    return shapedSceneName(base, code.empty() ? std::string_view("4_3") : code);
+}
+
 namespace {
 
 // The category start in flight, kept by the running engine; weak, so a

@@ -13,6 +13,11 @@
 
 namespace ft::flow {
 
+// `base` + "." + the shape code of the screen (the main camera's), for
+// the screens made for each shape as the stages are (the grown-ups' area);
+// below 1.3, or with no camera, the 4:3 one, the narrowest they serve.
+std::string sceneForScreen(std::string_view base);
+
 // The base name of a category's first scene ("CountStraight" for
 // "Straight"), or an empty name for a category the game does not have.
 std::string_view firstSceneBase(std::string_view nameGame);

@@ -22,10 +22,15 @@ PICKER = "WhoIsPlaying"
 # As many slots as children may be (platform/children.h).
 MAX_CHILDREN = 12
 # Each picture is a button this many units on a side; the component lays
-# them out in rows SPACING apart, which fits three rows of four on every
-# landscape shape (the smallest canvas is 1108 x 644 units).
+# them out in rows SPACING apart round ROWS_MIDDLE, and three rows (nine
+# children or more) smaller and closer, so that from the top of the first to
+# the bottom of the last they take ROWS_HEIGHT: below the title and above the
+# bottom margin on the shortest canvas (644 units tall), four a row inside the
+# narrowest (1094 wide).
 PICTURE = 190
 SPACING = 205
+ROWS_HEIGHT = 526
+ROWS_MIDDLE = -32
 
 
 def picker():
@@ -42,7 +47,7 @@ def picker():
         name = f"Child{i + 1}"
         slots.append("Interface/" + name)
         objects.append({"name": name, "parent": "Interface", "components": [
-            rect((0.5, 0.5), (0, -20), (PICTURE, PICTURE)),
+            rect((0.5, 0.5), (0, ROWS_MIDDLE), (PICTURE, PICTURE)),
             image("art/children/cat.png"),
             {"kind": "Button", "fields": {"onClick": [
                 TAP, {"object": "Picker", "method": "Choose", "argument": i}]}}]})
@@ -54,7 +59,8 @@ def picker():
     objects.append(back)
     objects.append({"name": "Picker", "components": [
         {"kind": "WhoIsPlaying", "fields": {"slots": slots, "nextScene": make_screens.MENU,
-                                            "spacing": SPACING}}]})
+                                            "spacing": SPACING, "height": ROWS_HEIGHT,
+                                            "middle": ROWS_MIDDLE}}]})
     make_screens.write_screen(PICKER, objects)
 
 
@@ -108,26 +114,54 @@ def gate_objects():
 
 
 AREA = "Grownups"
-AREA_BUTTON = (240, TOUCH)
-COLUMNS = [-390, -130, 130, 390]
+# The area is made for each shape of screen, as the stages are (AREA + "." +
+# code, docs/flow.md): what must stay inside the panel's rim (35 units in from
+# the screen's edge) is laid out for the smallest canvas each serves, in
+# layout units from the middle of the screen:
+#   4_3   1094 x 738 (usable x 511, y 333),
+#   16_9  1252 x 717 (x 590, y 322),
+#   18_10 1288 x 644 (x 608, y 286).
+# Every one holds two rows of six children below the title, the side buttons
+# beside them, the two rows of four buttons and the volumes.
+AREA_SHAPES = {
+    "4_3": {"slot": TOUCH, "spacing": 104, "row_top": 200, "side": (180, TOUCH), "side_x": 415,
+            "button": (232, TOUCH), "columns": [-375, -125, 125, 375], "rows": [-20, -128],
+            "volume_y": -236, "volume_size": TOUCH, "music_x": -470, "effects_x": 0,
+            "music_dx": (190, 280, 370), "effects_dx": (250, 350, 450)},
+    "16_9": {"slot": TOUCH, "spacing": 104, "row_top": 200, "side": (180, TOUCH), "side_x": 480,
+             "button": (240, TOUCH), "columns": [-390, -130, 130, 390], "rows": [-20, -126],
+             "volume_y": -232, "volume_size": TOUCH, "music_x": -500, "effects_x": 60,
+             "music_dx": (190, 280, 370), "effects_dx": (250, 350, 450)},
+    # The shortest: children and buttons 88 units tall (the least a finger
+    # needs there is 72).
+    "18_10": {"slot": 88, "spacing": 96, "row_top": 170, "side": (180, 88), "side_x": 508,
+              "button": (240, 88), "columns": [-390, -130, 130, 390], "rows": [-26, -124],
+              "volume_y": -222, "volume_size": 88, "music_x": -500, "effects_x": 60,
+              "music_dx": (190, 280, 370), "effects_dx": (250, 350, 450)},
+}
 
 
-def area():
+def area(code):
+    shape = AREA_SHAPES[code]
     objects = base_scene("Grown-ups", "grownups-title")
     slots = []
     for i in range(MAX_CHILDREN):
         slots.append(f"Interface/Child{i + 1}")
         objects.append({"name": f"Child{i + 1}", "parent": "Interface", "components": [
-            rect((0.5, 0.5), (0, 170), (TOUCH, TOUCH)), image("art/children/cat.png"),
+            rect((0.5, 0.5), (0, shape["row_top"]), (shape["slot"], shape["slot"])),
+            image("art/children/cat.png"),
             {"kind": "Button", "fields": {"onClick": [
                 {"object": "Area", "method": "SelectChild", "argument": i}]}}]})
-    # The boards and screens reached from here show the chosen child's store.
+    # The boards and screens reached from here show the chosen child's store;
+    # their way back leads here.
+    columns = shape["columns"]
     for (name, table, value, scene), x in zip(
             [("Records", "records-title", "Records", "Records"),
              ("Taketurn", "taketurn-title", "Take turns", "TaketurnBoard"),
              ("Settings", "settings-title", "Settings", "Settings"),
-             ("Language", "language-short", "Language", "Language")], COLUMNS):
-        button = with_label(name, "Interface", (x, -40), AREA_BUTTON, table, value)
+             ("Language", "language-short", "Language", "Language")], columns):
+        button = with_label(name, "Interface", (x, shape["rows"][0]), shape["button"], table,
+                            value)
         button[0]["components"] += [
             {"kind": "ChangeScene", "fields": {"nameGame": ""}},
             {"kind": "Button", "fields": {"onClick": [
@@ -137,24 +171,26 @@ def area():
             [("AddChild", "add-child", "Add a child", "AddChild"),
              ("ChangePicture", "change-picture", "Change picture", "ChangePicture"),
              ("Remove", "remove-child", "Remove", "AskRemove"),
-             ("ConfirmRemove", "confirm-remove", "Yes, remove", "ConfirmRemove")], COLUMNS):
-        button = with_label(name, "Interface", (x, -144), AREA_BUTTON, table, value)
+             ("ConfirmRemove", "confirm-remove", "Yes, remove", "ConfirmRemove")], columns):
+        button = with_label(name, "Interface", (x, shape["rows"][1]), shape["button"], table,
+                            value)
         button[0]["components"].append({"kind": "Button", "fields": {"onClick": [
             {"object": "Area", "method": method}]}})
         objects += button
     objects[-2]["components"][1]["fields"]["color"] = [1.0, 0.62, 0.52, 1.0]
     # Each volume's label, its two buttons and its value; the music's packed
     # closer so its label stays inside the panel on a 4:3 screen.
-    for prefix, table, value, x, dx in [("Music", "music", "Music", -470, (190, 280, 370)),
-                                        ("Effects", "effects", "Sound effects", 0,
-                                         (250, 350, 450))]:
-        objects.append(label(prefix + "Label", "Interface", value, (x, -245), (200, 60), 28,
+    y, size = shape["volume_y"], shape["volume_size"]
+    for prefix, table, value, x, dx in [
+            ("Music", "music", "Music", shape["music_x"], shape["music_dx"]),
+            ("Effects", "effects", "Sound effects", shape["effects_x"], shape["effects_dx"])]:
+        objects.append(label(prefix + "Label", "Interface", value, (x, y), (200, 60), 28,
                              [change_language("lang/" + table + ".language.json")],
                              anchor=(0.5, 0.5)))
         for sign, at in [("Down", dx[0]), ("Up", dx[2])]:
             name = prefix + sign
             objects.append({"name": name, "parent": "Interface", "components": [
-                rect((0.5, 0.5), (x + at, -245), (TOUCH, TOUCH)),
+                rect((0.5, 0.5), (x + at, y), (size, size)),
                 image("art/ui/button-square.png"),
                 {"kind": "Button", "fields": {"onClick": [
                     {"object": "Area", "method": prefix + sign}]}}]})
@@ -162,24 +198,27 @@ def area():
                 rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
                 text("-" if sign == "Down" else "+", 44)]})
         objects.append({"name": prefix + "Volume", "parent": "Interface", "components": [
-            rect((0.5, 0.5), (x + dx[1], -245), (100, 60)), text("100", 32)]})
-    # Right of the children's rows, clear of the kiosk corners.
-    button = with_label("Progress", "Interface", (405, 200), (180, TOUCH), "progress-title",
+            rect((0.5, 0.5), (x + dx[1], y), (100, 60)), text("100", 32)]})
+    # Right of the children's rows, clear of the kiosk corner; Export on the
+    # left, below the way back.
+    side_x, top, second = shape["side_x"], shape["row_top"], shape["row_top"] - shape["spacing"]
+    button = with_label("Progress", "Interface", (side_x, top), shape["side"], "progress-title",
                         "Progress")
     button[0]["components"] += [
         {"kind": "ChangeScene", "fields": {"nameGame": ""}},
         {"kind": "Button", "fields": {"onClick": [
             {"object": "Interface/Progress", "method": "changeScene", "argument": PROGRESS}]}}]
     objects += button
-    button = with_label("Gallery", "Interface", (405, 96), (180, TOUCH), "gallery-title",
+    button = with_label("Gallery", "Interface", (side_x, second), shape["side"], "gallery-title",
                         "Pictures")
     button[0]["components"] += [
         {"kind": "ChangeScene", "fields": {"nameGame": ""}},
         {"kind": "Button", "fields": {"onClick": [
             {"object": "Interface/Gallery", "method": "changeScene", "argument": GALLERY}]}}]
     objects += button
-    # Export, left of the children's rows, and where it wrote, right of the title.
-    button = with_label("Export", "Interface", (-405, 96), (180, TOUCH), "export", "Export")
+    # Export, and where it wrote, right of the title.
+    button = with_label("Export", "Interface", (-side_x, second), shape["side"], "export",
+                        "Export")
     button[0]["components"].append({"kind": "Button", "fields": {"onClick": [
         {"object": "Area", "method": "Export"}]}})
     objects += button
@@ -188,42 +227,49 @@ def area():
         rect((1, 1), (-60, -70), (560, 30), (1, 0.5)), text("", 18, align=2)]})
     objects.append({"name": "Area", "components": [
         {"kind": "GrownupsArea", "fields": {
-            "childSlots": slots, "slotSpacing": 104, "rowTop": 200, "confirmRemove": "Interface/ConfirmRemove",
+            "childSlots": slots, "slotSpacing": shape["spacing"], "rowTop": top,
+            "confirmRemove": "Interface/ConfirmRemove",
             "musicVolume": "Interface/MusicVolume", "effectsVolume": "Interface/EffectsVolume"}},
         {"kind": "ExportRecords", "fields": {"shownPath": "Interface/ExportPath"}}]})
-    make_screens.write_screen(AREA, objects)
+    make_screens.write_screen(AREA + "." + code, objects)
 
 
 PROGRESS = "Progress"
-CHART_COLUMNS = [-405, -135, 135, 405]
-CHART_ROWS = [85, -185]
+# Four charts CHART wide side by side, their names and dates inside the
+# panel's rim on the narrowest canvas (x 511 units from the middle) and the
+# lower dates above its rim on the shortest (y 286).
+CHART = (230, 150)
+CHART_COLUMNS = [-375, -125, 125, 375]
+CHART_ROWS = [95, -170]
 
 
 def progress():
     """A chart per records board row, four by two, each under its stage's
     name in the chosen language (children/progress_chart.h)."""
-    objects = base_scene("Progress", "progress-title")
-    objects[-1] = make_screens.back_arrow(AREA)
+    objects = base_scene("Progress", "progress-title", to_opener=True)
     for n, stage in enumerate(make_screens.STAGES):
         x, y = CHART_COLUMNS[n % 4], CHART_ROWS[n // 4]
         name = "Chart" + stage
         path = "Interface/" + name
         objects.append({"name": name, "parent": "Interface", "components": [
-            rect((0.5, 0.5), (x, y), (240, 150)), image(raycast=False),
+            rect((0.5, 0.5), (x, y), CHART), image(raycast=False),
             {"kind": "ProgressChart", "fields": {
-                "stage": stage, "image": path, "width": 480, "height": 300,
+                "stage": stage, "image": path, "width": 2 * CHART[0], "height": 2 * CHART[1],
                 "firstDate": path + "/First", "lastDate": path + "/Last",
                 "slowest": path + "/Slowest"}}]})
         objects.append(label("Title", path, stage, (0, 100), (250, 40), 24,
                              [change_language("lang/stage-" + stage.lower() + ".language.json")],
                              anchor=(0.5, 0.5), pivot=(0.5, 0.5)))
         objects[-1]["components"][1]["fields"]["alignment"] = 1
+        # The dates under the chart's two ends, the slowest time in its top
+        # right corner, inside it.
+        edge = CHART[0] / 2
         objects.append({"name": "First", "parent": path, "components": [
-            rect((0.5, 0.5), (-60, -92), (130, 30)), text("", 18, align=0)]})
+            rect((0.5, 0.5), (-edge + 65, -92), (130, 30)), text("", 18, align=0)]})
         objects.append({"name": "Last", "parent": path, "components": [
-            rect((0.5, 0.5), (60, -92), (130, 30)), text("", 18, align=2)]})
+            rect((0.5, 0.5), (edge - 65, -92), (130, 30)), text("", 18, align=2)]})
         objects.append({"name": "Slowest", "parent": path, "components": [
-            rect((0.5, 0.5), (0, 62), (230, 26)), text("", 16, align=2)]})
+            rect((0.5, 0.5), (0, 62), (CHART[0] - 16, 26)), text("", 16, align=2)]})
     make_screens.write_screen(PROGRESS, objects)
 
 
@@ -235,8 +281,7 @@ KEPT = ["AlarmClock", "Ball", "Fan"]
 def gallery():
     """The chosen child's coloured pictures side by side
     (children/child_gallery.h)."""
-    objects = base_scene("Pictures", "gallery-title")
-    objects[-1] = make_screens.back_arrow(AREA)
+    objects = base_scene("Pictures", "gallery-title", to_opener=True)
     slots = []
     for i, name in enumerate(KEPT):
         slots.append("Interface/" + name)
@@ -261,7 +306,8 @@ def write_everything():
     table("gallery-title", ["รูปของเด็ก", "Pictures", "图画"])
     table("export", ["ส่งออก", "Export", "导出"])
     picker()
-    area()
+    for code in AREA_SHAPES:
+        area(code)
     progress()
     gallery()
 

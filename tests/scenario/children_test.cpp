@@ -147,7 +147,7 @@ TEST_F(Grownups, TheGateOpensOnlyToALongHoldAndTheRightNumber) {
     const std::string open =
         longHold + tapOn(asked.scene, "Gate/Question/Answer" + std::to_string(right + 1), 200);
     const GameRun area = play("Mainmenu", open, 210, anna);
-    ASSERT_EQ(area.activeScene(), "Grownups") << area.err;
+    ASSERT_EQ(area.activeScene(), "Grownups.16_9") << area.err;
     const json& a = area.scene;
 
     // The boards and screens opened from the area lead back to it, so a
@@ -196,7 +196,7 @@ TEST_F(Grownups, TheGateOpensOnlyToALongHoldAndTheRightNumber) {
              open + tapOn(a, "Interface/AddChild", 215) + tapOn(a, "Interface/MusicDown", 220) +
                  tapOn(a, "Interface/MusicDown", 225),
              232, anna);
-    ASSERT_EQ(added.activeScene(), "Grownups") << added.err;
+    ASSERT_EQ(added.activeScene(), "Grownups.16_9") << added.err;
     EXPECT_EQ(added.settings["Volume.Music"]["value"], 80) << added.settings;
     EXPECT_EQ(textOf(added.scene, "Interface/MusicVolume"), "80");
     EXPECT_TRUE(activeObject(added, "Interface/Child2"));

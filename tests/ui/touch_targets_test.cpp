@@ -12,17 +12,26 @@
 // - no two controls or labels overlap (a label on its own button aside), and
 //   no control or label covers a path point or anything the child rubs,
 //   wipes or drags;
+// - a label, control or picture on a panel, card or button drawn before it
+//   stays within that picture's rim;
 // - the text of every label is 4.5 times as light (or dark) as what it is
 //   drawn on, 3 times for large text.
+// The children's screens are walked again filled: one to twelve children,
+// charts with runs, a long export path.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "children/export_records.h"
+#include "children/grownups_area.h"
 #include "colouring/darging.h"
 #include "colouring/get_color.h"
 #include "colouring/paint.h"
@@ -33,6 +42,8 @@
 #include "flow/pop_in.h"
 #include "language/change_language.h"
 #include "platform/camera.h"
+#include "platform/children.h"
+#include "platform/history.h"
 #include "platform/object.h"
 #include "platform/physics.h"
 #include "platform/polyline.h"
@@ -40,9 +51,11 @@
 #include "platform/settings.h"
 #include "platform/texture.h"
 #include "platform/ui.h"
+#include "records/run_history.h"
 #include "records/settings_keys.h"
 #include "scratch/draw_by_collider.h"
 #include "tests/support/log_text.h"
+#include "tests/support/test_dir.h"
 
 namespace ft {
 namespace {
@@ -166,11 +179,13 @@ struct WorldThing {
 
 class TouchTargets : public ::testing::TestWithParam<Group> {
 protected:
-    TouchTargets() : engine_(config()) {}
+    // With `data`, the settings live in that folder, so children can be added.
+    explicit TouchTargets(const fs::path& data = {}) : engine_(config(data)) {}
 
-    static engine::EngineConfig config() {
+    static engine::EngineConfig config(const fs::path& data) {
         engine::EngineConfig c;
         c.contentDir = kContent;
+        c.dataDir = data;
         c.date = LocalDate{2021, 3, 5};
         c.settleBackgroundLoads = true;
         return c;
@@ -303,6 +318,76 @@ protected:
                 1.0f};
     }
 
+    // Why `box` does not lie within the rim of `picture` (drawn at `at`), or
+    // nothing when it does. The rim is measured on the picture: the texels
+    // from the middle of its left edge inwards that differ from its middle's
+    // colour (none for a picture whose middle is clear, or whose edge band is
+    // over a quarter of its width, as a chart's).
+    // A control's corners count where its own picture (`own`) is drawn.
+    static std::optional<std::string> crossesRim(const Image& picture, const Box& at,
+                                                 const Box& box, const Image* own) {
+        constexpr double kSlack = 0.5;
+        const auto within = [&](double inset) {
+            return box.x0 >= at.x0 + inset - kSlack && box.y0 >= at.y0 + inset - kSlack &&
+                   box.x1 <= at.x1 - inset + kSlack && box.y1 <= at.y1 - inset + kSlack;
+        };
+        if (!picture.sprite) {
+            return within(0) ? std::nullopt
+                             : std::optional<std::string>("it reaches beyond the picture");
+        }
+        const auto texelOf = [](const Sprite& sprite, double u, double v) {
+            const Rect r = sprite.rect();
+            return sprite.texture().getPixel(
+                static_cast<int>(r.x + std::clamp(u, 0.0, 0.999) * r.width),
+                static_cast<int>(r.y + std::clamp(v, 0.0, 0.999) * r.height));
+        };
+        const Rect r = picture.sprite->rect();
+        const auto texel = [&](double u, double v) { return texelOf(*picture.sprite, u, v); };
+        const auto same = [](Color a, Color b) {
+            constexpr float kNear = 0.03f;
+            return std::abs(a.r - b.r) < kNear && std::abs(a.g - b.g) < kNear &&
+                   std::abs(a.b - b.b) < kNear && std::abs(a.a - b.a) < kNear;
+        };
+        const Color middle = texel(0.5, 0.5);
+        if (middle.a < 0.5f || texel(0.0, 0.5).a < 0.5f) {
+            return std::nullopt;  // a shape, not a panel
+        }
+        const double quarter = static_cast<double>(r.width) / 4;
+        int band = 0;
+        while (band < quarter && !same(texel((band + 0.5) / r.width, 0.5), middle)) {
+            ++band;
+        }
+        if (band >= quarter) {
+            return std::nullopt;
+        }
+        if (!within(0)) {
+            return "it reaches beyond the picture";
+        }
+        if (band == 0) {
+            return std::nullopt;
+        }
+        const double inset = band * at.w() / r.width;
+        if (!within(inset)) {
+            std::ostringstream out;
+            out << "it comes within " << inset << " pixels of the picture's edge";
+            return out.str();
+        }
+        // The corners, where a rounded rim curves in.
+        for (const double x : {box.x0 + kSlack, box.x1 - kSlack}) {
+            for (const double y : {box.y0 + kSlack, box.y1 - kSlack}) {
+                const bool drawn =
+                    !own || !own->sprite ||
+                    texelOf(*own->sprite, (x - box.x0) / box.w(), (y - box.y0) / box.h()).a > 0.5f;
+                if (drawn && !same(texel((x - at.x0) / at.w(), (y - at.y0) / at.h()), middle)) {
+                    std::ostringstream out;
+                    out << "its corner (" << x << ", " << y << ") is on the picture's rim";
+                    return out.str();
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
     // What the child works on in the world, and the colour pots.
     std::vector<WorldThing> worldThings() {
         std::vector<WorldThing> things;
@@ -417,12 +502,14 @@ protected:
             const GameObject* object;  // a label's own object, a control's
             std::size_t order;         // in drawing order
             bool label;
+            const GameObject* graphic = nullptr;  // the picture a control is pressed on
         };
         std::vector<Item> items;
         struct Picture {
             Box box;
             const GameObject* object;
             std::size_t order;
+            const Image* image;
         };
         std::vector<Picture> pictures;
         const std::vector<RectTransform*> rects = scenes::findAll<RectTransform>();
@@ -437,7 +524,7 @@ protected:
                 EXPECT_TRUE(inside(rect, 0))
                     << o.path() << " (picture) is off screen: " << show(rect);
                 if (image->color.a > 0.0f) {
-                    pictures.push_back({rect, &o, order});
+                    pictures.push_back({rect, &o, order, image});
                 }
             }
             if (const Text* label = o.getComponent<Text>(); label && shown(*label)) {
@@ -465,7 +552,7 @@ protected:
                 ASSERT_NE(pressedOn, nullptr) << o.path();
                 const Box b = boxOf(pressedOn->screenRect());
                 pressable(o.path(), b);
-                items.push_back({o.path(), b, &o, order, false});
+                items.push_back({o.path(), b, &o, order, false, &pressedOn->gameObject()});
             }
         }
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -493,6 +580,45 @@ protected:
                         << item.what << " " << show(item.box) << " is covered by "
                         << picture.object->path() << " " << show(picture.box);
                 }
+            }
+        }
+
+        // A label, control or picture on a picture drawn before it (a panel, a
+        // card, a button) lies within that picture's rim: inside its box, in
+        // from each side by the rim's width, with its corners on the
+        // picture's inside.
+        std::vector<Item> onTop = items;
+        for (const Picture& picture : pictures) {
+            // A ring or frame round something, clear in its middle, is drawn on
+            // purpose over the edge of what it marks.
+            const Sprite* sprite = picture.image->sprite.get();
+            const bool outline =
+                sprite &&
+                sprite->texture()
+                        .getPixel(static_cast<int>(sprite->rect().x + sprite->rect().width / 2),
+                                  static_cast<int>(sprite->rect().y + sprite->rect().height / 2))
+                        .a < 0.5f;
+            if (!outline && std::none_of(items.begin(), items.end(), [&](const Item& item) {
+                    return item.graphic == picture.object;
+                })) {
+                onTop.push_back({picture.object->path() + " (picture)", picture.box, picture.object,
+                                 picture.order, false, picture.object});
+            }
+        }
+        for (const Item& item : onTop) {
+            for (const Picture& picture : pictures) {
+                if (picture.order >= item.order || picture.object == item.object ||
+                    picture.object == item.graphic || isUnder(picture.object, item.object) ||
+                    canvasOf(*picture.object) != canvasOf(*item.object) ||
+                    !overlap(item.box, picture.box)) {
+                    continue;
+                }
+                const Image* own = item.graphic ? item.graphic->getComponent<Image>() : nullptr;
+                const std::optional<std::string> crossing =
+                    crossesRim(*picture.image, picture.box, item.box, own);
+                EXPECT_FALSE(crossing) << item.what << " " << show(item.box)
+                                       << " crosses the rim of " << picture.object->path() << " "
+                                       << show(picture.box) << ": " << crossing.value_or("");
             }
         }
 
@@ -550,6 +676,86 @@ TEST_P(TouchTargets, EveryScreenFitsEveryShapeItServesInEveryLanguage) {
         log_.clear();
     }
 }
+
+// The children's screens filled: the picker and the grown-ups' area with
+// every number of children from one to twelve (the area asking to confirm a
+// removal, and showing where it exported, into a data folder of a long
+// path), and the progress charts of a child with one run of a stage, runs
+// all of one time, a month of runs, and none.
+class ChildrenTouchTargets : public TouchTargets {
+protected:
+    ChildrenTouchTargets() : TouchTargets(dataFolder()) {}
+
+    static fs::path dataFolder() {
+        return test::freshTestDir("ft-children-walk") /
+               "a-data-folder-on-a-classroom-stand-whose-path-is-long" / "fingertrail";
+    }
+
+    // The scenes of `code` that show children or their progress.
+    static std::vector<std::string> childrenScenes(const std::string& code) {
+        std::vector<std::string> names;
+        for (const std::string& name : scenesOf(code)) {
+            std::ifstream in(kContent / "scenes" / (name + ".json"));
+            const std::string text{std::istreambuf_iterator<char>(in), {}};
+            for (const char* kind : {"WhoIsPlaying", "GrownupsArea", "ProgressChart"}) {
+                if (text.find("\"kind\": \"" + std::string(kind) + "\"") != std::string::npos) {
+                    names.push_back(name);
+                    break;
+                }
+            }
+        }
+        return names;
+    }
+};
+
+TEST_P(ChildrenTouchTargets, TheChildrensScreensFitFromOneToTwelveChildren) {
+    const Group& group = GetParam();
+    const std::vector<std::string> scenes = childrenScenes(group.code);
+    ASSERT_FALSE(scenes.empty());
+    std::string month;
+    for (int day = 1; day <= 30; ++day) {
+        month += (day > 1 ? ";" : "") + std::string("2021-03-") + (day < 10 ? "0" : "") +
+                 std::to_string(day) + "," + std::to_string(90 - 2 * day) + ",1";
+    }
+    history::setString(records::historyKey("Straight"), "2021-03-05,12.5,1");
+    history::setString(records::historyKey("Curves"),
+                       "2021-03-05,9,2;2021-03-05,9,2;2021-03-07,9,3");
+    history::setString(records::historyKey("Fan"), month);
+    history::setString(records::historyKey("Coloring"), month);
+    for (int count = 1; count <= children::kMaxChildren; ++count) {
+        if (count > 1) {
+            ASSERT_TRUE(children::add("", count - 1));
+        }
+        for (const std::string& scene : scenes) {
+            load(scene);
+            for (kids::GrownupsArea* area : scenes::findAll<kids::GrownupsArea>()) {
+                area->AskRemove();
+            }
+            for (kids::ExportRecords* exporter : scenes::findAll<kids::ExportRecords>()) {
+                exporter->Export();
+            }
+            // Every language with all twelve, English before.
+            for (int language = count < children::kMaxChildren ? 1 : 0;
+                 language < (count < children::kMaxChildren ? 2 : 3); ++language) {
+                showLanguage(language);
+                for (const Size& size : group.sizes) {
+                    check(scene + " with " + std::to_string(count) + " children", size, language,
+                          false);
+                }
+            }
+            EXPECT_EQ(log_.count(log::Level::Error), 0) << scene << "\n" << test::logText(log_);
+            log_.clear();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ChildrenTouchTargets,
+                         ::testing::Values(Group{"4_3", k4By3}, Group{"16_9", k16By9},
+                                           Group{"18_10", k18By10}, Group{"", everySize()}),
+                         [](const ::testing::TestParamInfo<Group>& group) {
+                             return group.param.code[0] ? std::string(group.param.code)
+                                                        : std::string("NoShape");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TouchTargets,
                          ::testing::Values(Group{"4_3", k4By3}, Group{"16_9", k16By9},
