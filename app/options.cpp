@@ -100,8 +100,9 @@ void readDate(Options& o, const std::string&, const std::string& v) {
 }
 
 void readChild(Options& o, const std::string& option, const std::string& v) {
-    if (v.size() > 64) {
-        throw UsageError(option + " takes a name of at most 64 bytes");
+    // As long as a name the grown-ups' area can store (twenty letters).
+    if (v.size() > 80) {
+        throw UsageError(option + " takes a name of at most 80 bytes");
     }
     if (std::any_of(v.begin(), v.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {

@@ -20,6 +20,7 @@ FT_COMPONENT(GrownupsArea, "GrownupsArea") {
     k.field("confirmRemove", &GrownupsArea::confirmRemove);
     k.field("musicVolume", &GrownupsArea::musicVolume);
     k.field("effectsVolume", &GrownupsArea::effectsVolume);
+    k.field("nameChild", &GrownupsArea::nameChild);
     k.method("SelectChild", &GrownupsArea::SelectChild);
     k.method("AddChild", &GrownupsArea::AddChild);
     k.method("ChangePicture", &GrownupsArea::ChangePicture);
@@ -70,6 +71,9 @@ void GrownupsArea::show() {
     if (GameObject* confirm = confirmRemove.get()) {
         confirm->setActive(false);
     }
+    if (Button* name = nameChild.get()) {
+        name->gameObject().setActive(true);
+    }
     if (Text* music = musicVolume.get()) {
         music->setText(
             std::to_string(settings::getInt(records::kMusicVolume, records::kVolumeDefault)));
@@ -100,6 +104,11 @@ void GrownupsArea::AddChild() {
     }
     if (const std::optional<int> id = children::add("", picture)) {
         children::choose(*id);
+        show();
+        if (Button* name = nameChild.get()) {
+            name->click();
+        }
+        return;
     }
     show();
 }
@@ -119,6 +128,9 @@ void GrownupsArea::AskRemove() {
         return;  // the last child stays
     }
     confirmRemove.require("confirmRemove").setActive(true);
+    if (Button* name = nameChild.get()) {
+        name->gameObject().setActive(false);
+    }
 }
 
 void GrownupsArea::ConfirmRemove() {

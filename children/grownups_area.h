@@ -25,6 +25,10 @@ public:
     Ref<GameObject> confirmRemove;
     Ref<Text> musicVolume;
     Ref<Text> effectsVolume;
+    // The button to the chosen child's name screen: pressed after a child is
+    // added (the screen's Cancel skips naming), and hidden while a removal
+    // is asked, whose confirmation takes its place.
+    Ref<Button> nameChild;
 
     void onStart() override;
     void SelectChild(int slot);

@@ -28,7 +28,7 @@ bool choose(int id);
 // Whether a child was chosen in this run (by choose(), or --child).
 bool chosenThisRun();
 // Each change is saved before it returns; false or nothing when it cannot be
-// made (twelve children, an unknown id, the last child, a name over 64 bytes)
+// made (twelve children, an unknown id, the last child, a name over 80 bytes)
 // or saved, and then nothing changes.
 std::optional<int> add(std::string_view name, int picture);
 bool rename(int id, std::string_view name);

@@ -178,6 +178,7 @@ def area(code):
             {"object": "Area", "method": method}]}})
         objects += button
     objects[-2]["components"][1]["fields"]["color"] = [1.0, 0.62, 0.52, 1.0]
+    objects += name_button((columns[3], shape["rows"][1]), shape["button"])
     # Each volume's label, its two buttons and its value; the music's packed
     # closer so its label stays inside the panel on a 4:3 screen.
     y, size = shape["volume_y"], shape["volume_size"]
@@ -229,9 +230,144 @@ def area(code):
         {"kind": "GrownupsArea", "fields": {
             "childSlots": slots, "slotSpacing": shape["spacing"], "rowTop": top,
             "confirmRemove": "Interface/ConfirmRemove",
-            "musicVolume": "Interface/MusicVolume", "effectsVolume": "Interface/EffectsVolume"}},
+            "musicVolume": "Interface/MusicVolume", "effectsVolume": "Interface/EffectsVolume",
+            "nameChild": "Interface/Name"}},
         {"kind": "ExportRecords", "fields": {"shownPath": "Interface/ExportPath"}}]})
     make_screens.write_screen(AREA + "." + code, objects)
+
+
+NAME_SCREEN = "ChildName"
+# The name screen's keys: KEY units square, KEY_STEP apart, in four rows of at
+# most eleven above a row of the screen's own buttons; all of it fits the
+# narrowest canvas (1094 units wide, x within 526 of the middle after the
+# margin) and the shortest (644 tall, y within 306), clear of the way back.
+KEY = 88
+KEY_STEP = 94
+KEY_ROWS = [116, 22, -72, -166]
+BOTTOM_ROW = -260
+FIELD_Y = 252
+# The pages of keys: a keyboard's Latin letters with the digits above them,
+# the Thai consonants, and the Thai vowels, marks and digits. The Thai pages
+# type what a Thai keyboard does, one code point a key (a vowel or tone mark
+# after its consonant); Chinese is typed with a keyboard's input method.
+NAME_PAGES = [
+    ("Latin", "ABC", ["1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"], None),
+    ("ThaiConsonants", "กขค", ["กขฃคฅฆงจฉชซ", "ฌญฎฏฐฑฒณดตถ", "ทธนบปผฝพฟภม", "ยรลวศษสหฬอฮ"], "K"),
+    ("ThaiVowels", "สระ", ["๑๒๓๔๕๖๗๘๙๐", "ะาำิีึืุูั", "เแโใไ็่้๊๋", "์ๆฯฤฦๅ"], "V"),
+]
+MESSAGE_INK = "#8E2A1C"  # a refusal, dark red on the screen's cream
+# The Thai vowels and marks that sit on a consonant: their keys show them on
+# a dotted circle, as a Thai keyboard's do.
+THAI_MARKS = set("ัิีึืุู็่้๊๋์")
+
+
+def key_label(key):
+    return "\u25cc" + key if key in THAI_MARKS else key
+
+
+def name_screen():
+    """The grown-ups' name screen (children/name_entry.h): the chosen child's
+    animal and their name in a field, the pages of keys, Space, Delete,
+    Cancel and Done, and the messages of a refused name. Its way back (and
+    Cancel) leads to the screen that opened it, the grown-ups' area."""
+    entry = "Entry"
+    objects = [
+        {"name": "Main Camera", "position": [0, 0, -10],
+         "components": [{"kind": "Camera", "fields": {"orthographicSize": 5,
+                                                      "background": "#FDF3DC"}}]},
+        *make_screens.press_sound(),
+        {"name": "Interface", "components": [canvas()]},
+        make_screens.back_arrow(to_opener=True),
+        {"name": "Picture", "parent": "Interface", "components": [
+            rect((0.5, 0.5), (-350, FIELD_Y), (80, 80)),
+            image("art/children/cat.png", raycast=False)]},
+        {"name": "FieldBox", "parent": "Interface", "components": [
+            rect((0.5, 0.5), (80, FIELD_Y), (740, 80)), image("art/ui/question.png", raycast=False)]},
+        {"name": "Field", "parent": "Interface/FieldBox", "components": [
+            rect((0, 0), (0, 0), (-40, 0), anchor_max=(1, 1)), text("|", 32, align=0)]},
+    ]
+    messages = {}
+    for name, table, texts in [
+            ("TooLong", "name-too-long", ["ชื่อยาวได้ไม่เกิน 20 ตัวอักษร",
+                                          "A name has at most 20 letters", "名字最多20个字"]),
+            ("Taken", "name-taken", ["เด็กอีกคนใช้ชื่อนี้แล้ว",
+                                     "Another child already has this name",
+                                     "另一个孩子已经用了这个名字"]),
+            ("NotText", "name-not-text", ["ใช้ชื่อนี้ไม่ได้", "This name cannot be used",
+                                          "不能使用这个名字"]),
+            ("NotSaved", "name-not-saved", ["บันทึกชื่อไม่ได้", "The name could not be saved",
+                                            "名字无法保存"])]:
+        make_screens.write_table(table, texts)
+        messages[name] = "Interface/" + name
+        objects.append({"name": name, "parent": "Interface", "active": False, "components": [
+            rect((0.5, 0.5), (80, 190), (740, 36)), text(texts[1], 22, MESSAGE_INK),
+            change_language("lang/" + table + ".language.json")]})
+    pages = []
+    for page, _, rows, prefix in NAME_PAGES:
+        pages.append("Interface/" + page)
+        objects.append({"name": page, "parent": "Interface", "components": [
+            rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))]})
+        number = 0
+        for keys, y in zip(rows, KEY_ROWS):
+            for i, key in enumerate(keys):
+                number += 1
+                name = key if prefix is None else f"{prefix}{number}"
+                objects.append({"name": name, "parent": "Interface/" + page, "components": [
+                    rect((0.5, 0.5), ((i - (len(keys) - 1) / 2) * KEY_STEP, y), (KEY, KEY)),
+                    image("art/ui/button-square.png"),
+                    {"kind": "Button", "fields": {"onClick": [
+                        TAP, {"object": entry, "method": "Press", "argument": key}]}}]})
+                objects.append({"name": "Label", "parent": f"Interface/{page}/{name}",
+                                "components": [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
+                                               text(key_label(key), 36)]})
+    # The bottom row: the pages, then Space, Delete, Cancel and Done.
+    row = [(f"Page{page}", KEY, None, label_text, {"object": entry, "method": "ShowPage",
+                                                  "argument": n})
+           for n, (page, label_text, _, _) in enumerate(NAME_PAGES)]
+    for name, table, texts, width, call in [
+            ("Space", "name-space", ["เว้นวรรค", "Space", "空格"], 190,
+             {"object": entry, "method": "Type", "argument": " "}),
+            ("Delete", "name-delete", ["ลบ", "Delete", "退格"], 150,
+             {"object": entry, "method": "Delete"}),
+            ("Cancel", "name-cancel", ["ยกเลิก", "Cancel", "取消"], 150,
+             {"object": "Interface/Back", "method": "goBack", "argument": make_screens.MENU}),
+            ("Done", "name-done", ["เสร็จ", "Done", "完成"], 150,
+             {"object": entry, "method": "Done"})]:
+        make_screens.write_table(table, texts)
+        row.append((name, width, table, texts[1], call))
+    x = -(sum(item[1] for item in row) + (len(row) - 1) * 6) / 2
+    for name, width, table, value, call in row:
+        if table:
+            button = with_label(name, "Interface", (x + width / 2, BOTTOM_ROW), (width, KEY),
+                                table, value)
+        else:
+            button = [
+                {"name": name, "parent": "Interface", "components": [
+                    rect((0.5, 0.5), (x + width / 2, BOTTOM_ROW), (width, KEY)),
+                    image("art/ui/button-square.png")]},
+                {"name": "Label", "parent": "Interface/" + name, "components": [
+                    rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), text(value, 28)]}]
+        button[0]["components"].append({"kind": "Button", "fields": {"onClick": [TAP, call]}})
+        objects += button
+        x += width + 6
+    objects.append({"name": entry, "components": [
+        {"kind": "NameEntry", "fields": {
+            "field": "Interface/FieldBox/Field", "picture": "Interface/Picture",
+            "tooLong": messages["TooLong"], "taken": messages["Taken"],
+            "notText": messages["NotText"], "notSaved": messages["NotSaved"],
+            "pages": pages, "back": "Interface/Back"}}]})
+    make_screens.write_screen(NAME_SCREEN, objects)
+
+
+def name_button(pos, size):
+    """The area's way to the name screen of the chosen child. "Yes, remove"
+    takes its place while a removal is asked (children/grownups_area.h)."""
+    button = with_label("Name", "Interface", pos, size, "child-name", "Name")
+    button[0]["components"] += [
+        {"kind": "ChangeScene", "fields": {"nameGame": ""}},
+        {"kind": "Button", "fields": {"onClick": [
+            {"object": "Interface/Name", "method": "changeScene", "argument": NAME_SCREEN}]}}]
+    return button
 
 
 PROGRESS = "Progress"
@@ -305,11 +441,13 @@ def write_everything():
     table("progress-title", ["ความก้าวหน้า", "Progress", "进步"])
     table("gallery-title", ["รูปของเด็ก", "Pictures", "图画"])
     table("export", ["ส่งออก", "Export", "导出"])
+    table("child-name", ["ตั้งชื่อ", "Name", "名字"])
     picker()
     for code in AREA_SHAPES:
         area(code)
     progress()
     gallery()
+    name_screen()
 
 
 def check():

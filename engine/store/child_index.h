@@ -41,7 +41,9 @@ struct ChildEntry {
 class ChildIndex {
 public:
     static constexpr int kMaxChildren = 12;
-    static constexpr std::size_t kMaxNameBytes = 64;
+    // Twenty code points of four bytes each: every name the area lets a
+    // grown-up type (children/child_name.h) fits.
+    static constexpr std::size_t kMaxNameBytes = 80;
 
     // Reads the data folder's layout, finishing or undoing a move a kill
     // interrupted and rebuilding a damaged index.

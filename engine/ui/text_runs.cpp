@@ -34,10 +34,12 @@ bool isHan(char32_t c) {
            (c >= 0x20000 && c <= 0x3FFFF);  // supplementary ideographs
 }
 
+// The dotted circle (U+25CC) joins too: it stands for the letter a mark
+// goes on ("◌ิ" on a key), so it must be shaped in the mark's run.
 bool joinsRun(char32_t c) {
     return c == ' ' || c == '\t' || c == 0x00A0 || (c >= 0x2000 && c <= 0x200F) || c == 0x202F ||
            c == 0x2060 || c == 0xFEFF || (c >= 0x0300 && c <= 0x036F) ||
-           (c >= 0xFE00 && c <= 0xFE0F);
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0x25CC;
 }
 
 bool weak(char32_t c) {

@@ -253,7 +253,7 @@ TEST_F(RunnerTest, BadCommandLineIsOneLineNamingTheProblemAndRunsNothing) {
         {{"--dump-scene-at", "5:"}, "--dump-scene-at expects FRAME:FILE"},
         {{"--dump-scene-at", "-1:d.json"}, "--dump-scene-at frame expects a whole number"},
         {{"--child", ""}, "--child needs a value"},
-        {{"--child", std::string(65, 'a')}, "--child takes a name of at most 64 bytes"},
+        {{"--child", std::string(81, 'a')}, "--child takes a name of at most 80 bytes"},
         {{"--child", "Anna\nBen"}, "--child takes a name without control characters"},
     };
     for (const Case& c : cases) {

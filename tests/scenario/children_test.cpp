@@ -2,7 +2,9 @@
 // always was; with two the game starts on "Who is playing?", a tap on a
 // picture plays as that child (their store, their picture on the menu) and
 // the menu's picture leads back to the picker.
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "children/export_records.h"
 #include "children/grownups_gate.h"
@@ -190,11 +192,12 @@ TEST_F(Grownups, TheGateOpensOnlyToALongHoldAndTheRightNumber) {
         << "the log has the whole path";
     EXPECT_EQ(readWhole(data() / "export" / "records.csv"), "child,category,date,time,level\n");
 
-    // Add a child (who becomes the chosen one), turn their music down twice.
+    // Add a child (who becomes the chosen one), skip naming them (Escape on
+    // the name screen goes back to the area), turn their music down twice.
     const GameRun added =
         play("Mainmenu",
-             open + tapOn(a, "Interface/AddChild", 215) + tapOn(a, "Interface/MusicDown", 220) +
-                 tapOn(a, "Interface/MusicDown", 225),
+             open + tapOn(a, "Interface/AddChild", 215) + "at 218 key escape\n" +
+                 tapOn(a, "Interface/MusicDown", 221) + tapOn(a, "Interface/MusicDown", 226),
              232, anna);
     ASSERT_EQ(added.activeScene(), "Grownups.16_9") << added.err;
     EXPECT_EQ(added.settings["Volume.Music"]["value"], 80) << added.settings;
@@ -227,6 +230,112 @@ TEST_F(Grownups, TheGateOpensOnlyToALongHoldAndTheRightNumber) {
     EXPECT_EQ(index.children()[0].id, 1);
     EXPECT_FALSE(fs::exists(data() / "children" / "2"));
     EXPECT_EQ(readWhole(data() / "children" / "1" / "settings.db"), first);
+}
+
+}  // namespace
+}  // namespace ft::scenario
+
+namespace ft::scenario {
+namespace {
+
+class ChildNames : public GameSession {};
+
+std::string fieldText(const json& dump) {
+    return dumpedField(dump, "Interface/FieldBox/Field", "Text", "text").get<std::string>();
+}
+
+// A grown-up names a child on screen: after "Add a child" with the keys on
+// screen, back in the area, and by typing (as a keyboard or an input method
+// does); refused names leave a message and the name as it was, and a stored
+// name is one --child finds.
+TEST_F(ChildNames, AChildIsNamedByKeysOnScreenAndByTypingAndFoundByTheName) {
+    ASSERT_TRUE(engine::ChildIndex(data()).rename(1, "Anna"));
+    const GameRun area = play("Grownups.16_9", "", 3);
+    ASSERT_EQ(area.activeScene(), "Grownups.16_9") << area.err;
+    const std::string add = tapOn(area.scene, "Interface/AddChild", 5);
+    const GameRun asked = play("Grownups.16_9", add, 10);
+    ASSERT_EQ(asked.activeScene(), "ChildName") << "naming is offered after adding";
+    EXPECT_EQ(fieldText(asked.scene), "|");
+    const json& keys = asked.scene;
+
+    // The keys on screen: a capital first, small letters after it.
+    const GameRun named =
+        play("Grownups.16_9",
+             add + tapOn(keys, "Interface/Latin/M", 12) + tapOn(keys, "Interface/Latin/I", 15) +
+                 tapOn(keys, "Interface/Latin/A", 18) + tapOn(keys, "Interface/Done", 21),
+             26);
+    EXPECT_EQ(named.activeScene(), "Grownups.16_9") << "Done goes back to the area";
+    EXPECT_EQ(countOf(named.err, "[error]"), 0) << named.err;
+    {
+        engine::ChildIndex index(data());
+        ASSERT_EQ(index.children().size(), 3u);
+        EXPECT_EQ(index.find(3)->name, "Mia");
+        EXPECT_EQ(index.current(), 3);
+    }
+
+    // Typing on the chosen child (Mia): each step's field and message.
+    struct Step {
+        const char* what;
+        std::string lines;  // at the step's frame F: "at F ..." without "at F"
+        std::string field;
+        const char* message;  // shown, or nullptr for none
+    };
+    const std::string twenty(20, 'a');
+    const std::vector<Step> steps = {
+        {"the name so far", "key backspace\nkey backspace\nkey backspace\ntype \"anna\"", "anna|",
+         nullptr},
+        {"another child's name, in small letters", "key enter", "anna|", "Interface/Taken"},
+        {"the next key takes the message away; a keyboard's letters up to twenty",
+         "key backspace\nkey backspace\nkey backspace\n"
+         "key backspace\ntype \"" +
+             twenty + "\"",
+         twenty + "|", nullptr},
+        {"the twenty-first refused", "type \"b\"", twenty + "|", "Interface/TooLong"},
+        {"an input method composing", "key backspace\ncompose \"xiao\"",
+         std::string(19, 'a') + "xiao|", nullptr},
+    };
+    std::string script;
+    std::vector<int> dumpAt;
+    int frame = 3;
+    for (const Step& step : steps) {
+        std::istringstream lines(step.lines);
+        for (std::string line; std::getline(lines, line);) {
+            script += "at " + std::to_string(frame) + " " + line + "\n";
+        }
+        dumpAt.push_back(frame + 3);
+        frame += 5;
+    }
+    // Then a name with blanks round it, committed as a whole.
+    script += "at " + std::to_string(frame) + " compose \"\"\n";
+    for (int i = 0; i < 19; ++i) {
+        script += "at " + std::to_string(frame) + " key backspace\n";
+    }
+    script += "at " + std::to_string(frame + 1) + " type \"  Ben 小明 \"\n";
+    script += "at " + std::to_string(frame + 2) + " key enter\n";
+    const GameRun typed = play("ChildName", script, frame + 6, {}, dumpAt);
+    ASSERT_EQ(typed.dumpsAt.size(), steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        const json& dump = typed.dumpsAt[i];
+        EXPECT_EQ(dumpedActiveScene(dump), "ChildName");
+        EXPECT_EQ(fieldText(dump), steps[i].field);
+        for (const char* message : {"Interface/Taken", "Interface/TooLong"}) {
+            const json* o = dumpedObject(dump, message);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->at("activeInHierarchy").get<bool>(),
+                      steps[i].message && std::string(steps[i].message) == message)
+                << message;
+        }
+    }
+    EXPECT_EQ(countOf(typed.err, "[error]"), 0) << typed.err;
+    EXPECT_EQ(engine::ChildIndex(data()).find(3)->name, "Ben 小明");
+
+    // The stored name is the one --child plays as, adding no one.
+    const GameRun ben = play("Mainmenu", "", 3, {"--child", "Ben 小明"});
+    EXPECT_EQ(ben.status, 0) << ben.err;
+    engine::ChildIndex index(data());
+    EXPECT_EQ(index.children().size(), 3u);
+    EXPECT_EQ(index.current(), 3);
 }
 
 }  // namespace

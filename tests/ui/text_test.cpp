@@ -128,6 +128,15 @@ TEST_F(UiText, ThaiEnglishAndChineseRenderWithGlyphsFromTheirOwnFaces) {
     }
 }
 
+// A key that types a Thai vowel or tone mark shows it on a dotted circle,
+// shaped with the mark in the Thai face, so the mark sits on the circle.
+TEST_F(UiText, ADottedCircleCarriesAThaiMarkInTheThaiRun) {
+    const std::vector<PlacedRun> runs = text.layout("\u25CC\u0E34", style);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].face, text.layout("\u0E01", style)[0].face);
+    EXPECT_TRUE(runs[0].glyphsProvided);
+}
+
 TEST_F(UiText, TheDigitOfAThaiLabelComesFromALatinFace) {
     const std::vector<PlacedRun> runs = text.layout("3 เกม", style);
     ASSERT_EQ(runs.size(), 2u);

@@ -32,6 +32,7 @@
 
 #include "children/export_records.h"
 #include "children/grownups_area.h"
+#include "children/name_entry.h"
 #include "colouring/darging.h"
 #include "colouring/get_color.h"
 #include "colouring/paint.h"
@@ -670,6 +671,18 @@ TEST_P(TouchTargets, EveryScreenFitsEveryShapeItServesInEveryLanguage) {
         if (showRewards()) {
             for (const Size& size : group.sizes) {
                 check(scene + " with its reward", size, 0, false);
+            }
+        }
+        // The name screen's other pages of keys, with its longest refusal.
+        for (kids::NameEntry* entry : scenes::findAll<kids::NameEntry>()) {
+            entry->taken.require("taken").setActive(true);
+            for (int page = 1; page < static_cast<int>(entry->pages.size()); ++page) {
+                entry->ShowPage(page);
+                bool colours = true;
+                for (const Size& size : group.sizes) {
+                    check(scene + " on page " + std::to_string(page), size, 1, colours);
+                    colours = false;
+                }
             }
         }
         EXPECT_EQ(log_.count(log::Level::Error), 0) << scene << "\n" << test::logText(log_);

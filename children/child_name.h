@@ -1,0 +1,34 @@
+// The rules a child's name keeps before it is stored: `--child NAME` finds a
+// child by name, so no two children may share one.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/children.h"
+
+namespace ft::kids {
+
+// Letters (code points) a name may have, so it fits under a picture.
+inline constexpr int kMaxNameLength = 20;
+
+enum class NameProblem { None, NotText, TooLong, Taken };
+
+struct CheckedName {
+    NameProblem problem = NameProblem::None;
+    std::string name;  // trimmed, when there is no problem
+};
+
+// `typed` without the blanks at its ends, as the name of child `id`. Refused
+// when it is not UTF-8 or holds a control character, when it has more than
+// kMaxNameLength code points, or when another child of `all` has the same
+// name (see sameName). Empty is fine: it clears the name.
+CheckedName checkName(std::string_view typed, int id, const std::vector<children::Child>& all);
+
+// Whether two names are the same, with Latin letters (A to Z and the
+// accented letters of Latin-1) compared without case; other scripts have
+// none.
+bool sameName(std::string_view a, std::string_view b);
+
+}  // namespace ft::kids
