@@ -1,6 +1,8 @@
 // The launcher: the screen-shape rule through the real camera at the screen
 // sizes players have, the single-precision edges of that rule, the names it
-// builds and reads back, categories without scenes, and a double tap.
+// builds and reads back (and the screens made by shape it names), categories
+// without scenes, a double tap, and the way back to the screen that opened
+// one.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -80,18 +82,19 @@ TEST_F(Launcher, ScreenSizesPickTheirVariantAndLogItsNumber) {
         int width, height;
         const char* scene;
         const char* logged;  // nullptr: nothing logged
+        const char* area;    // the screens made by shape: the 4:3 one when none fits
     };
     const Case cases[] = {
-        {2000, 1000, "CountStraight.18_10", "18"},
-        {1920, 1080, "CountStraight.16_9", "16"},
-        {1280, 720, "CountStraight.16_9", "16"},
-        {1280, 800, "CountStraight.4_3", "4"},  // 16:10
-        {1024, 768, "CountStraight.4_3", "4"},
+        {2000, 1000, "CountStraight.18_10", "18", "Grownups.18_10"},
+        {1920, 1080, "CountStraight.16_9", "16", "Grownups.16_9"},
+        {1280, 720, "CountStraight.16_9", "16", "Grownups.16_9"},
+        {1280, 800, "CountStraight.4_3", "4", "Grownups.4_3"},  // 16:10
+        {1024, 768, "CountStraight.4_3", "4", "Grownups.4_3"},
         // The single-precision edges at real screen sizes.
-        {1800, 1000, "CountStraight.16_9", "16"},
-        {1700, 1000, "CountStraight.16_9", "16"},
-        {1300, 1000, "CountStraight", nullptr},
-        {720, 1280, "CountStraight", nullptr},  // portrait
+        {1800, 1000, "CountStraight.16_9", "16", "Grownups.16_9"},
+        {1700, 1000, "CountStraight.16_9", "16", "Grownups.16_9"},
+        {1300, 1000, "CountStraight", nullptr, "Grownups.4_3"},
+        {720, 1280, "CountStraight", nullptr, "Grownups.4_3"},  // portrait
     };
     for (const char* name :
          {"CountStraight.18_10", "CountStraight.16_9", "CountStraight.4_3", "CountStraight"}) {
@@ -102,6 +105,7 @@ TEST_F(Launcher, ScreenSizesPickTheirVariantAndLogItsNumber) {
         engine_.setScreenSize(c.width, c.height);
         ChangeScene& start = launcher("Straight");
         frame();
+        EXPECT_EQ(sceneForScreen("Grownups"), c.area);
         log_.clear();
         start.ChangeFirstScene();
         ASSERT_TRUE(frameUntil([&] { return active() == c.scene && loadedCount() == 1; }, 5))
@@ -179,6 +183,39 @@ TEST_F(Launcher, ChangeSceneLoadsTheNamedSceneAtTheEndOfTheFrame) {
     frame();
     EXPECT_EQ(active(), "Records");
     ASSERT_NE(scenes::active()->find("Board"), nullptr);
+}
+
+// The way back of a screen opened from two places leads to the one that
+// opened it, once; opened another way (or by a note gone stale), to the
+// scene it names.
+TEST_F(Launcher, GoBackReturnsToTheSceneThatOpenedThisOne) {
+    for (const char* name : {"Records", "Area", "Mainmenu"}) {
+        writeScene(name);
+    }
+    const auto button = [] {
+        return &scenes::active()->createObject("Button").addComponent<ChangeScene>();
+    };
+    scenes::load("Area");
+    frame();
+    button()->changeScene("Records");
+    frame();
+    ASSERT_EQ(active(), "Records");
+    button()->goBack("Mainmenu");
+    frame();
+    EXPECT_EQ(active(), "Area") << "to the opener";
+    scenes::load("Records");  // reached another way: the note was used
+    frame();
+    button()->goBack("Mainmenu");
+    frame();
+    EXPECT_EQ(active(), "Mainmenu");
+    button()->changeScene("Area");
+    frame();
+    scenes::load("Records");  // the note names the area, not this
+    frame();
+    button()->goBack("Mainmenu");
+    frame();
+    EXPECT_EQ(active(), "Mainmenu");
+    EXPECT_EQ(errors(), 0) << logText();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -704,13 +705,14 @@ protected:
                "a-data-folder-on-a-classroom-stand-whose-path-is-long" / "fingertrail";
     }
 
-    // The scenes of `code` that show children or their progress.
-    static std::vector<std::string> childrenScenes(const std::string& code) {
+    // The scenes of `code` with a component of one of `kinds`.
+    static std::vector<std::string> scenesWith(const std::string& code,
+                                               std::initializer_list<const char*> kinds) {
         std::vector<std::string> names;
         for (const std::string& name : scenesOf(code)) {
             std::ifstream in(kContent / "scenes" / (name + ".json"));
             const std::string text{std::istreambuf_iterator<char>(in), {}};
-            for (const char* kind : {"WhoIsPlaying", "GrownupsArea", "ProgressChart"}) {
+            for (const char* kind : kinds) {
                 if (text.find("\"kind\": \"" + std::string(kind) + "\"") != std::string::npos) {
                     names.push_back(name);
                     break;
@@ -723,8 +725,12 @@ protected:
 
 TEST_P(ChildrenTouchTargets, TheChildrensScreensFitFromOneToTwelveChildren) {
     const Group& group = GetParam();
-    const std::vector<std::string> scenes = childrenScenes(group.code);
-    ASSERT_FALSE(scenes.empty());
+    // The screens that show the children, at every number of them; the
+    // charts, which show one child, once.
+    const std::vector<std::string> scenes =
+        scenesWith(group.code, {"WhoIsPlaying", "GrownupsArea"});
+    const std::vector<std::string> charts = scenesWith(group.code, {"ProgressChart"});
+    ASSERT_FALSE(scenes.empty() && charts.empty());
     std::string month;
     for (int day = 1; day <= 30; ++day) {
         month += (day > 1 ? ";" : "") + std::string("2021-03-") + (day < 10 ? "0" : "") +
@@ -739,17 +745,24 @@ TEST_P(ChildrenTouchTargets, TheChildrensScreensFitFromOneToTwelveChildren) {
         if (count > 1) {
             ASSERT_TRUE(children::add("", count - 1));
         }
-        for (const std::string& scene : scenes) {
+        std::vector<std::string> walked = scenes;
+        if (count == 1) {
+            walked.insert(walked.end(), charts.begin(), charts.end());
+        }
+        for (const std::string& scene : walked) {
             load(scene);
             for (kids::GrownupsArea* area : scenes::findAll<kids::GrownupsArea>()) {
                 area->AskRemove();
             }
+            // Every language with one child and with twelve, English between;
+            // with twelve, the exported folder shown.
+            const bool every = count == 1 || count == children::kMaxChildren;
             for (kids::ExportRecords* exporter : scenes::findAll<kids::ExportRecords>()) {
-                exporter->Export();
+                if (count == children::kMaxChildren) {
+                    exporter->Export();
+                }
             }
-            // Every language with all twelve, English before.
-            for (int language = count < children::kMaxChildren ? 1 : 0;
-                 language < (count < children::kMaxChildren ? 2 : 3); ++language) {
+            for (int language = every ? 0 : 1; language < (every ? 3 : 2); ++language) {
                 showLanguage(language);
                 for (const Size& size : group.sizes) {
                     check(scene + " with " + std::to_string(count) + " children", size, language,
