@@ -5,16 +5,22 @@
 // copies the first into the second. A texture keeps one buffer for both
 // until its CPU copy is first written (and a video's frames, which are only
 // drawn, keep one for good): most pictures are only ever drawn, and a second
-// copy of each would double their memory. Both are kept as the bytes
+// copy of each would double their memory. A picture read from a PNG file
+// that nothing has read back or written lets even that buffer go once the
+// renderer has its own copy (letGoBytes), keeping only the file's bytes; it
+// is decoded from them again, the same bytes, when anything asks for it. Both are kept as the bytes
 // that go to the GPU; colours are converted on the way in and out. Only the rows that changed since
 // the last apply() are copied and uploaded again. Texel (x, y) is element y * width + x of a colour
 // array, x from the left edge and y from the bottom edge (row 0 is the lowest row on screen).
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/asset.h"
@@ -92,15 +98,28 @@ public:
     // The same, copying `bytes` in.
     void setDrawnBytes(const std::vector<std::uint8_t>& bytes);
 
-    // RGBA8 bytes, row 0 first (bottom row). The CPU copy, and the uploaded one.
-    const std::vector<std::uint8_t>& cpuBytes() const { return cpuShared_ ? uploaded_ : cpu_; }
-    const std::vector<std::uint8_t>& uploadedBytes() const { return uploaded_; }
+    // RGBA8 bytes, row 0 first (bottom row). The CPU copy, and the uploaded
+    // one. Reading them counts as reading the picture back: it keeps its
+    // bytes from then on.
+    const std::vector<std::uint8_t>& cpuBytes() const;
+    const std::vector<std::uint8_t>& uploadedBytes() const;
     // Writable bytes of the CPU copy: the next apply() copies every row.
     std::vector<std::uint8_t>& cpuBytes() {
         ownCpuCopy();
         markRowsChanged(0, height_);
         return cpu_;
     }
+
+    // For drawing, on the main thread. The uploaded copy as uploadedBytes()
+    // gives it, decoded again if it was let go, without counting as a read
+    // back: valid until letGoBytes().
+    const std::vector<std::uint8_t>& bytesToDraw() const;
+    // For drawing, once the renderer holds its own copy: lets the bytes go
+    // when the picture was read from a PNG file and nothing has read it back
+    // or written it since (its version is still 1).
+    void letGoBytes();
+    // Whether the bytes are let go now.
+    bool bytesLetGo() const;
     // Says that rows [low, high) of the CPU copy were written through
     // cpuBytes() (clipped to the texture), for callers that know.
     void markRowsChanged(int low, int high);
@@ -123,6 +142,11 @@ private:
 
     // Gives the CPU copy a buffer of its own before it is written.
     void ownCpuCopy();
+    // The bytes are there from now on: decoded again if they were let go,
+    // and never let go again.
+    void keepBytes() const;
+    // Decodes `encoded_` into `uploaded_`; the caller holds bytesLock_.
+    void decodeAgain() const;
     // After the uploaded copy took a whole new picture: the CPU copy shares it.
     void drawnBytesChanged();
 
@@ -130,7 +154,18 @@ private:
     int height_;
     bool cpuShared_ = true;  // the CPU copy is `uploaded_`; `cpu_` is empty
     std::vector<std::uint8_t> cpu_;
-    std::vector<std::uint8_t> uploaded_;
+    // Empty while let go (the renderer holds the picture); decoded again
+    // from `encoded_` when asked for.
+    mutable std::vector<std::uint8_t> uploaded_;
+    // A PNG file's bytes and name, for decoding it again; empty otherwise.
+    std::string encoded_;
+    std::string name_;
+    // Scene builds read pictures on their own threads: letting go and
+    // decoding again are under this lock, and once a picture was read back
+    // (readBack_) its bytes stay, so a reference to them stays good.
+    mutable std::mutex bytesLock_;
+    mutable std::atomic<bool> readBack_{false};
+    mutable bool letGo_ = false;
     std::uint64_t version_ = 1;
     std::uint64_t serial_;
     // Rows of the CPU copy written since the last apply().

@@ -284,8 +284,8 @@ SDL_Texture* WorldPainter::State::upload(Texture& texture, int halvings, int* ha
     if (!u.texture && halvings > 0) {
         int w = 0;
         int h = 0;
-        halvePicture(texture.uploadedBytes(), texture.width(), texture.height(), halvings, scratch,
-                     w, h);
+        halvePicture(texture.bytesToDraw(), texture.width(), texture.height(), halvings, scratch, w,
+                     h);
         u.texture.reset(
             SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h));
         if (!u.texture) {
@@ -299,6 +299,7 @@ SDL_Texture* WorldPainter::State::upload(Texture& texture, int halvings, int* ha
         std::vector<std::uint8_t>().swap(scratch);  // a picture's worth: not kept
         u.halvings = halvings;
         u.version = texture.version();
+        texture.letGoBytes();  // the renderer's copy is the one drawn
         if (halved) {
             *halved = halvings;
         }
@@ -314,11 +315,12 @@ SDL_Texture* WorldPainter::State::upload(Texture& texture, int halvings, int* ha
         const SDL_Rect rows{0, low, texture.width(), high - low};
         const std::size_t at = static_cast<std::size_t>(low) * texture.width() * 4;
         if (high > low &&
-            SDL_UpdateTexture(u.texture.get(), &rows, texture.uploadedBytes().data() + at,
+            SDL_UpdateTexture(u.texture.get(), &rows, texture.bytesToDraw().data() + at,
                               texture.width() * 4) != 0) {
             sdlFailed("cannot upload a texture");
         }
         u.version = texture.version();
+        texture.letGoBytes();
     }
     return u.texture.get();
 }

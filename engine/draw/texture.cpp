@@ -111,6 +111,7 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
 }
 
 void Texture::ownCpuCopy() {
+    keepBytes();
     if (cpuShared_) {
         cpu_ = uploaded_;
         cpuShared_ = false;
@@ -175,6 +176,8 @@ std::unique_ptr<Texture> Texture::loadFile(const fs::path& file) {
             engine::decodePng(bytes, file.string(), texture->uploaded_);
         texture->width_ = size.width;
         texture->height_ = size.height;
+        texture->encoded_ = std::move(bytes);
+        texture->name_ = file.string();
         return texture;
     }
     if (bytes.compare(0, 2, "BM") != 0) {
@@ -216,6 +219,66 @@ std::unique_ptr<Texture> Texture::loadFile(const fs::path& file) {
 
 Ref<Texture> Texture::create(Scene& owner, int width, int height) {
     return Ref<Texture>(owner.own(std::make_unique<Texture>(width, height)));
+}
+
+const std::vector<std::uint8_t>& Texture::cpuBytes() const {
+    keepBytes();
+    return cpuShared_ ? uploaded_ : cpu_;
+}
+
+const std::vector<std::uint8_t>& Texture::uploadedBytes() const {
+    keepBytes();
+    return uploaded_;
+}
+
+void Texture::keepBytes() const {
+    if (readBack_.load(std::memory_order_acquire)) {
+        return;
+    }
+    const std::lock_guard lock(bytesLock_);
+    if (letGo_) {
+        decodeAgain();
+    }
+    readBack_.store(true, std::memory_order_release);
+}
+
+const std::vector<std::uint8_t>& Texture::bytesToDraw() const {
+    if (!readBack_.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(bytesLock_);
+        if (letGo_) {
+            decodeAgain();
+        }
+    }
+    return uploaded_;
+}
+
+void Texture::letGoBytes() {
+    if (encoded_.empty() || readBack_.load(std::memory_order_acquire)) {
+        return;
+    }
+    const std::lock_guard lock(bytesLock_);
+    if (letGo_ || readBack_.load(std::memory_order_relaxed) || !cpuShared_ || version_ != 1 ||
+        dirtyLow_ < dirtyHigh_) {
+        return;
+    }
+    engine::freeOffThread(uploaded_);
+    std::vector<std::uint8_t>().swap(uploaded_);
+    letGo_ = true;
+}
+
+bool Texture::bytesLetGo() const {
+    const std::lock_guard lock(bytesLock_);
+    return letGo_;
+}
+
+// The same file's bytes decode to the same picture; one that no longer
+// would (memory ran out) is an AssetError, as at its first read.
+void Texture::decodeAgain() const {
+    const engine::PictureSize size = engine::decodePng(encoded_, name_, uploaded_);
+    if (size.width != width_ || size.height != height_) {
+        throw AssetError("picture " + engine::excerptPath(name_) + " decoded to another size");
+    }
+    letGo_ = false;
 }
 
 std::vector<Color> Texture::getPixels() const {
@@ -408,6 +471,7 @@ void Texture::exchangeBytes(std::vector<std::uint8_t>& cpu, std::vector<std::uin
 }
 
 void Texture::exchangeDrawnBytes(std::vector<std::uint8_t>& bytes) {
+    keepBytes();
     if (bytes.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
         throw std::invalid_argument("exchangeDrawnBytes: a " + std::to_string(width_) + "x" +
                                     std::to_string(height_) + " texture takes " +
@@ -419,6 +483,7 @@ void Texture::exchangeDrawnBytes(std::vector<std::uint8_t>& bytes) {
 }
 
 void Texture::setDrawnBytes(const std::vector<std::uint8_t>& bytes) {
+    keepBytes();
     if (bytes.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
         throw std::invalid_argument("setDrawnBytes: a " + std::to_string(width_) + "x" +
                                     std::to_string(height_) + " texture takes " +

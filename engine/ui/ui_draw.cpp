@@ -141,13 +141,15 @@ SDL_Texture* spriteTexture(RendererCache& cache, Texture& source, int halvings, 
             std::vector<std::uint8_t> bytes;
             int w = 0;
             int h = 0;
-            halvePicture(source.uploadedBytes(), source.width(), source.height(), halvings, bytes,
-                         w, h);
+            halvePicture(source.bytesToDraw(), source.width(), source.height(), halvings, bytes, w,
+                         h);
             fill(cache.renderer, entry.texture, w, h, bytes);
         } else {
             fill(cache.renderer, entry.texture, source.width(), source.height(),
-                 source.uploadedBytes());
+                 source.bytesToDraw());
         }
+        // The renderer's copy is the one drawn from now on.
+        source.letGoBytes();
     }
     halved = entry.halvings;
     return entry.texture.get();

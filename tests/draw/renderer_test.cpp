@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "draw_fixture.h"
 #include "engine/core/log_sink.h"
 #include "engine/draw/renderer.h"
+#include "platform/asset.h"
 #include "platform/camera.h"
 #include "platform/kind.h"
 #include "platform/object.h"
@@ -191,6 +193,53 @@ TEST_P(DrawRenderer, ScreenshotIsTheScreenSizeWithTheBackgroundAndSpritesInPlace
     EXPECT_TRUE(near(shot.at(1.9f, -3.0f), kBlue));
     EXPECT_TRUE(near(shot.at(2.1f, -3.0f), kBackground));
     EXPECT_TRUE(near(shot.at(0.0f, -3.6f), kBackground));
+}
+
+// A picture read from a PNG file and only drawn lets its bytes go once the
+// renderer holds its own copy, whole or halved, and is decoded again, the
+// same bytes, when the renderer or anything else asks for it: a picture
+// shown bigger than its halved copy, or read back. Once read back it keeps
+// its bytes; one read back before it is drawn never lets them go.
+TEST_P(DrawRenderer, APictureOnlyDrawnLetsItsBytesGoAndIsDecodedAgainTheSame) {
+    // Left half red, right half blue; 100 texels per unit as read.
+    const auto redBlue = [](int x, int) { return x < 20 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 1}; };
+    writePng(dir() / "art/whole.png", 40, 20, redBlue);
+    writePng(dir() / "art/small.png", 40, 20, redBlue);
+    writePng(dir() / "art/read.png", 40, 20, redBlue);
+    const std::vector<std::uint8_t> decoded =
+        Texture::loadFile(dir() / "art/whole.png")->uploadedBytes();
+    Ref<Sprite> whole = assets::load<Sprite>("art/whole.png");
+    Ref<Sprite> small = assets::load<Sprite>("art/small.png");
+    Ref<Sprite> read = assets::load<Sprite>("art/read.png");
+    ASSERT_EQ(read->texture().uploadedBytes(), decoded);  // read back before any draw
+    // 4 x 2 units on the screen (40 x 20 pixels), and 0.4 x 0.2 (halved).
+    place("whole", whole, {-4.0f, 3.0f, 0.0f}, {1, 1, 1, 1})
+        .gameObject()
+        .setLocalScale({10, 10, 1});
+    SpriteRenderer& shrunk = place("small", small, {4.0f, 3.0f, 0.0f}, {1, 1, 1, 1});
+    place("read", read, {0.0f, -3.0f, 0.0f}, {1, 1, 1, 1}).gameObject().setLocalScale({10, 10, 1});
+    const Shot first = shoot();
+    EXPECT_TRUE(whole->texture().bytesLetGo());
+    EXPECT_TRUE(small->texture().bytesLetGo());
+    EXPECT_FALSE(read->texture().bytesLetGo());
+    EXPECT_TRUE(near(first.at(-5.0f, 3.0f), kRed));
+    EXPECT_TRUE(near(first.at(-3.0f, 3.0f), kBlue));
+
+    // Shown at its size now: the renderer needs the whole picture again.
+    shrunk.gameObject().setLocalScale({10, 10, 1});
+    const Shot bigger = shoot();
+    EXPECT_TRUE(near(bigger.at(3.0f, 3.0f), kRed));
+    EXPECT_TRUE(near(bigger.at(5.0f, 3.0f), kBlue));
+    EXPECT_TRUE(small->texture().bytesLetGo()) << "let go again once uploaded";
+
+    // Read back: the same bytes as the file's, kept from then on.
+    EXPECT_EQ(whole->texture().uploadedBytes(), decoded);
+    EXPECT_EQ(whole->texture().getPixel(30, 10), (Color{0, 0, 1, 1}));
+    EXPECT_FALSE(whole->texture().bytesLetGo());
+    const Shot again = shoot();
+    EXPECT_FALSE(whole->texture().bytesLetGo());
+    EXPECT_TRUE(near(again.at(-5.0f, 3.0f), kRed));
+    EXPECT_TRUE(near(again.at(-3.0f, 3.0f), kBlue));
 }
 
 TEST_P(DrawRenderer, TintAndAlphaBlendOverWhatIsBelow) {
