@@ -24,12 +24,17 @@ FT_COMPONENT(ExportRecords, "ExportRecords") {
 namespace {
 
 // A field as a spreadsheet reads it back: quoted when it holds a comma, a
-// quote or a line break, with its quotes doubled.
+// quote or a line break, with its quotes doubled. A name a spreadsheet
+// would take for a formula (starting with =, +, -, @, a tab or a carriage
+// return) is kept as text by a leading apostrophe, so opening the table
+// never runs what somebody typed as a child's name.
 std::string field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    const bool formula =
+        !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) {
         return text;
     }
-    std::string quoted = "\"";
+    std::string quoted = formula ? "\"'" : "\"";
     for (const char c : text) {
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     }

@@ -295,5 +295,30 @@ TEST_F(TwoChildren, EachKeepsTheirOwnRecordsAndHistory) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), anna);
 }
 
+// A name a spreadsheet would run as a formula stays text in the table: a
+// leading apostrophe, the field quoted; other names are as they were.
+TEST_F(TwoChildren, ANameThatLooksLikeAFormulaStaysText) {
+    complete("Ball", 7.0f);
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+1+2", "\"'+1+2\""},
+        {"-2", "\"'-2\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tx", "\"'\tx\""},
+        {"Anna-Lee =1", "Anna-Lee =1"},
+        {"", "Child 1"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(children::rename(1, c.name)) << c.name;
+        EXPECT_EQ(ExportRecords::recordsTable(),
+                  "child,category,date,time,level\n" + c.shown + ",Ball,2021-03-05,7.00,0\n")
+            << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace ft::kids
