@@ -7,6 +7,7 @@
 #include "engine/core/excerpt.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include "engine/store/child_index.h"
 #include "engine/store/settings_store.h"
@@ -41,6 +42,22 @@ std::filesystem::path historyFile() {
 
 children::Child plain(const engine::ChildEntry& entry) {
     return children::Child{entry.id, entry.name, entry.picture};
+}
+
+// Makes a change of the children. The engine's settings store is closed
+// meanwhile when the change may move or delete its file (the move out of
+// the single layout, removing the current child); afterwards it follows the
+// current child, who may have changed under another copy of the game's
+// change (a move it made, the child it removed).
+void change(engine::ChildIndex& index, bool closesStore, const std::function<void()>& what) {
+    if (closesStore || !index.split()) {
+        e().reopenSettings(what);
+        return;
+    }
+    what();
+    if (e().config().settingsFile != index.storeFile(index.current())) {
+        e().reopenSettings([] {});
+    }
 }
 
 }  // namespace
@@ -84,12 +101,7 @@ std::optional<int> children::add(std::string_view name, int picture) {
         return std::nullopt;
     }
     std::optional<int> id;
-    if (index->split()) {
-        id = index->add(name, picture);
-    } else {
-        // The single store moves into the children layout: closed meanwhile.
-        e().reopenSettings([&] { id = index->add(name, picture); });
-    }
+    change(*index, false, [&] { id = index->add(name, picture); });
     return id;
 }
 
@@ -99,11 +111,7 @@ bool children::rename(int id, std::string_view name) {
         return false;
     }
     bool done = false;
-    if (index->split()) {
-        done = index->rename(id, name);
-    } else {
-        e().reopenSettings([&] { done = index->rename(id, name); });
-    }
+    change(*index, false, [&] { done = index->rename(id, name); });
     return done;
 }
 
@@ -113,11 +121,7 @@ bool children::setPicture(int id, int picture) {
         return false;
     }
     bool done = false;
-    if (index->split()) {
-        done = index->setPicture(id, picture);
-    } else {
-        e().reopenSettings([&] { done = index->setPicture(id, picture); });
-    }
+    change(*index, false, [&] { done = index->setPicture(id, picture); });
     return done;
 }
 
@@ -127,11 +131,7 @@ bool children::remove(int id) {
         return false;
     }
     bool done = false;
-    if (id == index->current()) {
-        e().reopenSettings([&] { done = index->remove(id); });
-    } else {
-        done = index->remove(id);
-    }
+    change(*index, id == index->current(), [&] { done = index->remove(id); });
     return done;
 }
 
@@ -190,24 +190,18 @@ namespace engine {
 
 // --child (see children.h).
 bool playAsChild(Engine& engine, const std::string& name, std::string& why) {
-    for (const children::Child& child : children::all()) {
-        if (child.name == name) {
-            children::choose(child.id);
-            return true;
-        }
-    }
-    const std::vector<children::Child> all = children::all();
+    ChildIndex* index = engine.children();
     std::optional<int> id;
-    if (all.size() == 1 && all[0].name.empty() && engine.settings().values().empty()) {
-        if (children::rename(all[0].id, name)) {
-            id = all[0].id;
-        }
-    } else if (static_cast<int>(all.size()) >= children::kMaxChildren) {
+    bool full = false;
+    if (index != nullptr) {
+        // The only child's store is the engine's own while they are current.
+        const bool firstUnused = engine.settings().values().empty();
+        change(*index, false, [&] { id = index->findOrAdd(name, firstUnused, full); });
+    }
+    if (full) {
         why = "cannot add the child \"" + excerpt(name) + "\": there are already " +
               std::to_string(children::kMaxChildren) + " children";
         return false;
-    } else {
-        id = children::add(name, static_cast<int>(all.size()));
     }
     if (!id) {
         why = "cannot add the child \"" + excerpt(name) + "\" (see the log)";

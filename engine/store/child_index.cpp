@@ -3,12 +3,16 @@
 #include "engine/store/child_index.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -22,6 +26,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* kStoreName = "settings.db";
 constexpr const char* kIndexName = "index.db";
+constexpr const char* kLockName = "children.lock";
+// How long a change waits for another copy of the game's change: each takes
+// milliseconds, so only a copy that hangs holding the lock is waited out.
+constexpr auto kLockWait = std::chrono::seconds(10);
 // A child's own files beside their store that the move takes along.
 constexpr std::array<const char*, 2> kChildFiles = {"pictures", "history.db"};
 // The index's keys; none of them is ever a key of a child's store.
@@ -87,6 +95,20 @@ bool saved(SettingsStore& store) {
     return !store.file().empty() && !store.hasPendingChanges();
 }
 
+// Whether another process holds the lock a settings store keeps beside
+// its file while it is open (engine/store/settings_store.cpp).
+bool openElsewhere(const fs::path& store) {
+    fs::path lock = store;
+    lock += ".lock";
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return busy;
+}
+
 void removeStoreFiles(const fs::path& store) {
     std::error_code ec;
     for (const char* suffix : {"", "-journal", ".lock"}) {
@@ -109,7 +131,59 @@ void takeChildFiles(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+// DATA/children.lock, held while the children are changed or tidied. A
+// lock file that cannot be made (a read-only folder, where nothing can be
+// changed anyway) counts as held.
+class ChildIndex::ChangeLock {
+public:
+    explicit ChangeLock(const fs::path& dataDir) {
+        std::error_code ec;
+        fs::create_directories(dataDir, ec);
+        fd_ = ::open((dataDir / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            held_ = true;
+            return;
+        }
+        const auto until = std::chrono::steady_clock::now() + kLockWait;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) ||
+                std::chrono::steady_clock::now() >= until) {
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        held_ = true;
+    }
+    ~ChangeLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);  // lets the lock go
+        }
+    }
+    ChangeLock(const ChangeLock&) = delete;
+    ChangeLock& operator=(const ChangeLock&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
 ChildIndex::ChildIndex(fs::path dataDir) : dataDir_(std::move(dataDir)) {
+    std::error_code ec;
+    children_ = {ChildEntry{}};
+    if (!fs::exists(childrenDir(), ec) && !fs::exists(dataDir_ / "children.new", ec)) {
+        return;  // the single layout, with nothing to tidy
+    }
+    const ChangeLock lock(dataDir_);
+    reread(lock.held(), false);
+}
+
+// The layout and the index as they are on disk now, finishing or undoing a
+// move a kill interrupted; only under the lock (`mayTidy`) is anything that
+// another copy may be in the middle of removed. With `keepCurrent` this
+// copy plays on as the child it plays as, while they exist.
+void ChildIndex::reread(bool mayTidy, bool keepCurrent) {
     std::error_code ec;
     const fs::path staging = dataDir_ / "children.new";
     if (fs::is_directory(childrenDir(), ec)) {
@@ -118,13 +192,37 @@ ChildIndex::ChildIndex(fs::path dataDir) : dataDir_(std::move(dataDir)) {
         if (fs::is_directory(childrenDir() / "1", ec)) {
             takeChildFiles(dataDir_, childrenDir() / "1");
         }
-        fs::remove_all(staging, ec);
-        openIndex();
+        if (mayTidy) {
+            fs::remove_all(staging, ec);
+        }
+        split_ = true;
+        const int playing = current_;
+        openIndex(mayTidy);
+        if (keepCurrent && find(playing) != nullptr) {
+            current_ = playing;
+        }
         return;
     }
     // A move that never reached its rename: the single layout is still whole.
-    fs::remove_all(staging, ec);
+    if (mayTidy) {
+        fs::remove_all(staging, ec);
+    }
+    split_ = false;
     children_ = {ChildEntry{}};
+    current_ = 1;
+    nextId_ = 2;
+}
+
+bool ChildIndex::changeUnderLock(const std::function<bool()>& change) {
+    const ChangeLock lock(dataDir_);
+    if (!lock.held()) {
+        log::error("children: another copy of the game has held " +
+                   (dataDir_ / kLockName).string() + " for " + std::to_string(kLockWait.count()) +
+                   " s; the children were not changed");
+        return false;
+    }
+    reread(true, true);
+    return change();
 }
 
 ChildIndex::~ChildIndex() = default;
@@ -141,6 +239,10 @@ fs::path ChildIndex::storeFile(int id) const {
     return folder(id) / kStoreName;
 }
 
+fs::path ChildIndex::indexFile() const {
+    return childrenDir() / kIndexName;
+}
+
 const ChildEntry* ChildIndex::find(int id) const {
     const auto it = std::find_if(children_.begin(), children_.end(),
                                  [id](const ChildEntry& c) { return c.id == id; });
@@ -153,19 +255,23 @@ const ChildEntry* ChildIndex::findByName(std::string_view name) const {
     return it != children_.end() ? &*it : nullptr;
 }
 
-void ChildIndex::openIndex() {
+// Reads the index, or rebuilds it from the stores found when it is damaged
+// or missing.
+void ChildIndex::openIndex(bool mayTidy) {
     std::error_code ec;
-    const fs::path file = childrenDir() / kIndexName;
+    const fs::path file = indexFile();
     const bool hadFile = fs::exists(file, ec) && fs::file_size(file, ec) > 0;
-    index_ = std::make_unique<SettingsStore>(file);
-    if (index_->has(kNextIdKey)) {
-        readIndex();
-        if (!children_.empty()) {
-            // Only an index read whole may judge a folder it does not list.
-            if (!index_->file().empty()) {
-                dropLeftovers();
+    {
+        SettingsStore index(file);
+        if (index.has(kNextIdKey)) {
+            readIndex(index);
+            if (!children_.empty()) {
+                // Only an index read whole may judge a folder it does not list.
+                if (mayTidy && !index.file().empty()) {
+                    dropLeftovers();
+                }
+                return;
             }
-            return;
         }
     }
     // A damaged index was set aside with the store's warning; a missing or
@@ -179,24 +285,24 @@ void ChildIndex::openIndex() {
     save();
 }
 
-void ChildIndex::readIndex() {
+void ChildIndex::readIndex(const SettingsStore& index) {
     children_.clear();
-    for (const auto& [key, value] : index_->values()) {
+    for (const auto& [key, value] : index.values()) {
         if (const std::optional<int> id = listedId(key)) {
             ChildEntry child;
             child.id = *id;
-            child.picture = index_->getInt(key, 0);
-            child.name = index_->getString(childKey(*id, "Name"), "");
+            child.picture = index.getInt(key, 0);
+            child.name = index.getString(childKey(*id, "Name"), "");
             children_.push_back(std::move(child));
         }
     }
     std::sort(children_.begin(), children_.end(),
               [](const ChildEntry& a, const ChildEntry& b) { return a.id < b.id; });
-    nextId_ = index_->getInt(kNextIdKey, 2);
+    nextId_ = index.getInt(kNextIdKey, 2);
     for (const ChildEntry& c : children_) {
         nextId_ = std::max(nextId_, c.id + 1);
     }
-    const int current = index_->getInt(kCurrentKey, 0);
+    const int current = index.getInt(kCurrentKey, 0);
     current_ = find(current) != nullptr ? current : (children_.empty() ? 1 : children_[0].id);
 }
 
@@ -235,15 +341,16 @@ void ChildIndex::dropLeftovers() {
 
 // The whole index in one commit, so it never holds half a change.
 bool ChildIndex::save() {
-    index_->clear();
+    SettingsStore index(indexFile());
+    index.clear();
     for (const ChildEntry& c : children_) {
-        index_->setInt(childKey(c.id, "Picture"), c.picture);
-        index_->setString(childKey(c.id, "Name"), c.name);
+        index.setInt(childKey(c.id, "Picture"), c.picture);
+        index.setString(childKey(c.id, "Name"), c.name);
     }
-    index_->setInt(kNextIdKey, nextId_);
-    index_->setInt(kCurrentKey, current_);
-    if (!saved(*index_)) {
-        log::error("children: cannot save the index " + (childrenDir() / kIndexName).string());
+    index.setInt(kNextIdKey, nextId_);
+    index.setInt(kCurrentKey, current_);
+    if (!saved(index)) {
+        log::error("children: cannot save the index " + indexFile().string());
         return false;
     }
     return true;
@@ -284,8 +391,8 @@ bool ChildIndex::moveToChildren() {
     syncFolder(dataDir_);
     removeStoreFiles(dataDir_ / kStoreName);
     takeChildFiles(dataDir_, childrenDir() / "1");
-    index_ = std::make_unique<SettingsStore>(childrenDir() / kIndexName);
-    readIndex();
+    split_ = true;
+    readIndex(SettingsStore(indexFile()));
     return true;
 }
 
@@ -294,15 +401,19 @@ void ChildIndex::setCurrent(int id) {
         return;
     }
     current_ = id;
-    if (split()) {
-        index_->setInt(kCurrentKey, id);
-        index_->commit();  // which child went last is no reason to wait
+    if (split_) {
+        const ChangeLock lock(dataDir_);
+        // Only the one key: the rest of the index may be another copy's news.
+        SettingsStore index(indexFile());
+        if (index.has(kNextIdKey)) {
+            index.setInt(kCurrentKey, id);
+        }
     }
 }
 
-std::optional<int> ChildIndex::add(std::string_view name, int picture) {
+std::optional<int> ChildIndex::addNow(std::string_view name, int picture) {
     if (children_.size() >= static_cast<std::size_t>(kMaxChildren) || name.size() > kMaxNameBytes ||
-        (!split() && !moveToChildren())) {
+        (!split_ && !moveToChildren())) {
         return std::nullopt;
     }
     const int id = nextId_;
@@ -327,8 +438,37 @@ std::optional<int> ChildIndex::add(std::string_view name, int picture) {
     return id;
 }
 
-bool ChildIndex::rename(int id, std::string_view name) {
-    if (find(id) == nullptr || name.size() > kMaxNameBytes || (!split() && !moveToChildren())) {
+std::optional<int> ChildIndex::add(std::string_view name, int picture) {
+    std::optional<int> id;
+    changeUnderLock([&] {
+        id = addNow(name, picture);
+        return id.has_value();
+    });
+    return id;
+}
+
+std::optional<int> ChildIndex::findOrAdd(std::string_view name, bool firstUnused, bool& full) {
+    full = false;
+    std::optional<int> id;
+    changeUnderLock([&] {
+        if (const ChildEntry* child = findByName(name)) {
+            id = child->id;
+        } else if (children_.size() == 1 && children_[0].name.empty() && firstUnused) {
+            if (renameNow(children_[0].id, name)) {
+                id = children_[0].id;
+            }
+        } else if (children_.size() >= static_cast<std::size_t>(kMaxChildren)) {
+            full = true;
+        } else {
+            id = addNow(name, static_cast<int>(children_.size()));
+        }
+        return id.has_value();
+    });
+    return id;
+}
+
+bool ChildIndex::renameNow(int id, std::string_view name) {
+    if (find(id) == nullptr || name.size() > kMaxNameBytes || (!split_ && !moveToChildren())) {
         return false;
     }
     const std::vector<ChildEntry> before = children_;
@@ -342,39 +482,52 @@ bool ChildIndex::rename(int id, std::string_view name) {
     return true;
 }
 
+bool ChildIndex::rename(int id, std::string_view name) {
+    return changeUnderLock([&] { return renameNow(id, name); });
+}
+
 bool ChildIndex::setPicture(int id, int picture) {
-    if (find(id) == nullptr || picture < 0 || (!split() && !moveToChildren())) {
-        return false;
-    }
-    const std::vector<ChildEntry> before = children_;
-    std::find_if(children_.begin(), children_.end(), [id](const ChildEntry& c) {
-        return c.id == id;
-    })->picture = picture;
-    if (!save()) {
-        children_ = before;
-        return false;
-    }
-    return true;
+    return changeUnderLock([&] {
+        if (find(id) == nullptr || picture < 0 || (!split_ && !moveToChildren())) {
+            return false;
+        }
+        const std::vector<ChildEntry> before = children_;
+        std::find_if(children_.begin(), children_.end(), [id](const ChildEntry& c) {
+            return c.id == id;
+        })->picture = picture;
+        if (!save()) {
+            children_ = before;
+            return false;
+        }
+        return true;
+    });
 }
 
 bool ChildIndex::remove(int id) {
-    if (find(id) == nullptr || children_.size() < 2) {
-        return false;
-    }
-    const std::vector<ChildEntry> before = children_;
-    const int current = current_;
-    std::erase_if(children_, [id](const ChildEntry& c) { return c.id == id; });
-    if (current_ == id) {
-        current_ = children_.front().id;
-    }
-    if (!save()) {
-        children_ = before;
-        current_ = current;
-        return false;
-    }
-    std::error_code ec;
-    fs::remove_all(folder(id), ec);
-    return true;
+    return changeUnderLock([&] {
+        if (find(id) == nullptr || children_.size() < 2) {
+            return false;
+        }
+        if (openElsewhere(storeFile(id))) {
+            log::error("children: child " + std::to_string(id) +
+                       " is playing in another copy of the game; they were not removed");
+            return false;
+        }
+        const std::vector<ChildEntry> before = children_;
+        const int current = current_;
+        std::erase_if(children_, [id](const ChildEntry& c) { return c.id == id; });
+        if (current_ == id) {
+            current_ = children_.front().id;
+        }
+        if (!save()) {
+            children_ = before;
+            current_ = current;
+            return false;
+        }
+        std::error_code ec;
+        fs::remove_all(folder(id), ec);
+        return true;
+    });
 }
 
 }  // namespace ft::engine

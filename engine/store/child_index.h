@@ -19,10 +19,16 @@
 // leftover of an add or a remove a kill cut short, and goes. An index that
 // is damaged (set aside with the store's warning) or missing is rebuilt
 // from the stores found in the folder, so no child's records are lost with it.
+//
+// Several copies of the game may share one data folder (a classroom stand
+// with a login per child): every change, and the tidying at the start, is
+// made under DATA/children.lock on the index as it is on disk then, so one
+// copy's change never undoes or overwrites another's. The index is open
+// only while a change is made.
 #pragma once
 
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,13 +60,14 @@ public:
 
     const std::filesystem::path& dataDir() const { return dataDir_; }
     // Whether the children layout is in use (otherwise the single store).
-    bool split() const { return index_ != nullptr; }
+    bool split() const { return split_; }
     // Every child, by id; never empty.
     const std::vector<ChildEntry>& children() const { return children_; }
     const ChildEntry* find(int id) const;
     // The first child called `name`.
     const ChildEntry* findByName(std::string_view name) const;
-    // The child chosen last (kept in the index), or the first.
+    // The child this copy of the game plays as: at the start the child
+    // chosen last (kept in the index), or the first.
     int current() const { return current_; }
     void setCurrent(int id);
 
@@ -76,19 +83,35 @@ public:
     bool rename(int id, std::string_view name);
     bool setPicture(int id, int picture);
     // Deletes the child's store and files; the caller has closed that store.
+    // Refused while another copy of the game has that store open.
     bool remove(int id);
+    // The child called `name`, found and added in one change, so two copies
+    // of the game starting as the same new child make one child. Added with
+    // the next picture; an only child, unnamed, is named instead when
+    // `firstUnused` (their store holds nothing yet). Nothing when there are
+    // twelve children already (`full` is set) or the add fails.
+    std::optional<int> findOrAdd(std::string_view name, bool firstUnused, bool& full);
 
 private:
+    class ChangeLock;
+
+    // Runs `change` under the lock on the index as it is on disk now; false
+    // (with one error) when the lock cannot be had.
+    bool changeUnderLock(const std::function<bool()>& change);
+    void reread(bool mayTidy, bool keepCurrent);
     bool moveToChildren();
-    void openIndex();
-    void readIndex();
+    void openIndex(bool mayTidy);
+    void readIndex(const SettingsStore& index);
     void findStoresAgain();
     void dropLeftovers();
     bool save();
+    std::optional<int> addNow(std::string_view name, int picture);
+    bool renameNow(int id, std::string_view name);
     std::filesystem::path childrenDir() const;
+    std::filesystem::path indexFile() const;
 
     std::filesystem::path dataDir_;
-    std::unique_ptr<SettingsStore> index_;  // none in the single layout
+    bool split_ = false;
     std::vector<ChildEntry> children_;
     int current_ = 1;
     int nextId_ = 2;

@@ -206,6 +206,49 @@ TEST_F(ChildIndexTest, ChangesAreSavedAndLimitsHold) {
     EXPECT_EQ(again.current(), 5);
 }
 
+// Two copies of the game on one data folder (a classroom stand), each with
+// the index it read at its start: each change is made on the index as it
+// is on disk, so neither undoes the other's, no child's store is taken over,
+// two starting as one new name make one child, and a child playing in the
+// other copy is not removed under them.
+TEST_F(ChildIndexTest, TwoCopiesOnOneFolderKeepEachOthersChanges) {
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "from the single store" : "from the children layout");
+        fs::remove_all(data());
+        singleStore();
+        if (!single) {
+            ASSERT_TRUE(ChildIndex(data()).rename(1, "Anna"));
+        }
+        ChildIndex first(data());
+        ChildIndex second(data());
+        const std::optional<int> ben = first.add("Ben", 1);
+        ASSERT_TRUE(ben);
+        { SettingsStore(childStore(*ben)).setInt("Sharing", 0); }
+        const std::optional<int> cleo = second.add("Cleo", 2);
+        ASSERT_TRUE(cleo);
+        EXPECT_NE(*cleo, *ben);
+        EXPECT_EQ(SettingsStore(childStore(*ben)).getInt("Sharing", 1), 0) << "Ben's store kept";
+        ASSERT_TRUE(first.rename(*ben, "Benny"));
+        EXPECT_EQ(ChildIndex(data()).children().size(), 3u) << "Cleo is still listed";
+        EXPECT_EQ(ChildIndex(data()).findByName("Cleo")->id, *cleo);
+
+        bool full = true;
+        const std::optional<int> dan = first.findOrAdd("Dan", false, full);
+        EXPECT_EQ(second.findOrAdd("Dan", false, full), dan) << "one Dan, not two";
+        EXPECT_FALSE(full);
+        EXPECT_EQ(ids(ChildIndex(data())).size(), 4u);
+
+        SettingsStore playing(childStore(*cleo));
+        EXPECT_FALSE(first.remove(*cleo)) << "Cleo plays in the other copy";
+        EXPECT_TRUE(fs::exists(childStore(*cleo)));
+        ASSERT_TRUE(second.remove(*dan));
+        ChildIndex again(data());
+        EXPECT_EQ(again.children().size(), 3u);
+        EXPECT_EQ(again.findByName("Benny")->id, *ben);
+        expectSingleStoreKeys(again.storeFile(1));
+    }
+}
+
 // A children folder that cannot be made keeps the single store as it was,
 // with one error, and the add reports that it failed.
 TEST_F(ChildIndexTest, AMoveThatCannotBeMadeKeepsTheSingleStore) {
