@@ -775,21 +775,16 @@ TEST_P(ChildrenTouchTargets, TheChildrensScreensFitFromOneToTwelveChildren) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ChildrenTouchTargets,
-                         ::testing::Values(Group{"4_3", k4By3}, Group{"16_9", k16By9},
-                                           Group{"18_10", k18By10}, Group{"", everySize()}),
-                         [](const ::testing::TestParamInfo<Group>& group) {
-                             return group.param.code[0] ? std::string(group.param.code)
-                                                        : std::string("NoShape");
-                         });
+// Every shape's variants, and the scenes without a shape at every size.
+const auto kShapes = ::testing::Values(Group{"4_3", k4By3}, Group{"16_9", k16By9},
+                                       Group{"18_10", k18By10}, Group{"", everySize()});
 
-INSTANTIATE_TEST_SUITE_P(Shapes, TouchTargets,
-                         ::testing::Values(Group{"4_3", k4By3}, Group{"16_9", k16By9},
-                                           Group{"18_10", k18By10}, Group{"", everySize()}),
-                         [](const ::testing::TestParamInfo<Group>& group) {
-                             return group.param.code[0] ? std::string(group.param.code)
-                                                        : std::string("NoShape");
-                         });
+std::string shapeName(const ::testing::TestParamInfo<Group>& group) {
+    return group.param.code[0] ? std::string(group.param.code) : std::string("NoShape");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TouchTargets, kShapes, shapeName);
+INSTANTIATE_TEST_SUITE_P(Shapes, ChildrenTouchTargets, kShapes, shapeName);
 
 }  // namespace
 }  // namespace ft
