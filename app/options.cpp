@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "children/child_name.h"
 #include "engine/core/excerpt.h"
 
 namespace ft::app {
@@ -99,16 +100,23 @@ void readDate(Options& o, const std::string&, const std::string& v) {
     o.date = parseDate(v);
 }
 
+// A name as the grown-ups' area stores one (children/child_name.h): blanks
+// at its ends trimmed, UTF-8 text of at most twenty letters.
 void readChild(Options& o, const std::string& option, const std::string& v) {
-    // As long as a name the grown-ups' area can store (twenty letters).
-    if (v.size() > 80) {
-        throw UsageError(option + " takes a name of at most 80 bytes");
+    const kids::CheckedName checked = kids::checkName(v, 0, {});
+    switch (checked.problem) {
+        case kids::NameProblem::NotText:
+            throw UsageError(option + " takes a name of UTF-8 text without control characters");
+        case kids::NameProblem::TooLong:
+            throw UsageError(option + " takes a name of at most " +
+                             std::to_string(kids::kMaxNameLength) + " letters");
+        default:
+            break;
     }
-    if (std::any_of(v.begin(), v.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
-        throw UsageError(option + " takes a name without control characters");
+    if (checked.name.empty()) {
+        throw UsageError(option + " takes a name that is not only blanks");
     }
-    o.child = v;
+    o.child = checked.name;
 }
 
 void readScreenshotAt(Options& o, const std::string& option, const std::string& v) {

@@ -15,6 +15,7 @@
 
 #include "app/options.h"
 #include "app/stop_signals.h"
+#include "children/child_name.h"
 #include "engine/core/children.h"
 #include "engine/core/engine.h"
 #include "engine/core/excerpt.h"
@@ -338,7 +339,7 @@ void start(engine::Engine& engine, const Options& options,
             });
     }
     if (outcome.ok() && !options.child.empty() &&
-        !engine::playAsChild(engine, options.child, why)) {
+        !engine::playAsChild(engine, options.child, kids::sameName, why)) {
         refuse(why);
         outcome.fail(Exit::Failed);
     }

@@ -189,14 +189,15 @@ void history::setString(std::string_view key, std::string_view value) {
 namespace engine {
 
 // --child (see children.h).
-bool playAsChild(Engine& engine, const std::string& name, std::string& why) {
+bool playAsChild(Engine& engine, const std::string& name, const ChildIndex::SameName& same,
+                 std::string& why) {
     ChildIndex* index = engine.children();
     std::optional<int> id;
     bool full = false;
     if (index != nullptr) {
         // The only child's store is the engine's own while they are current.
         const bool firstUnused = engine.settings().values().empty();
-        change(*index, false, [&] { id = index->findOrAdd(name, firstUnused, full); });
+        change(*index, false, [&] { id = index->findOrAdd(name, same, firstUnused, full); });
     }
     if (full) {
         why = "cannot add the child \"" + excerpt(name) + "\": there are already " +

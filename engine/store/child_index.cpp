@@ -447,12 +447,15 @@ std::optional<int> ChildIndex::add(std::string_view name, int picture) {
     return id;
 }
 
-std::optional<int> ChildIndex::findOrAdd(std::string_view name, bool firstUnused, bool& full) {
+std::optional<int> ChildIndex::findOrAdd(std::string_view name, const SameName& same,
+                                         bool firstUnused, bool& full) {
     full = false;
     std::optional<int> id;
     changeUnderLock([&] {
-        if (const ChildEntry* child = findByName(name)) {
-            id = child->id;
+        const auto found = std::find_if(children_.begin(), children_.end(),
+                                        [&](const ChildEntry& c) { return same(c.name, name); });
+        if (found != children_.end()) {
+            id = found->id;
         } else if (children_.size() == 1 && children_[0].name.empty() && firstUnused) {
             if (renameNow(children_[0].id, name)) {
                 id = children_[0].id;

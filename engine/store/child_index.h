@@ -85,12 +85,17 @@ public:
     // Deletes the child's store and files; the caller has closed that store.
     // Refused while another copy of the game has that store open.
     bool remove(int id);
-    // The child called `name`, found and added in one change, so two copies
-    // of the game starting as the same new child make one child. Added with
-    // the next picture; an only child, unnamed, is named instead when
-    // `firstUnused` (their store holds nothing yet). Nothing when there are
-    // twelve children already (`full` is set) or the add fails.
-    std::optional<int> findOrAdd(std::string_view name, bool firstUnused, bool& full);
+    // Whether two names are one child's (the game's rule: some letters
+    // compare without case).
+    using SameName = std::function<bool(std::string_view, std::string_view)>;
+    // The first child whose name is `name` by `same`, found or else added
+    // in one change, so two copies of the game starting as the same new
+    // child make one child. Added with the next picture; an only child,
+    // unnamed, is named instead when `firstUnused` (their store holds
+    // nothing yet). Nothing when there are twelve children already (`full`
+    // is set) or the add fails.
+    std::optional<int> findOrAdd(std::string_view name, const SameName& same, bool firstUnused,
+                                 bool& full);
 
 private:
     class ChangeLock;

@@ -253,8 +253,11 @@ TEST_F(RunnerTest, BadCommandLineIsOneLineNamingTheProblemAndRunsNothing) {
         {{"--dump-scene-at", "5:"}, "--dump-scene-at expects FRAME:FILE"},
         {{"--dump-scene-at", "-1:d.json"}, "--dump-scene-at frame expects a whole number"},
         {{"--child", ""}, "--child needs a value"},
-        {{"--child", std::string(81, 'a')}, "--child takes a name of at most 80 bytes"},
-        {{"--child", "Anna\nBen"}, "--child takes a name without control characters"},
+        {{"--child", std::string(21, 'a')}, "--child takes a name of at most 20 letters"},
+        {{"--child", "Anna\nBen"}, "--child takes a name of UTF-8 text without control characters"},
+        {{"--child", "Anna\x7f"}, "--child takes a name of UTF-8 text without control characters"},
+        {{"--child", "Ann\xff"}, "--child takes a name of UTF-8 text without control characters"},
+        {{"--child", " \t "}, "--child takes a name that is not only blanks"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(show(c.args));
@@ -1005,9 +1008,23 @@ TEST_F(RunnerTest, ChildPlaysOnTheirOwnStoreAndIsAddedWhenMissing) {
     EXPECT_EQ(dumpAs("Ben"), json::object());
     EXPECT_EQ(dumpAs("Anna")["stars"]["value"], 3);
     EXPECT_EQ(settingsDump()["stars"]["value"], 3) << "without --child, the child chosen last";
+    // A name is the one the area would store: trimmed, Latin letters
+    // without case, so these are Anna; twenty Thai letters are a name.
+    EXPECT_EQ(dumpAs("  anna ")["stars"]["value"], 3);
+    EXPECT_EQ(dumpAs("ANNA")["stars"]["value"], 3);
+    const std::string thai = [] {
+        std::string name;
+        for (int n = 0; n < 20; ++n) {
+            name += "\xE0\xB8\x81";  // ko kai
+        }
+        return name;
+    }();
+    EXPECT_EQ(dumpAs(thai), json::object());
     ft::engine::ChildIndex index(data_);
-    ASSERT_EQ(index.children().size(), 2u);
+    ASSERT_EQ(index.children().size(), 3u);
     EXPECT_EQ(index.findByName("Ben")->id, 2);
+    EXPECT_EQ(index.find(1)->name, "Anna");
+    EXPECT_EQ(index.findByName(thai)->id, 3);
 
     // An old single store with keys: a new name moves it, keys and all.
     fs::remove_all(data_);

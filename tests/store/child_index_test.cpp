@@ -233,8 +233,9 @@ TEST_F(ChildIndexTest, TwoCopiesOnOneFolderKeepEachOthersChanges) {
         EXPECT_EQ(ChildIndex(data()).findByName("Cleo")->id, *cleo);
 
         bool full = true;
-        const std::optional<int> dan = first.findOrAdd("Dan", false, full);
-        EXPECT_EQ(second.findOrAdd("Dan", false, full), dan) << "one Dan, not two";
+        const auto same = [](std::string_view a, std::string_view b) { return a == b; };
+        const std::optional<int> dan = first.findOrAdd("Dan", same, false, full);
+        EXPECT_EQ(second.findOrAdd("Dan", same, false, full), dan) << "one Dan, not two";
         EXPECT_FALSE(full);
         EXPECT_EQ(ids(ChildIndex(data())).size(), 4u);
 
