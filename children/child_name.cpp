@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/ui.h"
 #include "platform/utf8.h"
 
 namespace ft::kids {
@@ -28,7 +29,62 @@ char32_t folded(char32_t c) {
     return c;
 }
 
+// A Thai vowel or tone mark, which sits on the letter before it.
+bool thaiMark(char32_t c) {
+    return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E);
+}
+
+constexpr std::string_view kEllipsis = "\u2026";
+
 }  // namespace
+
+NameTag fitName(std::string_view name, float width, int largest, int smallest,
+                const TextMeasure& measure) {
+    const std::optional<std::u32string> points = utf8::decode(name);
+    if (!points || points->empty()) {
+        return {"", smallest};
+    }
+    for (int size = largest; size >= smallest; --size) {
+        if (measure(name, size) <= width) {
+            return {std::string(name), size};
+        }
+    }
+    // The longest start that fits beside the ellipsis, cut where a letter
+    // begins and without blanks before the ellipsis.
+    for (std::size_t keep = points->size() - 1; keep > 0; --keep) {
+        if (thaiMark((*points)[keep])) {
+            continue;
+        }
+        std::u32string start = points->substr(0, keep);
+        while (!start.empty() && blank(start.back())) {
+            start.pop_back();
+        }
+        const std::string cut = utf8::encode(start) + std::string(kEllipsis);
+        if (!start.empty() && measure(cut, smallest) <= width) {
+            return {cut, smallest};
+        }
+    }
+    return {std::string(kEllipsis), smallest};
+}
+
+void showName(GameObject& slot, const std::string& name) {
+    for (GameObject* label : slot.children()) {
+        Text* text = label->getComponent<Text>();
+        const RectTransform* rect = label->getComponent<RectTransform>();
+        if (label->name() != "Name" || !text || !rect) {
+            continue;
+        }
+        // The strip's size in layout units: it follows the button's width.
+        const Rect r = rect->screenRect();
+        const float unit = std::max(rect->layoutScale(), 1e-6f);
+        const int largest = std::max(static_cast<int>(r.height / unit * 0.65f), 12);
+        const NameTag tag = fitName(
+            name, r.width / unit * 0.95f, largest, std::min(16, largest),
+            [&](std::string_view t, int size) { return ui::textWidth(t, size, text->font); });
+        text->setText(tag.text);
+        text->fontSize = tag.fontSize;
+    }
+}
 
 bool sameName(std::string_view a, std::string_view b) {
     const std::optional<std::u32string> x = utf8::decode(a);

@@ -2,11 +2,13 @@
 // child by name, so no two children may share one.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/children.h"
+#include "platform/object.h"
 
 namespace ft::kids {
 
@@ -30,5 +32,23 @@ CheckedName checkName(std::string_view typed, int id, const std::vector<children
 // accented letters of Latin-1) compared without case; other scripts have
 // none.
 bool sameName(std::string_view a, std::string_view b);
+
+// A name as it fits on a plate `width` layout units wide: the largest font
+// size from `largest` down to `smallest` at which `measure` (a text's width
+// at a size, ui::textWidth) says it fits, and at `smallest` the name cut
+// short with "…" when it does not fit even there (never between a Thai
+// letter and its marks).
+struct NameTag {
+    std::string text;
+    int fontSize = 0;
+};
+using TextMeasure = std::function<float(std::string_view text, int fontSize)>;
+NameTag fitName(std::string_view name, float width, int largest, int smallest,
+                const TextMeasure& measure);
+
+// Shows `name` in the strip under the animal of a child's button `slot`:
+// its child object "Name", a Text (empty for a child without a name). A
+// button without one is left alone.
+void showName(GameObject& slot, const std::string& name);
 
 }  // namespace ft::kids

@@ -14,4 +14,13 @@ std::string picturePath(int number) {
     return "art/children/" + std::string(kAnimals[static_cast<std::size_t>(wrapped)]) + ".png";
 }
 
+Image& animalOf(GameObject& slot) {
+    for (GameObject* child : slot.children()) {
+        if (child->name() == "Animal") {
+            return child->requireComponent<Image>("animal picture");
+        }
+    }
+    return slot.requireComponent<Image>("slot picture");
+}
+
 }  // namespace ft::kids

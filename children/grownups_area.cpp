@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "children/child_name.h"
 #include "children/child_pictures.h"
 #include "platform/asset.h"
 #include "platform/children.h"
@@ -63,9 +64,10 @@ void GrownupsArea::show() {
             (static_cast<float>(i % kPerRow) - static_cast<float>(inRow - 1) / 2) * slotSpacing,
             rowTop - static_cast<float>(row) * slotSpacing};
         pictures_.push_back(assets::load<Sprite>(picturePath(child.picture)));
-        Image& image = slot.requireComponent<Image>("slot picture");
+        Image& image = animalOf(slot);
         image.setSprite(pictures_.back());
         image.setColor({1.0f, 1.0f, 1.0f, child.id == current ? 1.0f : 0.45f});
+        showName(slot, child.name);
         slot.setActive(true);
     }
     if (GameObject* confirm = confirmRemove.get()) {

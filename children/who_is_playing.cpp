@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "children/child_name.h"
 #include "children/child_pictures.h"
 #include "platform/asset.h"
 #include "platform/children.h"
@@ -76,7 +77,8 @@ void WhoIsPlaying::onStart() {
         rect.anchoredPosition = {x, y};
         rect.sizeDelta = picture;
         pictures_.push_back(assets::load<Sprite>(picturePath(child.picture)));
-        slot.requireComponent<Image>("slot picture").setSprite(pictures_.back());
+        animalOf(slot).setSprite(pictures_.back());
+        showName(slot, child.name);
         slot.setActive(true);
     }
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
@@ -174,6 +175,10 @@ public:
 namespace ui {
 // Whether the current pointer press was taken by the interface.
 bool pointerTaken();
+// How wide a label of `text` is drawn at `fontSize` in `font`, in the same
+// units as the size (a label's layout units), shaped as it is drawn: for
+// fitting a text into a given width.
+float textWidth(std::string_view text, int fontSize, std::string_view font = "sans");
 }  // namespace ui
 
 }  // namespace ft

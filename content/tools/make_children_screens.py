@@ -46,11 +46,8 @@ def picker():
     for i in range(MAX_CHILDREN):
         name = f"Child{i + 1}"
         slots.append("Interface/" + name)
-        objects.append({"name": name, "parent": "Interface", "components": [
-            rect((0.5, 0.5), (0, ROWS_MIDDLE), (PICTURE, PICTURE)),
-            image("art/children/cat.png"),
-            {"kind": "Button", "fields": {"onClick": [
-                TAP, {"object": "Picker", "method": "Choose", "argument": i}]}}]})
+        objects += child_slot(name, (0, ROWS_MIDDLE), PICTURE, 32,
+                              [TAP, {"object": "Picker", "method": "Choose", "argument": i}])
     # The way back plays on as the child who played last.
     back = make_screens.back_arrow(make_screens.MENU)
     for component in back["components"]:
@@ -62,6 +59,24 @@ def picker():
                                             "spacing": SPACING, "height": ROWS_HEIGHT,
                                             "middle": ROWS_MIDDLE}}]})
     make_screens.write_screen(PICKER, objects)
+
+
+def child_slot(name, pos, side, strip, on_click):
+    """A child's button, `side` units square: their animal above a strip
+    `strip` units tall that holds their name, for a child who has one
+    (children/child_name.h); the animal stays what a child looks for. The
+    component places the button and gives it its animal and name."""
+    path = "Interface/" + name
+    return [
+        {"name": name, "parent": "Interface", "components": [
+            rect((0.5, 0.5), pos, (side, side)), image("art/ui/clear.png"),
+            {"kind": "Button", "fields": {"onClick": on_click}}]},
+        {"name": "Animal", "parent": path, "components": [
+            rect((0, 0), (0, strip / 2), (-strip, -strip), anchor_max=(1, 1)),
+            image("art/children/cat.png", raycast=False)]},
+        {"name": "Name", "parent": path, "components": [
+            rect((0, 0), (0, 0), (0, strip), (0.5, 0), anchor_max=(1, 0)), text("", 20)]},
+    ]
 
 
 GATE = "Interface/Padlock"
@@ -147,11 +162,8 @@ def area(code):
     slots = []
     for i in range(MAX_CHILDREN):
         slots.append(f"Interface/Child{i + 1}")
-        objects.append({"name": f"Child{i + 1}", "parent": "Interface", "components": [
-            rect((0.5, 0.5), (0, shape["row_top"]), (shape["slot"], shape["slot"])),
-            image("art/children/cat.png"),
-            {"kind": "Button", "fields": {"onClick": [
-                {"object": "Area", "method": "SelectChild", "argument": i}]}}]})
+        objects += child_slot(f"Child{i + 1}", (0, shape["row_top"]), shape["slot"], 22,
+                              [{"object": "Area", "method": "SelectChild", "argument": i}])
     # The boards and screens reached from here show the chosen child's store;
     # their way back leads here.
     columns = shape["columns"]

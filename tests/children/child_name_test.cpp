@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "children/child_name.h"
+#include "platform/utf8.h"
 
 namespace ft::kids {
 namespace {
@@ -63,6 +64,45 @@ TEST(ChildName, IsTrimmedShortTextAndNoOtherChilds) {
     EXPECT_TRUE(sameName("Ben", "bEN"));
     EXPECT_FALSE(sameName("Ben", "Benn"));
     EXPECT_FALSE(sameName("A×", "A÷")) << "× and ÷ are no letters";
+}
+
+// A stand-in for the text renderer's widths: Latin letters 0.58 of the
+// size, Thai letters 0.65 and their marks nothing, Chinese 1, blanks 0.3.
+float ems(std::string_view text, int size) {
+    float width = 0.0f;
+    const std::u32string points = utf8::decode(text).value();
+    for (const char32_t c : points) {
+        const bool mark = c == 0x0E48 || c == 0x0E34;
+        width += c == U' ' ? 0.3f : c < 0x80 ? 0.58f : mark ? 0.0f : c < 0x2000 ? 0.65f : 1.0f;
+    }
+    return width * static_cast<float>(size);
+}
+
+// Under a picture a name takes the largest font size at which it fits, and
+// is cut short with an ellipsis when it does not fit at the smallest.
+TEST(ChildName, FitsItsPlateByItsSizeOrIsCutShort) {
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string shown;
+        int fontSize;
+    };
+    const std::vector<Case> cases = {
+        {"a short name at the largest size", "Anna", "Anna", 24},
+        {"Thai at the largest size", "สมชาย", "สมชาย", 24},
+        {"ten Chinese characters smaller", repeated("字", 10), repeated("字", 10), 17},
+        {"twenty letters cut at the smallest", "abcdefghijklmnopqrst", "abcdefghijklmnop\u2026",
+         16},
+        {"no blank before the ellipsis", "abcdefghijklmnop qrst", "abcdefghijklmnop\u2026", 16},
+        {"a Thai letter keeps its mark", repeated("ก่", 20), repeated("ก่", 14) + "\u2026", 16},
+        {"not UTF-8 shows nothing", "Ben\xff", "", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NameTag tag = fitName(c.name, 170.0f, 24, 16, ems);
+        EXPECT_EQ(tag.text, c.shown);
+        EXPECT_EQ(tag.fontSize, c.fontSize);
+    }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(Children, TwoChildrenStartOnThePickerAndEachPlaysOnTheirOwnStore) {
     EXPECT_TRUE(activeObject(picker, "Interface/Child1"));
     EXPECT_TRUE(activeObject(picker, "Interface/Child2"));
     EXPECT_FALSE(activeObject(picker, "Interface/Child3"));
-    EXPECT_EQ(picker.field("Interface/Child2", "Image", "sprite"), "art/children/fox.png");
+    EXPECT_EQ(picker.field("Interface/Child2/Animal", "Image", "sprite"), "art/children/fox.png");
 
     // The way back plays on as the child who played last, on the menu.
     const GameRun back = play("Mainmenu", tapOn(picker.scene, "Interface/Back", 10), 30);
@@ -265,6 +265,7 @@ TEST_F(ChildNames, AChildIsNamedByKeysOnScreenAndByTypingAndFoundByTheName) {
                  tapOn(keys, "Interface/Latin/A", 18) + tapOn(keys, "Interface/Done", 21),
              26);
     EXPECT_EQ(named.activeScene(), "Grownups.16_9") << "Done goes back to the area";
+    EXPECT_EQ(named.field("Interface/Child3/Name", "Text", "text"), "Mia") << "under the animal";
     EXPECT_EQ(countOf(named.err, "[error]"), 0) << named.err;
     {
         engine::ChildIndex index(data());
@@ -330,9 +331,13 @@ TEST_F(ChildNames, AChildIsNamedByKeysOnScreenAndByTypingAndFoundByTheName) {
     EXPECT_EQ(countOf(typed.err, "[error]"), 0) << typed.err;
     EXPECT_EQ(engine::ChildIndex(data()).find(3)->name, "Ben 小明");
 
-    // The stored name is the one --child plays as, adding no one.
-    const GameRun ben = play("Mainmenu", "", 3, {"--child", "Ben 小明"});
+    // The stored name is the one --child plays as, adding no one; the
+    // picker shows it under the child's animal.
+    const GameRun ben = play("WhoIsPlaying", "", 3, {"--child", "Ben 小明"});
     EXPECT_EQ(ben.status, 0) << ben.err;
+    EXPECT_EQ(ben.field("Interface/Child3/Name", "Text", "text"), "Ben 小明");
+    EXPECT_EQ(ben.field("Interface/Child1/Name", "Text", "text"), "Anna");
+    EXPECT_EQ(ben.field("Interface/Child2/Name", "Text", "text"), "") << "a child without a name";
     engine::ChildIndex index(data());
     EXPECT_EQ(index.children().size(), 3u);
     EXPECT_EQ(index.current(), 3);

@@ -692,7 +692,8 @@ TEST_P(TouchTargets, EveryScreenFitsEveryShapeItServesInEveryLanguage) {
 }
 
 // The children's screens filled: the picker and the grown-ups' area with
-// every number of children from one to twelve (the area asking to confirm a
+// every number of children from one to twelve, named with long names or not
+// (the area asking to confirm a
 // removal, and showing where it exported, into a data folder of a long
 // path), and the progress charts of a child with one run of a stage, runs
 // all of one time, a month of runs, and none.
@@ -741,9 +742,23 @@ TEST_P(ChildrenTouchTargets, TheChildrensScreensFitFromOneToTwelveChildren) {
                        "2021-03-05,9,2;2021-03-05,9,2;2021-03-07,9,3");
     history::setString(records::historyKey("Fan"), month);
     history::setString(records::historyKey("Coloring"), month);
+    // Names as long as a name may be, in every script, on the pictures' plates.
+    const std::vector<std::string> names = {"WWWWWWWWWWWWWWWWWWWW",
+                                            "Alexandra Wilhelmina",
+                                            "สมศักดิ์ศรีสุวรรณภูม",
+                                            "欧阳小明欧阳小明欧阳小明欧阳小明欧阳小明",
+                                            "Ben",
+                                            "",
+                                            "มะลิ",
+                                            "小红",
+                                            "Mmmmmmmmmmmmmmmmmmmm",
+                                            "ก่ก่ก่ก่ก่ก่ก่ก่ก่ก่",
+                                            "Li Wei",
+                                            "Zoë"};
+    ASSERT_TRUE(children::rename(children::all()[0].id, names[0]));
     for (int count = 1; count <= children::kMaxChildren; ++count) {
         if (count > 1) {
-            ASSERT_TRUE(children::add("", count - 1));
+            ASSERT_TRUE(children::add(names[static_cast<std::size_t>(count - 1)], count - 1));
         }
         std::vector<std::string> walked = scenes;
         if (count == 1) {
