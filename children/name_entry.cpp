@@ -85,8 +85,9 @@ void NameEntry::onFrame() {
         } else if (typed.key == Key::Backspace) {
             Delete();
         } else if (typed.key == Key::Enter) {
-            Done();
-            return;  // the area is on its way
+            if (Done()) {
+                return;  // the screen that opened this one is on its way
+            }
         } else {
             Cancel();
             return;
@@ -131,18 +132,18 @@ void NameEntry::Delete() {
     show();
 }
 
-void NameEntry::Done() {
+bool NameEntry::Done() {
     const CheckedName checked = checkName(name_, children::current(), children::all());
     switch (checked.problem) {
         case NameProblem::NotText:
             refuse(notText.get());
-            return;
+            return false;
         case NameProblem::TooLong:
             refuse(tooLong.get());
-            return;
+            return false;
         case NameProblem::Taken:
             refuse(taken.get());
-            return;
+            return false;
         case NameProblem::None:
             break;
     }
@@ -150,9 +151,10 @@ void NameEntry::Done() {
     if (child && child->name != checked.name &&
         !children::rename(children::current(), checked.name)) {
         refuse(notSaved.get());
-        return;
+        return false;
     }
     Cancel();
+    return true;
 }
 
 void NameEntry::Cancel() {

@@ -44,7 +44,8 @@ public:
     void Press(std::string key);
     void Type(std::string text);
     void Delete();
-    void Done();
+    // True when the name was stored and the screen is left.
+    bool Done();
     void Cancel();
     void ShowPage(int page);
 
