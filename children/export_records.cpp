@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "children/progress_chart.h"
 #include "platform/children.h"
 #include "platform/exports.h"
 #include "platform/kind.h"
 #include "platform/log.h"
+#include "platform/utf8.h"
 #include "records/run_history.h"
 #include "records/settings_keys.h"
 
@@ -66,25 +68,10 @@ struct Piece {
 };
 std::vector<Piece> piecesOf(std::string_view text) {
     std::vector<Piece> pieces;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80    ? 1
-                             : lead >= 0xF0 ? 4
-                             : lead >= 0xE0 ? 3
-                             : lead >= 0xC0 ? 2
-                                            : 1;
-        unsigned code = length == 1 ? lead : lead & (0x7Fu >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
-                length = 1;
-                code = lead;
-                break;
-            }
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3Fu);
-        }
-        pieces.push_back({i, code >= 0x0E00 ? 2 : 1});
-        i += length;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::optional<utf8::CodePoint> c = utf8::decodeAt(text, i);
+        pieces.push_back({i, c && c->value >= 0x0E00 ? 2 : 1});
+        i += c ? c->bytes : 1;
     }
     return pieces;
 }
