@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -35,6 +37,9 @@ constexpr std::array<const char*, 2> kChildFiles = {"pictures", "history.db"};
 // The index's keys; none of them is ever a key of a child's store.
 constexpr const char* kNextIdKey = "Children.NextId";
 constexpr const char* kCurrentKey = "Children.Current";
+// Beside each child's store, a copy of their name and picture, which a
+// rebuilt index takes back; the index alone says who exists.
+constexpr const char* kProfileName = "child.txt";
 
 std::string childKey(int id, std::string_view what) {
     return "Child." + std::to_string(id) + "." + std::string(what);
@@ -107,6 +112,45 @@ bool openElsewhere(const fs::path& store) {
     const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return busy;
+}
+
+// The copy of a child's name and picture: the picture's number on the
+// first line, the name as the rest of the file. Written beside the file and
+// renamed over it, so it is whole or as it was; it is only a copy, so it
+// waits for no sync.
+bool writeProfile(const fs::path& folder, const ChildEntry& child) {
+    const fs::path file = folder / kProfileName;
+    fs::path part = file;
+    part += ".new";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << child.picture << '\n' << child.name;
+        if (!out.flush()) {
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(part, file, ec);
+    return !ec;
+}
+
+// The name and picture kept beside a found store, if any.
+void readProfile(const fs::path& folder, ChildEntry& child) {
+    std::ifstream in(folder / kProfileName, std::ios::binary);
+    std::string picture;
+    if (!in || !std::getline(in, picture)) {
+        return;
+    }
+    int number = 0;
+    const auto [end, ec] = std::from_chars(picture.data(), picture.data() + picture.size(), number);
+    if (ec != std::errc() || end != picture.data() + picture.size() || number < 0) {
+        return;
+    }
+    std::string name(std::istreambuf_iterator<char>(in), {});
+    if (name.size() <= ChildIndex::kMaxNameBytes) {
+        child.picture = number;
+        child.name = std::move(name);
+    }
 }
 
 void removeStoreFiles(const fs::path& store) {
@@ -269,6 +313,7 @@ void ChildIndex::openIndex(bool mayTidy) {
                 // Only an index read whole may judge a folder it does not list.
                 if (mayTidy && !index.file().empty()) {
                     dropLeftovers();
+                    keepProfiles();
                 }
                 return;
             }
@@ -312,7 +357,9 @@ void ChildIndex::findStoresAgain() {
     for (const auto& entry : fs::directory_iterator(childrenDir(), ec)) {
         const std::optional<int> id = folderId(entry.path());
         if (id && fs::is_regular_file(entry.path() / kStoreName, ec)) {
-            children_.push_back(ChildEntry{*id, "", *id - 1});
+            ChildEntry child{*id, "", *id - 1};
+            readProfile(entry.path(), child);
+            children_.push_back(std::move(child));
         }
     }
     std::sort(children_.begin(), children_.end(),
@@ -336,6 +383,18 @@ void ChildIndex::dropLeftovers() {
     }
     for (const fs::path& folder : leftovers) {
         fs::remove_all(folder, ec);
+    }
+}
+
+// Children listed before their names were kept beside their stores get
+// theirs now, so a rebuilt index finds them too.
+void ChildIndex::keepProfiles() {
+    std::error_code ec;
+    for (const ChildEntry& c : children_) {
+        if (fs::is_regular_file(storeFile(c.id), ec) &&
+            !fs::exists(folder(c.id) / kProfileName, ec)) {
+            writeProfile(folder(c.id), c);
+        }
     }
 }
 
@@ -366,7 +425,7 @@ bool ChildIndex::moveToChildren() {
         SettingsStore single(dataDir_ / kStoreName);
         SettingsStore first(staging / "1" / kStoreName);
         copyValues(single, first);
-        ok = saved(first);
+        ok = saved(first) && writeProfile(staging / "1", ChildEntry{});
     }
     if (ok) {
         SettingsStore index(staging / kIndexName);
@@ -419,16 +478,17 @@ std::optional<int> ChildIndex::addNow(std::string_view name, int picture) {
     const int id = nextId_;
     std::error_code ec;
     fs::remove_all(folder(id), ec);
+    const ChildEntry child{id, std::string(name), picture};
     {
         SettingsStore store(storeFile(id));
-        if (store.file().empty()) {
+        if (store.file().empty() || !writeProfile(folder(id), child)) {
             fs::remove_all(folder(id), ec);
             return std::nullopt;  // the store has said why
         }
     }
     syncFolder(childrenDir());
     const std::vector<ChildEntry> before = children_;
-    children_.push_back(ChildEntry{id, std::string(name), picture});
+    children_.push_back(child);
     nextId_ = id + 1;
     if (!save()) {
         children_ = before;
@@ -475,9 +535,10 @@ bool ChildIndex::renameNow(int id, std::string_view name) {
         return false;
     }
     const std::vector<ChildEntry> before = children_;
-    std::find_if(children_.begin(), children_.end(), [id](const ChildEntry& c) {
-        return c.id == id;
-    })->name = std::string(name);
+    ChildEntry& child = *std::find_if(children_.begin(), children_.end(),
+                                      [id](const ChildEntry& c) { return c.id == id; });
+    child.name = std::string(name);
+    writeProfile(folder(id), child);
     if (!save()) {
         children_ = before;
         return false;
@@ -495,9 +556,10 @@ bool ChildIndex::setPicture(int id, int picture) {
             return false;
         }
         const std::vector<ChildEntry> before = children_;
-        std::find_if(children_.begin(), children_.end(), [id](const ChildEntry& c) {
-            return c.id == id;
-        })->picture = picture;
+        ChildEntry& child = *std::find_if(children_.begin(), children_.end(),
+                                          [id](const ChildEntry& c) { return c.id == id; });
+        child.picture = picture;
+        writeProfile(folder(id), child);
         if (!save()) {
             children_ = before;
             return false;

@@ -18,7 +18,9 @@
 // after the commit that drops it; a folder no intact index lists is the
 // leftover of an add or a remove a kill cut short, and goes. An index that
 // is damaged (set aside with the store's warning) or missing is rebuilt
-// from the stores found in the folder, so no child's records are lost with it.
+// from the stores found in the folder, so no child's records are lost with
+// it, and neither is their name or picture: a copy of both is kept beside
+// each store, in DATA/children/<id>/child.txt.
 //
 // Several copies of the game may share one data folder (a classroom stand
 // with a login per child): every change, and the tidying at the start, is
@@ -109,6 +111,7 @@ private:
     void readIndex(const SettingsStore& index);
     void findStoresAgain();
     void dropLeftovers();
+    void keepProfiles();
     bool save();
     std::optional<int> addNow(std::string_view name, int picture);
     bool renameNow(int id, std::string_view name);

@@ -121,7 +121,10 @@ TEST_F(ChildIndexTest, AMoveCutShortAtAnyStepLeavesOneWholeLayout) {
 }
 
 // A damaged index is set aside with one warning and the stores are found
-// again, each still whole; a missing one is said once and found again too.
+// again, each still whole and with their names and pictures (so a stand's
+// --child finds them); a missing one is said once and found again too. A
+// child listed before names were kept beside the stores gets theirs at the
+// next start.
 TEST_F(ChildIndexTest, ADamagedOrMissingIndexIsRebuiltFromTheStoresFound) {
     for (const bool missing : {false, true}) {
         SCOPED_TRACE(missing ? "missing" : "damaged");
@@ -132,7 +135,11 @@ TEST_F(ChildIndexTest, ADamagedOrMissingIndexIsRebuiltFromTheStoresFound) {
             ASSERT_EQ(index.add("Ben", 5), 2);
             ASSERT_EQ(index.add("Cleo", 6), 3);
             ASSERT_TRUE(index.remove(2));
+            ASSERT_TRUE(index.rename(1, "Anna"));
+            ASSERT_TRUE(index.setPicture(3, 8));
         }
+        fs::remove(data() / "children" / "1" / "child.txt");
+        { const ChildIndex restart(data()); }  // the next start puts Anna's back
         const fs::path file = data() / "children" / "index.db";
         if (missing) {
             fs::remove(file);
@@ -144,6 +151,9 @@ TEST_F(ChildIndexTest, ADamagedOrMissingIndexIsRebuiltFromTheStoresFound) {
         EXPECT_EQ(capture.count(Level::Warning), 1) << test::logText(capture);
         EXPECT_EQ(capture.count(Level::Error), 0) << test::logText(capture);
         EXPECT_EQ(ids(index), (std::vector<int>{1, 3}));
+        EXPECT_EQ(index.find(1)->name, "Anna");
+        EXPECT_EQ(index.find(3)->name, "Cleo");
+        EXPECT_EQ(index.find(3)->picture, 8);
         expectSingleStoreKeys(childStore(1));
         EXPECT_TRUE(fs::exists(childStore(3)));
         // A child added now takes a new id, never a found store's.
