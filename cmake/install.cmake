@@ -99,9 +99,19 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL aarch64)
 endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so the library scan does not see them: the fonts the
-# text is set in, and the OpenGL drivers the drawing (also headless) runs on.
+# text is set in, the OpenGL drivers the drawing (also headless) runs on, and
+# FFmpeg's libraries (engine/media/ffmpeg_library.h), by the packages named
+# after the sonames the game was built with.
+set(FT_FFMPEG_PACKAGES)
+foreach(library avutil swresample swscale avcodec avformat)
+  string(REGEX MATCH "^[0-9]+" major "${FFMPEG_lib${library}_VERSION}")
+  if(NOT major)
+    message(FATAL_ERROR "no version of lib${library} from pkg-config")
+  endif()
+  string(APPEND FT_FFMPEG_PACKAGES ", lib${library}${major}")
+endforeach()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-noto-core, fonts-noto-cjk, libegl1, libgl1, libegl-mesa0, libgl1-mesa-dri")
+    "fonts-noto-core, fonts-noto-cjk, libegl1, libgl1, libegl-mesa0, libgl1-mesa-dri${FT_FFMPEG_PACKAGES}")
 # The kiosk session's compositor.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cage")
 include(CPack)

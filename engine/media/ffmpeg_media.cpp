@@ -32,7 +32,7 @@ constexpr int kMaxChannels = 16;
 // about the same failures would only repeat them.
 void quietLibraryLog() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+    std::call_once(once, [] { lib().av_log_set_level(AV_LOG_FATAL); });
 }
 
 std::string describeFile(const fs::path& file) {
@@ -42,18 +42,18 @@ std::string describeFile(const fs::path& file) {
 // Transparent VP8 and VP9 keep their alpha only through the libvpx decoders.
 const AVCodec* decoderFor(const AVStream& stream) {
     const AVCodecID id = stream.codecpar->codec_id;
-    const AVDictionaryEntry* alpha = av_dict_get(stream.metadata, "alpha_mode", nullptr, 0);
+    const AVDictionaryEntry* alpha = lib().av_dict_get(stream.metadata, "alpha_mode", nullptr, 0);
     if (alpha && std::strcmp(alpha->value, "1") == 0) {
         const char* name = id == AV_CODEC_ID_VP8   ? "libvpx"
                            : id == AV_CODEC_ID_VP9 ? "libvpx-vp9"
                                                    : nullptr;
         if (name) {
-            if (const AVCodec* c = avcodec_find_decoder_by_name(name)) {
+            if (const AVCodec* c = lib().avcodec_find_decoder_by_name(name)) {
                 return c;
             }
         }
     }
-    return avcodec_find_decoder(id);
+    return lib().avcodec_find_decoder(id);
 }
 
 const char* mediaWord(AVMediaType type) {
@@ -64,7 +64,7 @@ const char* mediaWord(AVMediaType type) {
 
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    if (av_strerror(code, text, sizeof text) < 0) {
+    if (lib().av_strerror(code, text, sizeof text) < 0) {
         return "error " + std::to_string(code);
     }
     return text;
@@ -74,7 +74,11 @@ std::string errorText(int code) {
 
 StreamReader::StreamReader(const fs::path& file, AVMediaType type, int codecFlags2)
     : file_(file), type_(type), codecFlags2_(codecFlags2) {
-    quietLibraryLog();
+    try {
+        quietLibraryLog();
+    } catch (const AssetError& e) {
+        fail(e.what(), 0);  // no FFmpeg: said with the file's name
+    }
     open();
 }
 
@@ -94,16 +98,16 @@ void StreamReader::open() {
     finished_ = false;
 
     AVFormatContext* raw = nullptr;
-    int r = avformat_open_input(&raw, file_.string().c_str(), nullptr, nullptr);
+    int r = lib().avformat_open_input(&raw, file_.string().c_str(), nullptr, nullptr);
     if (r < 0) {
         fail("cannot be opened", r);  // avformat_open_input freed `raw` itself
     }
     format_.reset(raw);
-    r = avformat_find_stream_info(format_.get(), nullptr);
+    r = lib().avformat_find_stream_info(format_.get(), nullptr);
     if (r < 0) {
         fail("its streams cannot be read", r);
     }
-    r = av_find_best_stream(format_.get(), type_, -1, -1, nullptr, 0);
+    r = lib().av_find_best_stream(format_.get(), type_, -1, -1, nullptr, 0);
     if (r < 0) {
         fail(std::string("has no ") + mediaWord(type_) + " stream", 0);
     }
@@ -117,13 +121,13 @@ void StreamReader::open() {
     }
     const AVCodec* decoder = decoderFor(s);
     if (!decoder) {
-        fail(std::string("no decoder for ") + avcodec_get_name(s.codecpar->codec_id), 0);
+        fail(std::string("no decoder for ") + lib().avcodec_get_name(s.codecpar->codec_id), 0);
     }
-    codec_.reset(avcodec_alloc_context3(decoder));
+    codec_.reset(lib().avcodec_alloc_context3(decoder));
     if (!codec_) {
         fail("out of memory for its decoder", AVERROR(ENOMEM));
     }
-    r = avcodec_parameters_to_context(codec_.get(), s.codecpar);
+    r = lib().avcodec_parameters_to_context(codec_.get(), s.codecpar);
     if (r < 0) {
         fail("decoder settings refused", r);
     }
@@ -131,11 +135,11 @@ void StreamReader::open() {
     codec_->thread_count = 1;
     codec_->pkt_timebase = s.time_base;
     codec_->flags2 |= codecFlags2_;
-    r = avcodec_open2(codec_.get(), decoder, nullptr);
+    r = lib().avcodec_open2(codec_.get(), decoder, nullptr);
     if (r < 0) {
         fail(std::string("cannot decode ") + decoder->name, r);
     }
-    packet_.reset(av_packet_alloc());
+    packet_.reset(lib().av_packet_alloc());
     if (!packet_) {
         fail("out of memory for a packet", AVERROR(ENOMEM));
     }
@@ -146,7 +150,7 @@ bool StreamReader::next(AVFrame& frame) {
         return false;
     }
     for (;;) {
-        int r = avcodec_receive_frame(codec_.get(), &frame);
+        int r = lib().avcodec_receive_frame(codec_.get(), &frame);
         if (r == 0) {
             return true;
         }
@@ -162,10 +166,10 @@ bool StreamReader::next(AVFrame& frame) {
             finished_ = true;
             return false;
         }
-        r = av_read_frame(format_.get(), packet_.get());
-        if (r == AVERROR_EOF || (r < 0 && avio_feof(format_->pb))) {
+        r = lib().av_read_frame(format_.get(), packet_.get());
+        if (r == AVERROR_EOF || (r < 0 && lib().avio_feof(format_->pb))) {
             draining_ = true;
-            r = avcodec_send_packet(codec_.get(), nullptr);
+            r = lib().avcodec_send_packet(codec_.get(), nullptr);
             if (r < 0 && r != AVERROR_EOF) {
                 fail("cannot be decoded to its end", r);
             }
@@ -175,11 +179,11 @@ bool StreamReader::next(AVFrame& frame) {
             fail("cannot be read", r);
         }
         if (packet_->stream_index != index_) {
-            av_packet_unref(packet_.get());
+            lib().av_packet_unref(packet_.get());
             continue;
         }
-        r = avcodec_send_packet(codec_.get(), packet_.get());
-        av_packet_unref(packet_.get());
+        r = lib().avcodec_send_packet(codec_.get(), packet_.get());
+        lib().av_packet_unref(packet_.get());
         if (r < 0) {
             fail("has data that cannot be decoded", r);
         }
@@ -189,11 +193,11 @@ bool StreamReader::next(AVFrame& frame) {
 void StreamReader::rewind() {
     const AVStream& s = stream();
     const std::int64_t start = s.start_time == AV_NOPTS_VALUE ? 0 : s.start_time;
-    if (av_seek_frame(format_.get(), index_, start, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (lib().av_seek_frame(format_.get(), index_, start, AVSEEK_FLAG_BACKWARD) < 0) {
         open();
         return;
     }
-    avcodec_flush_buffers(codec_.get());
+    lib().avcodec_flush_buffers(codec_.get());
     draining_ = false;
     finished_ = false;
 }
@@ -210,7 +214,7 @@ std::int64_t statedFrames(AVFormatContext& format, const AVStream& stream, int s
         format.duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
         return -1;
     }
-    return av_rescale_q(stream.duration, stream.time_base, AVRational{1, sampleRate});
+    return lib().av_rescale_q(stream.duration, stream.time_base, AVRational{1, sampleRate});
 }
 
 }  // namespace
@@ -241,16 +245,16 @@ DecodedSound decodeSound(const fs::path& file) {
     // for their count; the samples are only reordered if the layouts differ.
     AVChannelLayout layout{};
     if (codec.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-        av_channel_layout_default(&layout, sound.channels);
-    } else if (av_channel_layout_copy(&layout, &codec.ch_layout) < 0) {
+        lib().av_channel_layout_default(&layout, sound.channels);
+    } else if (lib().av_channel_layout_copy(&layout, &codec.ch_layout) < 0) {
         throw AssetError(name + "its channel layout cannot be read");
     }
     struct LayoutGuard {
         AVChannelLayout* l;
-        ~LayoutGuard() { av_channel_layout_uninit(l); }
+        ~LayoutGuard() { lib().av_channel_layout_uninit(l); }
     } guard{&layout};
 
-    FramePtr frame(av_frame_alloc());
+    FramePtr frame(lib().av_frame_alloc());
     if (!frame) {
         throw AssetError(name + "out of memory");
     }
@@ -260,7 +264,7 @@ DecodedSound decodeSound(const fs::path& file) {
     // Converts `inCount` frames and appends them; the converter keeps the
     // rate, so what comes out matches what went in, frame for frame.
     auto append = [&](const std::uint8_t** in, int inCount) -> std::size_t {
-        const int room = swr_get_out_samples(resampler.get(), inCount);
+        const int room = lib().swr_get_out_samples(resampler.get(), inCount);
         if (room < 0) {
             throw AssetError(name + "cannot be converted (" + errorText(room) + ")");
         }
@@ -274,7 +278,7 @@ DecodedSound decodeSound(const fs::path& file) {
         }
         sound.samples.resize(used + wanted);
         auto* out = reinterpret_cast<std::uint8_t*>(sound.samples.data() + used);
-        const int made = swr_convert(resampler.get(), &out, room, in, inCount);
+        const int made = lib().swr_convert(resampler.get(), &out, room, in, inCount);
         if (made < 0) {
             throw AssetError(name + "cannot be converted (" + errorText(made) + ")");
         }
@@ -284,7 +288,7 @@ DecodedSound decodeSound(const fs::path& file) {
 
     while (reader.next(*frame)) {
         if (frame->nb_samples <= 0) {
-            av_frame_unref(frame.get());
+            lib().av_frame_unref(frame.get());
             continue;
         }
         if (frame->sample_rate != sound.sampleRate ||
@@ -295,11 +299,11 @@ DecodedSound decodeSound(const fs::path& file) {
         if (!resampler) {
             inFormat = frame->format;
             SwrContext* raw = nullptr;
-            int r = swr_alloc_set_opts2(&raw, &layout, AV_SAMPLE_FMT_S16, sound.sampleRate, &layout,
-                                        static_cast<AVSampleFormat>(inFormat), sound.sampleRate, 0,
-                                        nullptr);
+            int r = lib().swr_alloc_set_opts2(&raw, &layout, AV_SAMPLE_FMT_S16, sound.sampleRate,
+                                              &layout, static_cast<AVSampleFormat>(inFormat),
+                                              sound.sampleRate, 0, nullptr);
             resampler.reset(raw);
-            if (r < 0 || (r = swr_init(resampler.get())) < 0) {
+            if (r < 0 || (r = lib().swr_init(resampler.get())) < 0) {
                 throw AssetError(name + "cannot be converted to 16-bit samples (" + errorText(r) +
                                  ")");
             }
@@ -308,7 +312,7 @@ DecodedSound decodeSound(const fs::path& file) {
         std::size_t skip = 0;
         std::size_t discard = 0;
         if (const AVFrameSideData* side =
-                av_frame_get_side_data(frame.get(), AV_FRAME_DATA_SKIP_SAMPLES);
+                lib().av_frame_get_side_data(frame.get(), AV_FRAME_DATA_SKIP_SAMPLES);
             side && side->size >= 8) {
             skip = AV_RL32(side->data);
             discard = AV_RL32(side->data + 4);
@@ -316,7 +320,7 @@ DecodedSound decodeSound(const fs::path& file) {
         const std::size_t before = sound.samples.size();
         const std::size_t made =
             append(const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
-        av_frame_unref(frame.get());
+        lib().av_frame_unref(frame.get());
         // A stated length decides the end below; the padding mark only
         // matters without one.
         if (stated >= 0) {
@@ -353,7 +357,7 @@ VideoInfo probeVideo(const fs::path& file) {
         throw AssetError(name + "picture size " + std::to_string(info.width) + "x" +
                          std::to_string(info.height) + " is not usable");
     }
-    const AVRational rate = av_guess_frame_rate(&reader.format(), &stream, nullptr);
+    const AVRational rate = lib().av_guess_frame_rate(&reader.format(), &stream, nullptr);
     if (rate.num <= 0 || rate.den <= 0) {
         throw AssetError(name + "has no frame rate");
     }
@@ -371,15 +375,15 @@ VideoInfo probeVideo(const fs::path& file) {
     // Containers such as WebM do not store a frame count: count the packets.
     info.frameCount = stream.nb_frames;
     if (info.frameCount <= 0) {
-        PacketPtr packet(av_packet_alloc());
+        PacketPtr packet(lib().av_packet_alloc());
         if (!packet) {
             throw AssetError(name + "out of memory");
         }
         info.frameCount = 0;
         for (;;) {
-            const int r = av_read_frame(&reader.format(), packet.get());
+            const int r = lib().av_read_frame(&reader.format(), packet.get());
             if (r < 0) {
-                if (r != AVERROR_EOF && !avio_feof(reader.format().pb)) {
+                if (r != AVERROR_EOF && !lib().avio_feof(reader.format().pb)) {
                     throw AssetError(name + "cannot be read (" + errorText(r) + ")");
                 }
                 break;
@@ -387,7 +391,7 @@ VideoInfo probeVideo(const fs::path& file) {
             if (packet->stream_index == stream.index) {
                 ++info.frameCount;
             }
-            av_packet_unref(packet.get());
+            lib().av_packet_unref(packet.get());
         }
     }
     if (info.frameCount <= 0) {
@@ -414,8 +418,8 @@ const std::vector<std::uint8_t>& VideoDecoder::frame(std::int64_t index) {
             latestIndex_ = -1;
         }
         if (!latest_) {
-            latest_.reset(av_frame_alloc());
-            incoming_.reset(av_frame_alloc());
+            latest_.reset(lib().av_frame_alloc());
+            incoming_.reset(lib().av_frame_alloc());
             if (!latest_ || !incoming_) {
                 throw AssetError("video " + describeFile(file_) + ": out of memory");
             }
@@ -427,7 +431,7 @@ const std::vector<std::uint8_t>& VideoDecoder::frame(std::int64_t index) {
                 break;  // the file ends early: keep its last frame
             }
             std::swap(latest_, incoming_);
-            av_frame_unref(incoming_.get());
+            lib().av_frame_unref(incoming_.get());
             ++latestIndex_;
         }
         if (latestIndex_ < 0) {
@@ -456,14 +460,14 @@ void VideoDecoder::convert(const AVFrame& decoded) {
         throw AssetError(name + "a frame has no picture");
     }
     if (!rgba_) {
-        rgba_.reset(av_frame_alloc());
+        rgba_.reset(lib().av_frame_alloc());
         if (!rgba_) {
             throw AssetError(name + "out of memory");
         }
         rgba_->format = AV_PIX_FMT_RGBA;
         rgba_->width = info_.width;
         rgba_->height = info_.height;
-        const int r = av_frame_get_buffer(rgba_.get(), 32);
+        const int r = lib().av_frame_get_buffer(rgba_.get(), 32);
         if (r < 0) {
             rgba_.reset();
             throw AssetError(name + "out of memory for a frame (" + errorText(r) + ")");
@@ -471,12 +475,12 @@ void VideoDecoder::convert(const AVFrame& decoded) {
     }
     // Every frame is scaled to the size the file announced, so the texture
     // showing it keeps one size even if the stream changes.
-    scaler_.reset(sws_getCachedContext(scaler_.release(), decoded.width, decoded.height,
-                                       static_cast<AVPixelFormat>(decoded.format), info_.width,
-                                       info_.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                                       nullptr, nullptr));
+    scaler_.reset(lib().sws_getCachedContext(scaler_.release(), decoded.width, decoded.height,
+                                             static_cast<AVPixelFormat>(decoded.format),
+                                             info_.width, info_.height, AV_PIX_FMT_RGBA,
+                                             SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler_) {
-        const char* format = av_get_pix_fmt_name(static_cast<AVPixelFormat>(decoded.format));
+        const char* format = lib().av_get_pix_fmt_name(static_cast<AVPixelFormat>(decoded.format));
         throw AssetError(name + "frames in " + (format ? format : "an unknown format") +
                          " cannot be converted");
     }
@@ -485,10 +489,11 @@ void VideoDecoder::convert(const AVFrame& decoded) {
                                 ? SWS_CS_DEFAULT
                                 : static_cast<int>(decoded.colorspace);
     const int fullRange = decoded.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-    sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(colourSpace), fullRange,
-                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    const int rows = sws_scale(scaler_.get(), decoded.data, decoded.linesize, 0, decoded.height,
-                               rgba_->data, rgba_->linesize);
+    lib().sws_setColorspaceDetails(scaler_.get(), lib().sws_getCoefficients(colourSpace), fullRange,
+                                   lib().sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16,
+                                   1 << 16);
+    const int rows = lib().sws_scale(scaler_.get(), decoded.data, decoded.linesize, 0,
+                                     decoded.height, rgba_->data, rgba_->linesize);
     if (rows != info_.height) {
         throw AssetError(name + "a frame could not be converted");
     }
