@@ -24,6 +24,7 @@
 #include "engine/core/log_sink.h"
 #include "engine/core/process_clock.h"
 #include "engine/core/scene_manager.h"
+#include "engine/core/scene_prefetch.h"
 #include "engine/core/world.h"
 #include "engine/draw/renderer.h"
 #include "engine/media/audio_output.h"
@@ -318,6 +319,13 @@ engine::EngineConfig engineConfig(const Options& options) {
 void start(engine::Engine& engine, const Options& options,
            std::optional<engine::InputScript>& script, Outcome& outcome) {
     std::string why;
+    // Opening a window (SDL's video, the OpenGL driver) takes tens of
+    // milliseconds that need none of the scene: the first scene is read and
+    // built meanwhile on the thread that builds scenes ahead, and its load
+    // below takes it from there. Headless runs have nothing to overlap.
+    if (!options.headless) {
+        engine.sceneManager().prefetch().prepare(options.scene);
+    }
     if (!options.headless && !openWindow(engine, options, why)) {
         refuse("cannot open a window: " + why + "; --headless runs without one");
         outcome.fail(Exit::NoWindow);
