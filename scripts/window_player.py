@@ -223,6 +223,12 @@ class Mouse:
 # Reading the scene dump
 
 
+def same_scene(name, wanted):
+    """A scene by its name as loaded: `wanted` itself or its variant for the
+    screen's shape (Grownups.4_3 for Grownups)."""
+    return name == wanted or name.startswith(wanted + ".")
+
+
 def active_scene(dump):
     for scene in dump["scenes"]:
         if scene.get("active"):
@@ -349,7 +355,7 @@ class Player:
 
     def settle(self, name, seconds=0.8):
         """Waits for scene `name` and lets it settle (fades, first frames)."""
-        dump = self.wait_for(lambda d: self.scene_name(d) == name, f"waiting for {name}")
+        dump = self.wait_for(lambda d: same_scene(self.scene_name(d), name), f"waiting for {name}")
         time.sleep(seconds)
         return self.fresh()
 
@@ -667,7 +673,8 @@ class Player:
             raise Stuck(f"in {stage}: no way back (Interface/Back)")
         target = button["fields"]["onClick"][0]["argument"]
         self.press_object("Interface/Back", dump)
-        self.wait_for(lambda d: self.scene_name(d) == target, f"the back arrow did not lead to {target}", 20)
+        self.wait_for(lambda d: same_scene(self.scene_name(d), target), f"the back arrow did not lead to {target}",
+                      20)
 
     # -- the colouring pictures: each card in turn until all are done
 
