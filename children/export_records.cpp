@@ -124,22 +124,27 @@ std::string ExportRecords::recordsTable() {
     return table;
 }
 
+// The table, then the chosen child's charts: one per stage with runs, and
+// a chart an earlier export left of a stage that has none now (its records
+// cleared) goes. The first file that cannot be written stops the export,
+// so a folder that cannot be written is one error line.
 void ExportRecords::Export() {
     bool written = !exports::writeText("records.csv", recordsTable()).empty();
     const int current = children::current();
     constexpr int kWidth = 480;
     constexpr int kHeight = 300;
     for (const std::string_view stage : records::kStageNames) {
-        const std::vector<records::RunEntry> runs = records::readHistory(stage);
-        if (runs.empty()) {
-            continue;
+        if (!written) {
+            break;
         }
+        const std::vector<records::RunEntry> runs = records::readHistory(stage);
         const std::string name =
             "progress-" + std::to_string(current) + "-" + std::string(stage) + ".png";
-        written = !exports::writePicture(name, kWidth, kHeight,
-                                         bytesOf(ProgressChart::draw(runs, kWidth, kHeight)))
-                       .empty() &&
-                  written;
+        written = runs.empty()
+                      ? exports::removeFile(name)
+                      : !exports::writePicture(name, kWidth, kHeight,
+                                               bytesOf(ProgressChart::draw(runs, kWidth, kHeight)))
+                             .empty();
     }
     const std::string folder = exports::folder();
     if (written) {

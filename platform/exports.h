@@ -20,5 +20,9 @@ std::string writeText(std::string_view name, std::string_view bytes);
 // `rgba`: width * height texels of four bytes, row 0 at the bottom.
 std::string writePicture(std::string_view name, int width, int height,
                          const std::vector<std::uint8_t>& rgba);
+// Removes a file an earlier export wrote that this one does not, so the
+// folder never shows what is no longer so; true when it is gone (or was
+// never there), false after one error line.
+bool removeFile(std::string_view name);
 
 }  // namespace ft::exports

@@ -111,4 +111,18 @@ std::string writePicture(std::string_view name, int width, int height,
     return file.string();
 }
 
+bool removeFile(std::string_view name) {
+    const fs::path file = target(name);
+    if (file.empty()) {
+        return false;
+    }
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (ec) {
+        log::error("cannot remove " + file.string() + " from the export: " + ec.message());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace ft::exports

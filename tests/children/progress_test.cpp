@@ -13,6 +13,7 @@
 #include "children/export_records.h"
 #include "children/progress_chart.h"
 #include "engine/core/engine.h"
+#include "engine/core/log_sink.h"
 #include "engine/store/child_index.h"
 #include "engine/store/settings_store.h"
 #include "platform/children.h"
@@ -293,6 +294,32 @@ TEST_F(TwoChildren, EachKeepsTheirOwnRecordsAndHistory) {
     EXPECT_FALSE(fs::exists(children / "2"));
     std::ifstream in(children / "1" / "settings.db", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), anna);
+}
+
+// A second export shows what is so now: a chart of a stage whose records
+// were cleared since goes; an export folder that cannot be written is one
+// error line and no folder shown.
+TEST_F(TwoChildren, AnExportReplacesTheLastAndAFolderItCannotWriteIsOneError) {
+    complete("Straight", 12.0f);
+    complete("Ball", 7.0f);
+    auto& exporter = scenes::create("Area").createObject("Area").addComponent<ExportRecords>();
+    exporter.Export();
+    const fs::path exported = dir_ / "data" / "export";
+    ASSERT_TRUE(fs::is_regular_file(exported / "progress-1-Straight.png"));
+    ASSERT_TRUE(fs::is_regular_file(exported / "progress-1-Ball.png"));
+
+    records::clearHistory();
+    complete("Ball", 6.0f);
+    exporter.Export();
+    EXPECT_FALSE(fs::exists(exported / "progress-1-Straight.png")) << "no Straight runs now";
+    EXPECT_TRUE(fs::is_regular_file(exported / "progress-1-Ball.png"));
+
+    fs::remove_all(exported);
+    { std::ofstream(exported) << "a file where the folder goes"; }
+    engine::LogCapture capture;
+    exporter.Export();
+    EXPECT_EQ(capture.count(log::Level::Error), 1);
+    EXPECT_EQ(capture.count(log::Level::Info, "Export: written"), 0);
 }
 
 // A name a spreadsheet would run as a formula stays text in the table: a
