@@ -41,6 +41,9 @@ constexpr const char* kCurrentKey = "Children.Current";
 // rebuilt index takes back; the index alone says who exists.
 constexpr const char* kProfileName = "child.txt";
 
+// Ids are names of folders of at most nine digits.
+constexpr int kLargestId = 999'999'999;
+
 std::string childKey(int id, std::string_view what) {
     return "Child." + std::to_string(id) + "." + std::string(what);
 }
@@ -53,6 +56,10 @@ std::optional<int> listedId(std::string_view key) {
         return std::nullopt;
     }
     const std::string_view digits = key.substr(head.size(), key.size() - head.size() - tail.size());
+    // One way of writing each id, as its folder is named ("Child.05" is not 5).
+    if (digits.size() > 9 || digits[0] == '0') {
+        return std::nullopt;
+    }
     int id = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
     if (ec != std::errc() || end != digits.data() + digits.size() || id < 1) {
@@ -343,7 +350,7 @@ void ChildIndex::readIndex(const SettingsStore& index) {
     }
     std::sort(children_.begin(), children_.end(),
               [](const ChildEntry& a, const ChildEntry& b) { return a.id < b.id; });
-    nextId_ = index.getInt(kNextIdKey, 2);
+    nextId_ = std::clamp(index.getInt(kNextIdKey, 2), 2, kLargestId + 1);
     for (const ChildEntry& c : children_) {
         nextId_ = std::max(nextId_, c.id + 1);
     }
@@ -475,8 +482,15 @@ std::optional<int> ChildIndex::addNow(std::string_view name, int picture) {
         (!split_ && !moveToChildren())) {
         return std::nullopt;
     }
-    const int id = nextId_;
+    // Past the largest id (only an index made by hand gets there), the
+    // first id no child has and no folder holds.
+    int id = nextId_;
     std::error_code ec;
+    for (int free = 1; id > kLargestId; ++free) {
+        if (find(free) == nullptr && !fs::exists(folder(free), ec)) {
+            id = free;
+        }
+    }
     fs::remove_all(folder(id), ec);
     const ChildEntry child{id, std::string(name), picture};
     {
@@ -489,10 +503,11 @@ std::optional<int> ChildIndex::addNow(std::string_view name, int picture) {
     syncFolder(childrenDir());
     const std::vector<ChildEntry> before = children_;
     children_.push_back(child);
-    nextId_ = id + 1;
+    const int next = nextId_;
+    nextId_ = std::max(nextId_, id + 1);
     if (!save()) {
         children_ = before;
-        nextId_ = id;
+        nextId_ = next;
         return std::nullopt;
     }
     return id;

@@ -216,6 +216,27 @@ TEST_F(ChildIndexTest, ChangesAreSavedAndLimitsHold) {
     EXPECT_EQ(again.current(), 5);
 }
 
+// An index made by hand: an id written two ways is one child, and a next
+// id past the largest a folder can be named by (up to the int's end, where
+// one more would overflow) gives the first free id instead.
+TEST_F(ChildIndexTest, AnIndexMadeByHandKeepsIdsTheFoldersCanName) {
+    ASSERT_TRUE(ChildIndex(data()).rename(1, "Anna"));
+    for (const int next : {1'000'000'000, 2'147'483'647}) {
+        SCOPED_TRACE(next);
+        {
+            SettingsStore index(data() / "children" / "index.db");
+            index.setInt("Child.01.Picture", 3);
+            index.setInt("Children.NextId", next);
+        }
+        ChildIndex index(data());
+        EXPECT_EQ(ids(index), (std::vector<int>{1}));
+        const std::optional<int> ben = index.add("Ben", 1);
+        ASSERT_EQ(ben, 2);
+        EXPECT_TRUE(fs::exists(childStore(2)));
+        ASSERT_TRUE(index.remove(2));
+    }
+}
+
 // Two copies of the game on one data folder (a classroom stand), each with
 // the index it read at its start: each change is made on the index as it
 // is on disk, so neither undoes the other's, no child's store is taken over,
