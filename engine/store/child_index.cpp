@@ -228,6 +228,14 @@ ChildIndex::ChildIndex(fs::path dataDir) : dataDir_(std::move(dataDir)) {
     }
     const ChangeLock lock(dataDir_);
     reread(lock.held(), false);
+    // A listed child whose store was taken away (by hand: the game never
+    // lists a child without one) starts again empty; say so once.
+    for (const ChildEntry& c : children_) {
+        if (split_ && !fs::is_regular_file(storeFile(c.id), ec)) {
+            log::warning("children: " + storeFile(c.id).string() + " of child " +
+                         std::to_string(c.id) + " is missing; they start again with no records");
+        }
+    }
 }
 
 // The layout and the index as they are on disk now, finishing or undoing a

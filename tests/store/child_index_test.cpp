@@ -162,8 +162,9 @@ TEST_F(ChildIndexTest, ADamagedOrMissingIndexIsRebuiltFromTheStoresFound) {
 }
 
 // A folder an intact index does not list is what a kill left of an add
-// (before its commit) or a remove (after it), and goes; removing a child
-// leaves the other stores byte for byte, and the last child stays.
+// (before its commit) or a remove (after it), and goes; a listed child's
+// store taken away is one warning; removing a child leaves the other stores
+// byte for byte, and the last child stays.
 TEST_F(ChildIndexTest, RemovingAChildTouchesNoOtherStoreAndLeftoversGo) {
     singleStore();
     {
@@ -180,6 +181,20 @@ TEST_F(ChildIndexTest, RemovingAChildTouchesNoOtherStoreAndLeftoversGo) {
     {
         ChildIndex index(data());
         EXPECT_FALSE(fs::exists(data() / "children" / "7"));
+    }
+    // A store taken away by hand: one warning, the child stays listed.
+    const std::string second = readFile(childStore(2));
+    fs::remove(childStore(2));
+    {
+        LogCapture capture;
+        ChildIndex index(data());
+        EXPECT_EQ(capture.count(Level::Warning, "children/2/settings.db of child 2 is missing"), 1)
+            << test::logText(capture);
+        EXPECT_EQ(ids(index), (std::vector<int>{1, 2, 3}));
+    }
+    writeFile(childStore(2), second);
+    {
+        ChildIndex index(data());
         index.setCurrent(2);
         ASSERT_TRUE(index.remove(2));
         EXPECT_EQ(index.current(), 1) << "the current child's removal makes the first current";
