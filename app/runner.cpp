@@ -302,6 +302,8 @@ engine::EngineConfig engineConfig(const Options& options) {
     config.contentDir =
         options.contentDir.empty() ? defaultContentDir() : fs::path(options.contentDir);
     config.dataDir = dataDirOf(options);
+    config.startAsChild = options.child;
+    config.sameChildName = kids::sameName;
     // A window runs on a real clock; headless, frame n starts at n steps.
     config.fixedStep = options.headless ? 1.0 / options.fps : 0.0;
     // Headless runs are the same frame for frame, background loads included.

@@ -80,6 +80,14 @@ Engine::Engine(EngineConfig config)
     trimMemoryOffThread();
     if (!config_.dataDir.empty()) {
         children_ = std::make_unique<ChildIndex>(config_.dataDir);
+        if (!config_.startAsChild.empty() && config_.sameChildName) {
+            for (const ChildEntry& child : children_->children()) {
+                if (config_.sameChildName(child.name, config_.startAsChild)) {
+                    children_->setCurrent(child.id);
+                    break;
+                }
+            }
+        }
         config_.settingsFile = children_->storeFile(children_->current());
     }
     settings_ = config_.settingsFile.empty()

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -55,6 +56,12 @@ struct EngineConfig {
     // The data folder: when set, the stored settings are the current child's
     // store in it (engine/store/child_index.h) and settingsFile is not used.
     std::filesystem::path dataDir;
+    // The child to start as (--child) when the data folder has them: their
+    // store is the one opened, not the last chosen child's, which another
+    // copy of the game may be playing. `sameChildName` says which name is
+    // theirs. A name no child has is added later, by playAsChild.
+    std::string startAsChild;
+    std::function<bool(std::string_view, std::string_view)> sameChildName;
     // Seconds per frame for a fixed step (headless); 0 reads a real clock.
     double fixedStep = 1.0 / 60.0;
     int screenWidth = 1280;

@@ -1025,6 +1025,12 @@ TEST_F(RunnerTest, ChildPlaysOnTheirOwnStoreAndIsAddedWhenMissing) {
     EXPECT_EQ(index.findByName("Ben")->id, 2);
     EXPECT_EQ(index.find(1)->name, "Anna");
     EXPECT_EQ(index.findByName(thai)->id, 3);
+    {
+        // Another copy playing as the child chosen last: a start as Anna
+        // opens only her store, so it has nothing to warn of.
+        const ft::engine::SettingsStore elsewhere(children / "3" / "settings.db");
+        EXPECT_EQ(dumpAs("Anna")["stars"]["value"], 3);
+    }
 
     // An old single store with keys: a new name moves it, keys and all.
     fs::remove_all(data_);
