@@ -184,7 +184,7 @@ void takeChildFiles(const fs::path& from, const fs::path& to) {
 
 // DATA/children.lock, held while the children are changed or tidied. A
 // lock file that cannot be made (a read-only folder, where nothing can be
-// changed anyway) counts as held.
+// changed anyway) or locked (a file system without locks) counts as held.
 class ChildIndex::ChangeLock {
 public:
     explicit ChangeLock(const fs::path& dataDir) {
@@ -197,8 +197,10 @@ public:
         }
         const auto until = std::chrono::steady_clock::now() + kLockWait;
         while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) ||
-                std::chrono::steady_clock::now() >= until) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                break;  // a file system without locks: one copy at a time, as before
+            }
+            if (std::chrono::steady_clock::now() >= until) {
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
