@@ -433,6 +433,14 @@ bool ChildIndex::save() {
 }
 
 bool ChildIndex::moveToChildren() {
+    // Another copy playing on the single store would go on saving into a
+    // file the move deletes.
+    if (openElsewhere(dataDir_ / kStoreName)) {
+        log::error("children: another copy of the game is playing on " +
+                   (dataDir_ / kStoreName).string() +
+                   "; children can be added or named once it has closed");
+        return false;
+    }
     std::error_code ec;
     const fs::path staging = dataDir_ / "children.new";
     fs::remove_all(staging, ec);

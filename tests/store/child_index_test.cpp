@@ -296,6 +296,27 @@ TEST_F(ChildIndexTest, TwoCopiesOnOneFolderKeepEachOthersChanges) {
     }
 }
 
+// The single store cannot move while another copy plays on it (that copy
+// would go on saving into a file the move deletes): one error, the store
+// as it was; once that copy has closed, the move is made.
+TEST_F(ChildIndexTest, TheSingleStoreDoesNotMoveWhileAnotherCopyPlaysOnIt) {
+    singleStore();
+    ChildIndex index(data());
+    {
+        const SettingsStore playing(data() / "settings.db");
+        LogCapture capture;
+        EXPECT_FALSE(index.add("Ben", 1));
+        EXPECT_FALSE(index.rename(1, "Anna"));
+        EXPECT_EQ(capture.count(Level::Error, "another copy of the game is playing"), 2)
+            << test::logText(capture);
+        EXPECT_FALSE(index.split());
+        EXPECT_FALSE(fs::exists(data() / "children"));
+    }
+    expectSingleStoreKeys(data() / "settings.db");
+    EXPECT_EQ(index.add("Ben", 1), 2);
+    expectSingleStoreKeys(childStore(1));
+}
+
 // A children folder that cannot be made keeps the single store as it was,
 // with one error, and the add reports that it failed.
 TEST_F(ChildIndexTest, AMoveThatCannotBeMadeKeepsTheSingleStore) {
