@@ -2,6 +2,7 @@
 #include "children/grownups_gate.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "flow/change_scene.h"
@@ -72,7 +73,9 @@ void GrownupsGate::onFrame() {
 // Four different numbers in a shuffled order; which is asked for follows
 // the clock, so a child cannot learn one place to tap.
 void GrownupsGate::ask() {
-    seed_ = seed_ * 1103515245u + 12345u + static_cast<unsigned>(time::gameTime() * 1000.0f);
+    // The milliseconds wrap round, so a stand on for weeks stays in range.
+    const double millis = std::fmod(time::gameTimePrecise() * 1000.0, 4294967296.0);
+    seed_ = seed_ * 1103515245u + 12345u + static_cast<unsigned>(millis);
     auto next = [this](unsigned bound) {
         seed_ = seed_ * 1103515245u + 12345u;
         return (seed_ >> 16) % bound;
