@@ -27,23 +27,26 @@ public:
 };
 
 // How far a scene file's load has got, as a loading screen shows it. Each
-// value is reached when its step is done; building the objects climbs from
-// kParsed to kObjectsBuilt and resolving references from there to
-// kReferencesResolved, object by object and reference by reference. The last
-// tenth is the scene manager's: 1 once the scene is in the game.
+// value is reached when its step is done; the objects are built as the JSON
+// is parsed, climbing from kParsed to kObjectsBuilt object by object, and
+// resolving references climbs from there to kReferencesResolved reference by
+// reference. The last tenth is the scene manager's: 1 once the scene is in
+// the game.
 namespace scene_load_progress {
 inline constexpr float kRead = 0.1f;                // the file's text is in memory
-inline constexpr float kParsed = 0.3f;              // the JSON parses
+inline constexpr float kParsed = 0.3f;              // the text is scanned (nesting, keys)
 inline constexpr float kObjectsBuilt = 0.6f;        // every object and plain field is set
 inline constexpr float kReferencesResolved = 0.9f;  // references and assets are resolved
 }  // namespace scene_load_progress
 
 // The bounds of one scene, far above what the shipped scenes need (at most
 // 63 objects, 145 components and one video player's frame, some 4.3 MB, made
-// ahead): a scene beyond them is refused before it is built, or, for what
-// its components make ahead, as soon as that passes the bound.
-inline constexpr std::size_t kMaxSceneObjects = 2048;
-inline constexpr std::size_t kMaxSceneComponents = 4096;
+// ahead) and above a tracing scene of 3,000 strokes (9,001 objects and 12,001
+// components, as bench/scene_load_bench.cpp builds): a scene beyond them is refused before
+// its objects are built, or, for its components and what they make ahead, as
+// soon as that passes the bound.
+inline constexpr std::size_t kMaxSceneObjects = 16384;
+inline constexpr std::size_t kMaxSceneComponents = 32768;
 inline constexpr std::uintmax_t kMaxBuiltAheadBytes = 256u << 20;
 
 // Pictures made on this thread count their bytes here (Texture's

@@ -3,11 +3,12 @@
 // built; the first fault refuses it with one message naming where it is.
 #include "engine/core/scene_file.h"
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <fstream>
 #include <limits>
-#include <map>
 #include <sstream>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/core/kind_registry.h"
 #include "engine/scenes/field_codec.h"
 #include "engine/scenes/json_text.h"
+#include "engine/scenes/object_paths.h"
 #include "platform/kind.h"
 #include "platform/log.h"
 
@@ -53,8 +55,11 @@ struct Where {
 struct PendingField {
     Component* component;
     const FieldInfo* field;
-    const json* value;
+    json value;  // taken from its entry, which is not kept
     Where where;
+    // What an asset reference threw when it was read with its object: said
+    // here, in the order of the references.
+    std::exception_ptr failed;
 };
 
 bool isReference(FieldType t) {
@@ -97,10 +102,11 @@ private:
     std::atomic<float>* target_;
 };
 
-// Step 1: the text as JSON.
-json parseJson(std::string_view text, const Where& top) {
+// Step 1: the text as JSON, each entry of its "objects" list handed to
+// `reader` as it is read and not kept.
+json parseJson(std::string_view text, const Where& top, const JsonListReader& reader) {
     try {
-        return parseJsonText(text);
+        return parseJsonText(text, reader);
     } catch (const JsonTextError& e) {
         // Syntax errors, numbers too large for any double, nesting too deep.
         top.fail(e.what());
@@ -125,8 +131,17 @@ void checkTopLevel(const json& doc, const Where& top) {
     }
 }
 
-// Steps 3 and 4: the objects with their components and plain fields, then the
-// references, which may point at any object of the file.
+// Steps 3 and 4: the objects with their components, plain fields and asset
+// references, each as soon as its entry is read, then the references to
+// objects, which may point at any object of the file.
+//
+// The file is refused as it was when the whole text was parsed before
+// anything was built: the first object that fails is kept back while the
+// rest of the text is read (and counted, but no longer built), and is
+// reported only if the text parses, its top level is sound and the scene is
+// within its bounds (objectsRead()). The scan before the parse counts the
+// objects, so a file of 20,000 copies of one object costs a parse, not
+// 20,000 objects; past the bound on components nothing more is built.
 class SceneBuilder {
 public:
     SceneBuilder(std::string sceneName, const Where& top, AssetCache& assets, Progress progress)
@@ -135,44 +150,41 @@ public:
           assets_(assets),
           progress_(progress) {}
 
-    void buildObjects(const json& objects) {
-        // Counted before anything is built: a file of 20,000 copies of one
-        // object costs a scan, not 20,000 objects.
-        if (objects.is_array() && objects.size() > kMaxSceneObjects) {
-            top_.fail("has " + std::to_string(objects.size()) + " objects: a scene has at most " +
+    // Reads the "objects" list as the text is parsed.
+    JsonListReader reader() {
+        return {"objects",
+                [this](std::size_t entries) {
+                    expected_ = entries;
+                    byPath_.reserve(std::min(entries, kMaxSceneObjects));
+                    progress_.reach(scene_load_progress::kParsed);
+                },
+                [this](std::size_t index, json& entry) { read(index, entry); }};
+    }
+
+    // After the parse and the top-level check: the bounds, then the first
+    // object that failed.
+    void objectsRead() const {
+        if (objects_ > kMaxSceneObjects) {
+            top_.fail("has " + std::to_string(objects_) + " objects: a scene has at most " +
                       std::to_string(kMaxSceneObjects));
         }
-        std::size_t components = 0;
-        for (const json& entry : objects) {
-            if (entry.is_object() && entry.contains("components") &&
-                entry["components"].is_array()) {
-                components += entry["components"].size();
-            }
-        }
-        if (components > kMaxSceneComponents) {
-            top_.fail("has " + std::to_string(components) + " components: a scene has at most " +
+        if (components_ > kMaxSceneComponents) {
+            top_.fail("has " + std::to_string(components_) + " components: a scene has at most " +
                       std::to_string(kMaxSceneComponents));
         }
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            buildObject(objects[i], i);
-            progress_.between(scene_load_progress::kParsed, scene_load_progress::kObjectsBuilt,
-                              i + 1, objects.size());
+        if (failed_) {
+            std::rethrow_exception(failed_);
         }
     }
 
     void resolveReferences() {
-        RefResolver resolve;
-        resolve.object = [this](const std::string& path) -> GameObject* {
-            auto it = byPath_.find(path);
-            return it == byPath_.end() ? nullptr : it->second;
-        };
-        resolve.asset = [this](const AssetKind& kind, const std::string& path) -> Asset& {
-            return assets_.load(kind, path);
-        };
         for (std::size_t i = 0; i < references_.size(); ++i) {
             const PendingField& p = references_[i];
             try {
-                readField(*p.field, fieldOwner(*p.component), *p.value, resolve);
+                if (p.failed) {
+                    std::rethrow_exception(p.failed);
+                }
+                readField(*p.field, fieldOwner(*p.component), p.value, resolve_);
             } catch (const OptionalAssetError& e) {
                 // A sound or a video the scene can do without: one line, and
                 // the scene starts with the field empty.
@@ -213,7 +225,43 @@ public:
     std::unique_ptr<Scene> take() { return std::move(scene_); }
 
 private:
-    void buildObject(const json& entry, std::size_t index) {
+    RefResolver resolver() {
+        RefResolver resolve;
+        resolve.object = [this](const std::string& path) -> GameObject* {
+            return byPath_.find(path);
+        };
+        resolve.asset = [this](const AssetKind& kind, const std::string& path) -> Asset& {
+            return assets_.load(kind, path);
+        };
+        return resolve;
+    }
+
+    void read(std::size_t index, json& entry) {
+        ++objects_;
+        if (entry.is_object()) {
+            const auto components = entry.find("components");
+            if (components != entry.end() && components->is_array()) {
+                components_ += components->size();
+            }
+        }
+        // A list the scan counted past the bound builds nothing at all.
+        if (failed_ || std::max(expected_, objects_) > kMaxSceneObjects ||
+            components_ > kMaxSceneComponents) {
+            return;
+        }
+        try {
+            buildObject(entry, index);
+        } catch (...) {
+            failed_ = std::current_exception();
+            return;
+        }
+        if (expected_ > 0) {
+            progress_.between(scene_load_progress::kParsed, scene_load_progress::kObjectsBuilt,
+                              std::min(index + 1, expected_), expected_);
+        }
+    }
+
+    void buildObject(json& entry, std::size_t index) {
         Where where = top_;
         where.object = "#" + std::to_string(index);
         GameObject& object = placeObject(entry, where);
@@ -221,7 +269,7 @@ private:
         if (!entry.contains("components")) {
             return;
         }
-        const json& components = entry["components"];
+        json& components = entry["components"];
         if (!components.is_array()) {
             where.fail("\"components\" must be a list");
         }
@@ -245,26 +293,27 @@ private:
             where.fail("an object name cannot contain '/'");
         }
         GameObject* parent = nullptr;
+        std::string path = name;
         if (entry.contains("parent") && !entry["parent"].is_null()) {
             if (!entry["parent"].is_string()) {
                 where.object = name;
                 where.fail("\"parent\" must be the path of an earlier object");
             }
-            auto it = byPath_.find(entry["parent"].get<std::string>());
-            if (it == byPath_.end()) {
+            const std::string& parentPath = entry["parent"].get_ref<const std::string&>();
+            parent = byPath_.find(parentPath);
+            if (!parent) {
                 where.object = name;
-                where.fail("parent \"" + excerpt(entry["parent"].get<std::string>()) +
+                where.fail("parent \"" + excerpt(parentPath) +
                            "\" is not an earlier object of this file");
             }
-            parent = it->second;
+            path = parentPath + "/" + name;  // the parent's path is the one it was found by
         }
-        const std::string path = parent ? parent->path() + "/" + name : name;
         where.object = path;
-        if (byPath_.count(path)) {
+        if (byPath_.find(path)) {
             where.fail("another object has the same path");
         }
         GameObject& object = scene_->createObject(name, parent);
-        byPath_[path] = &object;
+        byPath_.add(path, object);
         return object;
     }
 
@@ -300,7 +349,7 @@ private:
         }
     }
 
-    void buildComponent(GameObject& object, const json& entry, std::size_t index,
+    void buildComponent(GameObject& object, json& entry, std::size_t index,
                         const Where& objectWhere) {
         Where where = objectWhere;
         where.component = "#" + std::to_string(index);
@@ -341,18 +390,31 @@ private:
         readFields(component, *kind, entry["fields"], where);
     }
 
-    // Plain fields at once; references wait until every object exists.
-    void readFields(Component& component, const ComponentKind& kind, const json& fields,
+    // Plain fields at once; references wait until every object exists,
+    // their values taken out of the entry.
+    void readFields(Component& component, const ComponentKind& kind, json& fields,
                     const Where& componentWhere) {
-        for (const auto& [key, value] : fields.items()) {
+        for (auto item = fields.begin(); item != fields.end(); ++item) {
+            const std::string& key = item.key();
+            json& value = item.value();
             Where where = componentWhere;
             where.field = key;
             const FieldInfo* field = kind.field(key);
             if (!field) {
                 where.fail("unknown field");
             }
+            if (field->type == FieldType::AssetRef) {
+                // An asset names no object of the file, so it is read with its
+                // object, while the entry is at hand; what fails waits its turn.
+                try {
+                    readField(*field, fieldOwner(component), value, resolve_);
+                } catch (...) {
+                    references_.push_back({&component, field, {}, where, std::current_exception()});
+                }
+                continue;
+            }
             if (isReference(field->type)) {
-                references_.push_back({&component, field, &value, where});
+                references_.push_back({&component, field, std::move(value), where, {}});
                 continue;
             }
             try {
@@ -367,8 +429,13 @@ private:
     Where top_;
     AssetCache& assets_;
     Progress progress_;
-    std::map<std::string, GameObject*> byPath_;  // every object made so far, by its path
-    std::vector<PendingField> references_;       // reference fields, read once all objects exist
+    ObjectPaths byPath_;                   // every object made so far, by its path
+    std::deque<PendingField> references_;  // reference fields, read once all objects exist
+    const RefResolver resolve_ = resolver();
+    std::size_t expected_ = 0;    // entries the scan counted, for the progress
+    std::size_t objects_ = 0;     // entries read so far
+    std::size_t components_ = 0;  // components their entries list
+    std::exception_ptr failed_;   // the first object that failed
 };
 
 std::unique_ptr<Scene> buildSceneText(std::string_view text, std::string_view source,
@@ -376,14 +443,13 @@ std::unique_ptr<Scene> buildSceneText(std::string_view text, std::string_view so
                                       std::atomic<float>* progress) {
     const Progress report(progress);
     const Where top{excerptPath(source), {}, {}, {}};
-    const json doc = parseJson(text, top);
-    report.reach(scene_load_progress::kParsed);
-    checkTopLevel(doc, top);
-
     // The cache lets nothing go until the scene holds Refs to its assets.
     const AssetCache::Hold hold(assets);
     SceneBuilder builder(std::move(sceneName), top, assets, report);
-    builder.buildObjects(doc.at("objects"));
+    const json doc = parseJson(text, top, builder.reader());
+    checkTopLevel(doc, top);
+    builder.objectsRead();
+    report.reach(scene_load_progress::kObjectsBuilt);
     builder.resolveReferences();
     builder.runBuiltHooks();
     report.reach(scene_load_progress::kReferencesResolved);

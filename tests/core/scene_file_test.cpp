@@ -93,6 +93,12 @@ FT_COMPONENT(Unmakeable, "CoreUnmakeable") {}
 
 using Names = std::vector<std::string>;
 
+struct BadCase {
+    const char* what;
+    std::string file;
+    std::vector<std::string> says;  // parts the error line must hold
+};
+
 class SceneFiles : public EngineFixture {
 protected:
     SceneFiles() {
@@ -108,6 +114,27 @@ protected:
             names.push_back(s->name());
         }
         return names;
+    }
+
+    // Loads `c.file` as the scene "Bad", which must be refused with one short
+    // error line that names the file and holds every part of c.says, with
+    // nothing loaded or made.
+    void expectRefused(const BadCase& c) {
+        writeScene("Bad", c.file);
+        log_.clear();
+        EXPECT_FALSE(engine().sceneManager().load("Bad", LoadMode::Single));
+        ASSERT_EQ(errors(), 1) << errorText().substr(0, 500);
+        const std::string line = log_.lines().back().text;
+        EXPECT_NE(line.find("Bad.json"), std::string::npos) << line.substr(0, 500);
+        EXPECT_LT(line.size(), 400u) << line.substr(0, 500);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line.substr(0, 500);
+        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line.substr(0, 500);
+        for (const std::string& part : c.says) {
+            EXPECT_NE(line.find(part), std::string::npos) << "missing " << part << " in: " << line;
+        }
+        frame();
+        EXPECT_EQ(loadedNames(), Names{"Code"});
+        EXPECT_EQ(FileTarget::created, 0);
     }
 };
 
@@ -220,12 +247,6 @@ TEST_F(SceneFiles, InactiveObjectsOfAFileAreCreatedOnlyWhenSwitchedOn) {
     EXPECT_EQ(FileTarget::created, 4);
     EXPECT_EQ(hidden->getComponent<FileTarget>()->label, "hidden");
 }
-
-struct BadCase {
-    const char* what;
-    std::string file;
-    std::vector<std::string> says;  // parts the error line must hold
-};
 
 // A file with one CoreFileAll on "Root", given `fields`, and a Target.
 std::string withFields(const std::string& fields) {
@@ -340,18 +361,7 @@ TEST_F(SceneFiles, BadFilesAreRefusedWholeWithOneErrorSayingWhere) {
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
-        writeScene("Bad", c.file);
-        log_.clear();
-        EXPECT_FALSE(engine().sceneManager().load("Bad", LoadMode::Single));
-        ASSERT_EQ(errors(), 1) << errorText();
-        const std::string line = log_.lines().back().text;
-        EXPECT_NE(line.find("Bad.json"), std::string::npos) << line;
-        for (const std::string& part : c.says) {
-            EXPECT_NE(line.find(part), std::string::npos) << "missing " << part << " in: " << line;
-        }
-        frame();
-        EXPECT_EQ(loadedNames(), Names{"Code"});
-        EXPECT_EQ(FileTarget::created, 0);
+        expectRefused(c);
     }
 }
 
@@ -399,11 +409,11 @@ TEST_F(SceneFiles, DeepWideAndRawValuesAreRefusedInOneShortLine) {
          R"({"objects": [], "objects": []})",
          {"has the key \"objects\" twice"}},
         {"more objects than a scene may have",
-         manyObjects(2048),
-         {"has 2049 objects: a scene has at most 2048"}},
+         manyObjects(16384),
+         {"has 16385 objects: a scene has at most 16384"}},
         {"more components than a scene may have",
-         manyComponents(4096),
-         {"has 4097 components: a scene has at most 4096"}},
+         manyComponents(32768),
+         {"has 32769 components: a scene has at most 32768"}},
         {"a list nested 100,000 deep",
          withFields(R"("f": )" + deepList),
          {"nests deeper than 100 levels at line 3, column"}},
@@ -426,18 +436,73 @@ TEST_F(SceneFiles, DeepWideAndRawValuesAreRefusedInOneShortLine) {
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
-        writeScene("Bad", c.file);
-        log_.clear();
-        EXPECT_FALSE(engine().sceneManager().load("Bad", LoadMode::Single));
-        ASSERT_EQ(errors(), 1) << errorText().substr(0, 500);
-        const std::string line = log_.lines().back().text;
-        EXPECT_LT(line.size(), 400u) << line.substr(0, 500);
-        EXPECT_EQ(line.find('\n'), std::string::npos) << line.substr(0, 500);
-        EXPECT_EQ(line.find('\x1b'), std::string::npos) << line.substr(0, 500);
-        for (const std::string& part : c.says) {
-            EXPECT_NE(line.find(part), std::string::npos) << "missing " << part << " in: " << line;
-        }
+        expectRefused(c);
     }
+}
+
+// The objects are built as the text is parsed, yet a file with two faults is
+// refused for the one a reader of the whole text first would see: the text
+// (nesting, a key twice, then its syntax), the top level, the bounds, then
+// the objects in order, and last the references (assets included, though
+// they are read with their objects). A sound the scene could start without
+// says nothing when the scene is refused for something else.
+TEST_F(SceneFiles, OfTwoFaultsTheOneBeforeIsSaid) {
+    const std::string badObject = R"({"name": "Early", "layer": 99})";
+    const std::string missingSound = R"({"name": "Quiet", "components": [{"kind": "AudioSource",)"
+                                     R"( "fields": {"clip": "sound/missing.wav"}}]})";
+    const std::string missingText = R"({"name": "Reader", "components": [{"kind": "CoreFileAll",)"
+                                    R"( "fields": {"text": "notes/missing.txt"}}]})";
+    std::string crowd = R"({"kind": "CoreFileTarget"})";
+    for (int i = 0; i < 32768; ++i) {
+        crowd += R"(, {"kind": "CoreFileTarget"})";
+    }
+    const BadCase cases[] = {
+        {"a bad object, then the text cut short",
+         R"({"objects": [{"name": "Target"}, )" + badObject + R"(, {"name": )",
+         {"not valid JSON"}},
+        {"a bad object, then a key twice",
+         withObjects(badObject + R"(, {"name": "Late", "tag": "a", "tag": "b"})"),
+         {"has the key \"tag\" twice"}},
+        {"a bad object, then nesting too deep",
+         withObjects(badObject + R"(, {"name": "Late", "position": )" + std::string(120, '[') +
+                     std::string(120, ']') + "}"),
+         {"nests deeper than 100 levels"}},
+        {"a bad object, then an unknown top-level entry",
+         R"({"objects": [)" + badObject + R"(], "extra": 1})",
+         {"unknown top-level entry \"extra\""}},
+        {"a bad object, then the wrong version",
+         R"({"objects": [)" + badObject + R"(], "version": 2})",
+         {"version must be 1"}},
+        {"a bad object, then too many components",
+         withObjects(badObject + R"(, {"name": "Crowd", "components": [)" + crowd + "]}"),
+         {"has 32770 components: a scene has at most 32768"}},
+        {"a missing asset, then a bad object",
+         withObjects(missingText + ", " + badObject),
+         {"object \"Early\"", "layer"}},
+        {"a missing sound, then a bad object",
+         withObjects(missingSound + ", " + badObject),
+         {"object \"Early\"", "layer"}},
+        {"a missing asset, then a missing object",
+         withObjects(missingText + R"(, {"name": "Root", "components": [{"kind": "CoreFileAll",)"
+                                   R"( "fields": {"obj": "Ghost"}}]})"),
+         {"object \"Reader\"", "notes/missing.txt"}},
+        {"a missing object, then a missing asset",
+         withObjects(R"({"name": "Root", "components": [{"kind": "CoreFileAll",)"
+                     R"( "fields": {"obj": "Ghost"}}]}, )" +
+                     missingText),
+         {"object \"Root\"", "\"Ghost\""}},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        expectRefused(c);
+    }
+    // With nothing else wrong the sound is left out with its one line.
+    writeScene("Quiet", withObjects(missingSound));
+    log_.clear();
+    EXPECT_TRUE(engine().sceneManager().load("Quiet", LoadMode::Single));
+    ASSERT_EQ(errors(), 1) << errorText();
+    EXPECT_NE(log_.lines().back().text.find("the scene starts without it"), std::string::npos)
+        << errorText();
 }
 
 TEST_F(SceneFiles, GoodFileLoadsInTheBackgroundToo) {
