@@ -91,6 +91,20 @@ struct KernelSlot {
 bool registerKernelRows(std::string name, std::initializer_list<KernelSlot> slots,
                         KernelRowBody body);
 
+// A row body's twin that also adds up the row of one slot it writes, in the
+// same pass: it writes what the row body writes and returns what `sum` would
+// give over that slot's row as it leaves it, bit for bit. dispatchAndSum
+// over that slot with that row sum runs the twin instead of the row body and
+// the sum for each row the dispatch covers whole (every slot holds the row,
+// the dispatch spans the summed slot's width, one layer); other rows get the
+// row body and then the sum.
+using KernelSummingRowBody = double (*)(const KernelRow& row);
+
+// Registers the twin of the row body registered under `name` (which must be
+// registered before it), summing `slot` as `sum` does.
+bool registerKernelRowsSummed(std::string name, std::string slot, KernelRowSum sum,
+                              KernelSummingRowBody body);
+
 class KernelProgram : public Asset {
 public:
     static constexpr const char* kAssetKind = "KernelProgram";
@@ -117,8 +131,9 @@ public:
     // sums added in order. So every executor and every number of threads
     // gives the same double. Under a row body each row is summed on the
     // thread that ran it, right after it was written and while it is still
-    // in cache, in the same batch; the reference executor and the GPU sum
-    // the slot after the dispatch. Throws as dispatch() does, and
+    // in cache, in the same batch, or by the body's summing twin as it
+    // writes the row (registerKernelRowsSummed); the reference executor and
+    // the GPU sum the slot after the dispatch. Throws as dispatch() does, and
     // std::invalid_argument, before any texel is written, when nothing is
     // bound to `slot` or `rowSum` is null.
     double dispatchAndSum(int kernel, int groupsX, int groupsY, int groupsZ, std::string_view slot,
@@ -154,3 +169,14 @@ private:
         ::ft::registerKernelRows(Name, {__VA_ARGS__}, &FT_KERNEL_CONCAT(ftKernelRows_, __LINE__)); \
     static void FT_KERNEL_CONCAT(ftKernelRows_,                                                    \
                                  __LINE__)([[maybe_unused]] const ::ft::KernelRow& row)
+
+// Defines and registers the summing twin of the row body `Name` (defined
+// above it in the same file); inside, `row` is the run of texels, and the
+// body returns the row's sum: FT_KERNEL_ROWS_SUMMED("K", "result", &rowSum) { ... }
+#define FT_KERNEL_ROWS_SUMMED(Name, Slot, Sum)                                                     \
+    static double FT_KERNEL_CONCAT(ftKernelRowsSummed_, __LINE__)(const ::ft::KernelRow&);         \
+    [[maybe_unused]] static const bool FT_KERNEL_CONCAT(ftKernelRowsSummedRegistered_, __LINE__) = \
+        ::ft::registerKernelRowsSummed(Name, Slot, Sum,                                            \
+                                       &FT_KERNEL_CONCAT(ftKernelRowsSummed_, __LINE__));          \
+    static double FT_KERNEL_CONCAT(ftKernelRowsSummed_,                                            \
+                                   __LINE__)([[maybe_unused]] const ::ft::KernelRow& row)

@@ -8,7 +8,7 @@
 // 2^22, which a double (53 significant bits) holds exactly: no addition
 // rounds, and a sum in lanes or in chunks on several threads equals the sum
 // in array order; so does a sum of rows' sums, grouped in any way (the
-// kernel's pass adds up the result row by row as it writes it). Longer
+// kernel adds up each result row as it writes it, out_mask_abs_diff.cpp). Longer
 // arrays are added in array order. This file is built without errno from
 // sqrt so that the roots become vector code; they are the same correctly
 // rounded single-precision roots of the same correctly rounded quotients
@@ -20,6 +20,7 @@
 #include "scratch/error_sum.h"
 
 #include "platform/parallel.h"
+#include "scratch/exact_roots.h"
 #include "scratch/wide_vectors.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ namespace {
 
 constexpr std::size_t kBlock = 512;
 // The longest array whose partial sums are all exact (see above).
-constexpr std::size_t kExactTexels = std::size_t{1} << 21;
+constexpr std::size_t kExactTexels = kExactRootSums;
 // Texels one thread adds up at a time (64 KiB of them).
 constexpr std::size_t kChunk = std::size_t{1} << 14;
 
@@ -42,78 +43,21 @@ constexpr std::size_t kChunk = std::size_t{1} << 14;
 // reads them (c / 255); a loop the compiler turns into vector code.
 [[gnu::always_inline]] inline void roots(const std::uint8_t* rgba, std::size_t count, float* out) {
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* t = rgba + i * 4;
-        const float r = static_cast<float>(t[0]) / 255.0f;
-        const float g = static_cast<float>(t[1]) / 255.0f;
-        const float b = static_cast<float>(t[2]) / 255.0f;
-        out[i] = std::sqrt((r * r + g * g) + b * b);
+        out[i] = rootOf(rgba + i * 4);
     }
 }
-
-// c / 255 for a channel c of 0 to 255 without a division, which would keep
-// the divider busy three times for every root: 1/255 is 2^-8 + 2^-16 + 2^-24
-// + ..., so c * (2^-8 + 2^-16) is exact and c times the rest is a
-// correction far below half a unit in the last place, never near a rounding
-// boundary (c / 255 is a whole multiple of 2^-n for no n unless c is 0 or
-// 255). The sum rounds once, to the correctly rounded quotient; the compiler
-// checks that for every c below.
-constexpr float kReciprocalHead = 1.0f / 256.0f + 1.0f / 65536.0f;
-constexpr float kReciprocalTail = (1.0f / 255.0f) / 65536.0f;
-
-constexpr bool quotientsExact() {
-    for (int c = 0; c < 256; ++c) {
-        const auto f = static_cast<float>(c);
-        if (f * kReciprocalHead + f * kReciprocalTail != f / 255.0f) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(quotientsExact(),
-              "c * kReciprocalHead + c * kReciprocalTail must be c / 255 for every channel");
-
-using Ints16 = std::int32_t __attribute__((vector_size(64)));
-using Floats16 = float __attribute__((vector_size(64)));
-using Doubles8 = double __attribute__((vector_size(64)));
-using Doubles16 = double __attribute__((vector_size(128)));
 
 // The sum of `count` roots added in lanes: exact for up to kExactTexels.
-// Sixteen texels at a time as sixteen 32-bit words, each channel taken out
-// by a shift and a mask in its own lane (no shuffling of bytes across lanes).
 FT_WIDE_VECTORS double exactSum(const std::uint8_t* rgba, std::size_t count) {
     Doubles8 low{};
     Doubles8 high{};
     std::size_t i = 0;
     for (; i + 16 <= count; i += 16) {
-        Ints16 words;
+        Words16 words;
         std::memcpy(&words, rgba + i * 4, 64);
-        const Floats16 cr = __builtin_convertvector(words & 0xff, Floats16);
-        const Floats16 cg = __builtin_convertvector((words >> 8) & 0xff, Floats16);
-        const Floats16 cb = __builtin_convertvector((words >> 16) & 0xff, Floats16);
-        const Floats16 r = cr * kReciprocalHead + cr * kReciprocalTail;
-        const Floats16 g = cg * kReciprocalHead + cg * kReciprocalTail;
-        const Floats16 b = cb * kReciprocalHead + cb * kReciprocalTail;
-        const Floats16 squares = (r * r + g * g) + b * b;
-        Floats16 root;
-        for (int l = 0; l < 16; ++l) {
-            root[l] = std::sqrt(squares[l]);
-        }
-        // Widened whole: converting each half alone splits into pairs.
-        const Doubles16 wide = __builtin_convertvector(root, Doubles16);
-        low += __builtin_shufflevector(wide, wide, 0, 1, 2, 3, 4, 5, 6, 7);
-        high += __builtin_shufflevector(wide, wide, 8, 9, 10, 11, 12, 13, 14, 15);
+        addRoots(words, low, high);
     }
-    const Doubles8 lanes = low + high;
-    double sum = ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) +
-                 ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
-    if (i < count) {
-        std::array<float, 16> rest{};
-        roots(rgba + i * 4, count - i, rest.data());
-        for (std::size_t k = 0; k < count - i; ++k) {
-            sum += static_cast<double>(rest[k]);
-        }
-    }
-    return sum;
+    return laneSum(low, high, rgba + i * 4, static_cast<int>(count - i));
 }
 
 // The roots of `count` texels added in array order, for arrays too long

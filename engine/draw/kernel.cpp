@@ -34,9 +34,17 @@ namespace {
 // Slots of a row body: up to this many.
 constexpr std::size_t kMaxRowSlots = 8;
 
+// A row body's summing twin (registerKernelRowsSummed).
+struct SummedTwin {
+    std::string slot;
+    KernelRowSum sum = nullptr;
+    KernelSummingRowBody body = nullptr;
+};
+
 struct RowBody {
     std::vector<KernelSlot> slots;
     KernelRowBody body = nullptr;
+    SummedTwin twin;  // body null: none
 };
 
 // A kernel's body in either form; monostate when none is registered.
@@ -95,7 +103,34 @@ bool registerKernelRows(std::string name, std::initializer_list<KernelSlot> slot
             }
         }
     }
-    addBody(std::move(name), RowBody{std::vector<KernelSlot>(slots), body});
+    addBody(std::move(name), RowBody{std::vector<KernelSlot>(slots), body, {}});
+    return true;
+}
+
+bool registerKernelRowsSummed(std::string name, std::string slot, KernelRowSum sum,
+                              KernelSummingRowBody body) {
+    if (sum == nullptr || body == nullptr) {
+        throw std::invalid_argument("the summing twin of \"" + name +
+                                    "\" needs a row sum and a function");
+    }
+    BodyRegistry& r = bodyRegistry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.bodies.find(name);
+    auto* rows = it == r.bodies.end() ? nullptr : std::get_if<RowBody>(&it->second);
+    if (rows == nullptr) {
+        throw std::logic_error("the summing twin of \"" + name +
+                               "\" is registered before its row body");
+    }
+    const auto written = std::find_if(rows->slots.begin(), rows->slots.end(),
+                                      [&](const KernelSlot& s) { return s.name == slot; });
+    if (written == rows->slots.end() || !written->written) {
+        throw std::invalid_argument("the summing twin of \"" + name + "\" sums slot \"" + slot +
+                                    "\", which its row body does not write");
+    }
+    if (rows->twin.body != nullptr) {
+        throw std::logic_error("the summing twin of \"" + name + "\" is registered twice");
+    }
+    rows->twin = {std::move(slot), sum, body};
     return true;
 }
 
@@ -388,11 +423,33 @@ void sumBlocks(const SlotSum& sum, long long first) {
 // body straight from the slots' bytes; the rest (where some slot ends) go
 // through zero-padded copies, and only what lies inside a written slot is
 // copied back.
-void runRow(KernelRowBody body, const RowSlots& s, long long y, long long columns) {
+long long coveredColumns(const RowSlots& s, long long y, long long columns) {
     long long covered = columns;
     for (std::size_t i = 0; i < s.count; ++i) {
         covered = std::min<long long>(covered, y < s.height[i] ? s.width[i] : 0);
     }
+    return covered;
+}
+
+// A row every slot holds whole, through a summing twin: its sum.
+double runRowSummed(KernelSummingRowBody twin, const RowSlots& s, long long y, long long columns) {
+    std::array<const std::uint8_t*, kMaxRowSlots> in{};
+    std::array<std::uint8_t*, kMaxRowSlots> out{};
+    for (std::size_t i = 0; i < s.count; ++i) {
+        const std::size_t at = offset(s.width[i], 0, y);
+        in[i] = s.in[i] + at;
+        out[i] = s.out[i] ? s.out[i] + at : nullptr;
+    }
+    KernelRow row;
+    row.y = static_cast<int>(y);
+    row.count = static_cast<int>(columns);
+    row.inputs = in.data();
+    row.outputs = out.data();
+    return twin(row);
+}
+
+void runRow(KernelRowBody body, const RowSlots& s, long long y, long long columns) {
+    const long long covered = coveredColumns(s, y, columns);
     std::array<const std::uint8_t*, kMaxRowSlots> in{};
     std::array<std::uint8_t*, kMaxRowSlots> out{};
     KernelRow row;
@@ -459,9 +516,11 @@ std::size_t streamedBytes(const RowSlots& s, const Extent& e) {
 
 // Runs a row body over the dispatch; with `sum`, each of the summed slot's
 // rows is added up right after the body has been through it (a row body
-// touches only its own row, so the row is final then).
+// touches only its own row, so the row is final then), or, where the body's
+// summing twin sums that slot as `sum` does, by the twin as it writes the
+// row, in the same pass.
 void runRows(const RowBody& body, const std::vector<SlotView>& views, const std::string& name,
-             Extent e, const SlotSum* sum) {
+             Extent e, const SlotSum* sum, std::string_view summedSlot) {
     RowSlots s;
     s.count = body.slots.size();
     long long widest = 0;
@@ -496,6 +555,12 @@ void runRows(const RowBody& body, const std::vector<SlotView>& views, const std:
     }
     // The summed slot's blocks that fall in the dispatched items.
     const long long summedHere = sum == nullptr ? 0 : std::min(e.items, sum->blockCount());
+    // The twin writes and sums rows that span the summed slot, once each.
+    const KernelSummingRowBody twin =
+        sum != nullptr && body.twin.body != nullptr && body.twin.sum == sum->row &&
+                body.twin.slot == summedSlot && e.layers == 1 && e.columns == sum->width
+            ? body.twin.body
+            : nullptr;
     engine::WorkerPool& pool = engine::WorkerPool::instance();
     pool.run(
         e.items,
@@ -515,6 +580,11 @@ void runRows(const RowBody& body, const std::vector<SlotView>& views, const std:
             const long long ySum = std::min(y0 + e.rowsPerItem, sum->height);
             double blockSum = 0.0;
             for (long long y = y0; y < std::max(y1, ySum); ++y) {
+                if (twin != nullptr && y < y1 && y < ySum &&
+                    coveredColumns(s, y, e.columns) == e.columns) {
+                    blockSum += runRowSummed(twin, s, y, e.columns);
+                    continue;
+                }
                 for (long long z = 0; y < y1 && z < e.layers; ++z) {
                     runRow(body.body, s, y, e.columns);
                 }
@@ -621,7 +691,8 @@ double run(KernelProgram::Kernel& k, int groupsX, int groupsY, int groupsZ,
     e.items = groupsY;
     e.layers = static_cast<long long>(sz) * groupsZ;
     if (const auto* rows = std::get_if<RowBody>(body)) {
-        runRows(*rows, k.views, k.name, e, slot == nullptr ? nullptr : &sum);
+        runRows(*rows, k.views, k.name, e, slot == nullptr ? nullptr : &sum,
+                slot == nullptr ? std::string_view() : *slot);
         return slot == nullptr ? 0.0 : sum.total();
     }
     runTexels(std::get<KernelBody>(*body), k.views, k.name, e);

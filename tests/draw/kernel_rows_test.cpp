@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -52,13 +53,41 @@ void equalRows(const KernelRow& row) {
     }
 }
 
+// A row sum that rounds at nearly every addition, so that only the same
+// grouping of rows gives the same double.
+double roundingSum(const std::uint8_t* rgba, int count) {
+    double sum = 0.0;
+    for (int i = 0; i < count * 4; ++i) {
+        sum += std::sqrt(static_cast<double>(rgba[i]) + 0.1);
+    }
+    return sum;
+}
+
+// The same sum under another name: a sum the twin below does not make.
+double roundingSumToo(const std::uint8_t* rgba, int count) {
+    return roundingSum(rgba, count);
+}
+
+// The summing twin of equalRows: its rows, and their sum as it writes them.
+std::atomic<int> twinRows{0};
+double equalRowsSummed(const KernelRow& row) {
+    ++twinRows;
+    equalRows(row);
+    return roundingSum(row.out(3), row.count);
+}
+
 // Each body also runs in groups of 8 x 4 x 2, where every texel is visited
 // twice per group along z.
 [[maybe_unused]] const bool registered =
     registerKernelBody("EqualTexels", equalTexels) &&
     registerKernelBody("EqualTexelsDeep", equalTexels) &&
     registerKernelRows("EqualRows", {{"a"}, {"b"}, {"mask"}, {"result", true}}, equalRows) &&
-    registerKernelRows("EqualRowsDeep", {{"a"}, {"b"}, {"mask"}, {"result", true}}, equalRows);
+    registerKernelRows("EqualRowsDeep", {{"a"}, {"b"}, {"mask"}, {"result", true}}, equalRows) &&
+    registerKernelRows("EqualRowsTwinned", {{"a"}, {"b"}, {"mask"}, {"result", true}}, equalRows) &&
+    registerKernelRowsSummed("EqualRowsTwinned", "result", roundingSum, equalRowsSummed) &&
+    registerKernelRows("EqualRowsTwinnedDeep", {{"a"}, {"b"}, {"mask"}, {"result", true}},
+                       equalRows) &&
+    registerKernelRowsSummed("EqualRowsTwinnedDeep", "result", roundingSum, equalRowsSummed);
 
 FT_KERNEL_ROWS("RowsWritingATexture", {"a", true}) {
     row.out(0)[0] = 1;
@@ -69,6 +98,8 @@ constexpr const char* kProgram = R"({"kernels": [
     {"name": "EqualRows", "group": [8, 8, 1]},
     {"name": "EqualTexelsDeep", "group": [8, 4, 2]},
     {"name": "EqualRowsDeep", "group": [8, 4, 2]},
+    {"name": "EqualRowsTwinned", "group": [8, 8, 1]},
+    {"name": "EqualRowsTwinnedDeep", "group": [8, 4, 2]},
     {"name": "RowsWritingATexture", "group": [8, 8, 1]}]})";
 
 struct Case {
@@ -139,7 +170,8 @@ protected:
     // no body uses).
     Run run(const std::string& kernel, Texture& a, Texture& b, Texture& mask, int w, int h,
             std::array<int, 3> groups, const std::vector<std::uint8_t>& start,
-            const char* summed = nullptr, Texture* extra = nullptr) {
+            const char* summed = nullptr, Texture* extra = nullptr,
+            KernelRowSum rowSum = roundingSum) {
         Ref<RenderTarget> result = RenderTarget::make(*scene_, w, h, 0, ColorFormat::ARGB32);
         result->enableRandomWrite = true;
         result->create();
@@ -156,21 +188,10 @@ protected:
         if (summed == nullptr) {
             program_->dispatch(k, groups[0], groups[1], groups[2]);
         } else {
-            r.sum =
-                program_->dispatchAndSum(k, groups[0], groups[1], groups[2], summed, roundingSum);
+            r.sum = program_->dispatchAndSum(k, groups[0], groups[1], groups[2], summed, rowSum);
         }
         r.texels = result->texels();
         return r;
-    }
-
-    // A row sum that rounds at nearly every addition, so that only the same
-    // grouping of rows gives the same double.
-    static double roundingSum(const std::uint8_t* rgba, int count) {
-        double sum = 0.0;
-        for (int i = 0; i < count * 4; ++i) {
-            sum += std::sqrt(static_cast<double>(rgba[i]) + 0.1);
-        }
-        return sum;
     }
 
     // The sum dispatchAndSum promises over texels `bytes` of w x h: each
@@ -255,6 +276,65 @@ TEST_F(KernelRows, SumTheSlotAsTheDispatchLeavesItOnEveryExecutor) {
             EXPECT_EQ(got.sum, promised);
         }
     }
+}
+
+// A summing twin writes and sums each row the dispatch covers whole, in one
+// pass, when the dispatch sums its slot with its row sum; everywhere else
+// the row body runs and the sum after it. Either way the texels and the sum
+// are the ones without a twin.
+TEST_F(KernelRows, ASummingTwinTakesTheRowsItCoversWholeAndOnlyThose) {
+    struct Twinned {
+        const char* what;
+        Case c;
+        const char* summed;
+        KernelRowSum rowSum;
+        int twinRows;  // rows the twin should take
+    };
+    // w, h, mask w, mask h, groups; the twin's rows.
+    const Twinned cases[] = {
+        // clang-format off
+        {"a dispatch over the whole result", {64, 24, 64, 24, 8, 3, 1, false}, "result", roundingSum, 24},
+        {"rows past the dispatch", {64, 24, 64, 24, 8, 2, 1, false}, "result", roundingSum, 16},
+        {"a dispatch short of the result's width", {67, 24, 67, 24, 8, 3, 1, false}, "result", roundingSum, 0},
+        // The columns past every slot are not run.
+        {"a dispatch past every slot's width", {60, 24, 60, 24, 8, 3, 1, false}, "result", roundingSum, 24},
+        {"a mask wider than the result", {60, 24, 64, 24, 8, 3, 1, false}, "result", roundingSum, 0},
+        {"a mask shorter than the result", {64, 24, 64, 13, 8, 3, 1, false}, "result", roundingSum, 13},
+        {"a mask narrower than the result", {64, 24, 40, 24, 8, 3, 1, false}, "result", roundingSum, 0},
+        {"another slot summed", {64, 24, 64, 24, 8, 3, 1, false}, "mask", roundingSum, 0},
+        {"another row sum", {64, 24, 64, 24, 8, 3, 1, false}, "result", roundingSumToo, 0},
+        {"two layers", {64, 24, 64, 24, 8, 6, 1, true}, "result", roundingSum, 0},
+        // clang-format on
+    };
+    for (const Twinned& t : cases) {
+        SCOPED_TRACE(t.what);
+        const Case& c = t.c;
+        const Setup p = prepare(c);
+        const int blockRows = c.deep ? 4 : 8;
+        const Run want = run(p.rows, p.a, p.b, p.mask, c.w, c.h, p.groups, p.start, t.summed);
+        twinRows = 0;
+        const Run got = run(c.deep ? "EqualRowsTwinnedDeep" : "EqualRowsTwinned", p.a, p.b, p.mask,
+                            c.w, c.h, p.groups, p.start, t.summed, nullptr, t.rowSum);
+        EXPECT_EQ(twinRows, t.twinRows);
+        ASSERT_EQ(got.texels, want.texels);
+        EXPECT_EQ(got.sum, want.sum);
+        const bool result = std::string(t.summed) == "result";
+        EXPECT_EQ(got.sum, promisedSum(result ? want.texels : p.mask.uploadedBytes(),
+                                       result ? c.w : c.mw, result ? c.h : c.mh, blockRows));
+    }
+    // A twin needs its row body first, a slot the body writes, a sum, and
+    // is registered once.
+    EXPECT_THROW(registerKernelRowsSummed("NoSuchRows", "result", roundingSum, equalRowsSummed),
+                 std::logic_error);
+    EXPECT_THROW(registerKernelRowsSummed("EqualTexels", "result", roundingSum, equalRowsSummed),
+                 std::logic_error);
+    EXPECT_THROW(registerKernelRowsSummed("EqualRows", "a", roundingSum, equalRowsSummed),
+                 std::invalid_argument);
+    EXPECT_THROW(registerKernelRowsSummed("EqualRows", "result", nullptr, equalRowsSummed),
+                 std::invalid_argument);
+    EXPECT_THROW(
+        registerKernelRowsSummed("EqualRowsTwinned", "result", roundingSum, equalRowsSummed),
+        std::logic_error);
 }
 
 TEST_F(KernelRows, MistakesAreTheSameTypedErrors) {

@@ -125,9 +125,13 @@ TEST(OutMaskAbsDiff, TheSumInTheKernelsPassIsTheSumInOrderOverItsResult) {
         int w, h;
         bool leftovers;  // the result starts out holding bytes, not zeros
     };
-    const Size sizes[] = {{8, 8, false},       {13, 10, false},    {7, 20, true},
-                          {100, 37, false},    {100, 37, true},    {1023, 17, true},
-                          {1024, 1024, false}, {1449, 1449, false}};
+    // Widths that are multiples of 8 are dispatched whole, so the kernel's
+    // twin writes and sums those rows (8 and 1000: sixteen texels at a time
+    // and then the rest one by one); the others are summed after the body.
+    const Size sizes[] = {{8, 8, false},      {13, 10, false},  {7, 20, true},
+                          {100, 37, false},   {100, 37, true},  {1000, 21, true},
+                          {40, 17, false},    {1023, 17, true}, {1024, 1024, false},
+                          {1449, 1449, false}};
     for (const Size z : sizes) {
         SCOPED_TRACE(testing::Message() << z.w << "x" << z.h << (z.leftovers ? " leftovers" : ""));
         Texture src(z.w, z.h);
