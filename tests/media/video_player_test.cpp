@@ -281,9 +281,15 @@ TEST_F(MediaVideoPlayer, PlayOrPrepareWithoutAClipNamesThePlayer) {
 TEST_F(MediaVideoPlayer, FileThatFailsDuringPlaybackLeavesAStillFrameAndKeepsTime) {
     fs::copy_file(files().dir() / files().testsrc(10, 10), files().dir() / "video/doomed.webm",
                   fs::copy_options::overwrite_existing);
-    VideoPlayer& p = player("video/doomed.webm");
+    // Probed as it loads, the file goes before the player is switched on:
+    // the clip's own thread may open it as soon as the player wakes, and a
+    // file it holds open would still play.
+    GameObject& o = dormant("Screen");
+    auto& p = o.addComponent<VideoPlayer>();
+    p.clip = assets::load<VideoClip>("video/doomed.webm");
+    fs::remove(files().dir() / "video/doomed.webm");
+    o.setActive(true);
     recordEnds(p);
-    fs::remove(files().dir() / "video/doomed.webm");  // probed already, frames not yet read
     engine_.runFrame();
     p.play();
     runUntilFrame(120);
