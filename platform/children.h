@@ -23,7 +23,8 @@ struct Child {
 std::vector<Child> all();
 int current();
 // Makes `id` the current child: the stored settings become theirs from the
-// next read on. False for an unknown id.
+// next read on. False for an unknown id (or one another copy of the game
+// has removed since).
 bool choose(int id);
 // Whether a child was chosen in this run (by choose(), or --child).
 bool chosenThisRun();

@@ -88,7 +88,7 @@ bool children::choose(int id) {
     if (id != index->current()) {
         e().reopenSettings([&] { index->setCurrent(id); });
     }
-    return true;
+    return index->current() == id;
 }
 
 bool children::chosenThisRun() {

@@ -484,14 +484,21 @@ void ChildIndex::setCurrent(int id) {
     if (find(id) == nullptr || id == current_) {
         return;
     }
+    if (!split_) {
+        current_ = id;
+        return;
+    }
+    const ChangeLock lock(dataDir_);
+    // Another copy may have removed them since this one last looked.
+    reread(lock.held(), true);
+    if (find(id) == nullptr) {
+        return;
+    }
     current_ = id;
-    if (split_) {
-        const ChangeLock lock(dataDir_);
-        // Only the one key: the rest of the index may be another copy's news.
-        SettingsStore index(indexFile());
-        if (index.has(kNextIdKey)) {
-            index.setInt(kCurrentKey, id);
-        }
+    // Only the one key: the rest of the index may be another copy's news.
+    SettingsStore index(indexFile());
+    if (index.has(kNextIdKey)) {
+        index.setInt(kCurrentKey, id);
     }
 }
 

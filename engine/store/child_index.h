@@ -71,6 +71,8 @@ public:
     // The child this copy of the game plays as: at the start the child
     // chosen last (kept in the index), or the first.
     int current() const { return current_; }
+    // Plays as `id` from now on, unless no child has it (or another copy
+    // of the game has removed them since).
     void setCurrent(int id);
 
     // The folder of a child's own files (store, pictures) and their store.

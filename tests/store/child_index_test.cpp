@@ -289,6 +289,9 @@ TEST_F(ChildIndexTest, TwoCopiesOnOneFolderKeepEachOthersChanges) {
         EXPECT_FALSE(first.remove(*cleo)) << "Cleo plays in the other copy";
         EXPECT_TRUE(fs::exists(childStore(*cleo)));
         ASSERT_TRUE(second.remove(*dan));
+        first.setCurrent(*dan);
+        EXPECT_NE(first.current(), *dan) << "Dan was removed by the other copy";
+        EXPECT_EQ(first.find(*dan), nullptr);
         ChildIndex again(data());
         EXPECT_EQ(again.children().size(), 3u);
         EXPECT_EQ(again.findByName("Benny")->id, *ben);
