@@ -79,6 +79,7 @@ void NameEntry::openField() {
 }
 
 void NameEntry::onFrame() {
+    openField();  // where the field is now, after a change of the window's size
     for (const Typed& typed : input::typed()) {
         if (!typed.isKey()) {
             Type(typed.text);

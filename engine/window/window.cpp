@@ -22,19 +22,28 @@ struct Window {
     SDL_Window* window = nullptr;  // owned by the drawing service
     std::optional<WindowInput> input;
     bool textInput = false;  // SDL's text input is started
+    SDL_Rect textField{};    // where its candidates go, in window coordinates
 };
 
 // SDL's text input follows the engine's: on while a text field is open, so
 // the input method shows (and a physical keyboard's letters arrive as text)
 // only then, with its candidates beside the field.
 void followTextInput(Window& w, InputState& input) {
+    if (input.textInputActive() && w.textInput) {
+        // The field moves with the window's size: the candidates follow it.
+        SDL_Rect field = w.input->windowRect(input.textFieldCorner(), input.textFieldSize());
+        if (!SDL_RectEquals(&field, &w.textField)) {
+            w.textField = field;
+            SDL_SetTextInputRect(&field);
+        }
+    }
     if (input.textInputActive() == w.textInput) {
         return;
     }
     w.textInput = input.textInputActive();
     if (w.textInput) {
-        SDL_Rect field = w.input->windowRect(input.textFieldCorner(), input.textFieldSize());
-        SDL_SetTextInputRect(&field);
+        w.textField = w.input->windowRect(input.textFieldCorner(), input.textFieldSize());
+        SDL_SetTextInputRect(&w.textField);
         SDL_StartTextInput();
     } else {
         SDL_StopTextInput();
