@@ -195,9 +195,17 @@ bool playAsChild(Engine& engine, const std::string& name, const ChildIndex::Same
     std::optional<int> id;
     bool full = false;
     if (index != nullptr) {
-        // The only child's store is the engine's own while they are current.
-        const bool firstUnused = engine.settings().values().empty();
-        change(*index, false, [&] { id = index->findOrAdd(name, same, firstUnused, full); });
+        // The only child's store is the engine's own while they are current
+        // (none is open yet when the engine knew a child would be added).
+        const bool firstUnused =
+            engine.config().settingsFile == index->storeFile(index->current()) &&
+            engine.settings().values().empty();
+        change(*index, false, [&] {
+            id = index->findOrAdd(name, same, firstUnused, full);
+            if (id) {
+                index->setCurrent(*id);  // so the store opened next is theirs
+            }
+        });
     }
     if (full) {
         why = "cannot add the child \"" + excerpt(name) + "\": there are already " +

@@ -80,15 +80,24 @@ Engine::Engine(EngineConfig config)
     trimMemoryOffThread();
     if (!config_.dataDir.empty()) {
         children_ = std::make_unique<ChildIndex>(config_.dataDir);
+        bool added = false;
         if (!config_.startAsChild.empty() && config_.sameChildName) {
-            for (const ChildEntry& child : children_->children()) {
-                if (config_.sameChildName(child.name, config_.startAsChild)) {
-                    children_->setCurrent(child.id);
-                    break;
-                }
+            const std::vector<ChildEntry>& all = children_->children();
+            const auto known = std::find_if(all.begin(), all.end(), [this](const ChildEntry& c) {
+                return config_.sameChildName(c.name, config_.startAsChild);
+            });
+            if (known != all.end()) {
+                children_->setCurrent(known->id);
+            } else {
+                // A new child, whom playAsChild adds before anything runs
+                // (an unnamed only child may be named instead, so theirs is
+                // opened): until then no store is open, so none that another
+                // copy plays is touched.
+                added = children_->split() && (all.size() > 1 || !all.front().name.empty());
             }
         }
-        config_.settingsFile = children_->storeFile(children_->current());
+        config_.settingsFile =
+            added ? std::filesystem::path() : children_->storeFile(children_->current());
     }
     settings_ = config_.settingsFile.empty()
                     ? std::make_unique<SettingsStore>()

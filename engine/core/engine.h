@@ -59,7 +59,8 @@ struct EngineConfig {
     // The child to start as (--child) when the data folder has them: their
     // store is the one opened, not the last chosen child's, which another
     // copy of the game may be playing. `sameChildName` says which name is
-    // theirs. A name no child has is added later, by playAsChild.
+    // theirs. A name no child has is added by playAsChild, and no store is
+    // opened until then.
     std::string startAsChild;
     std::function<bool(std::string_view, std::string_view)> sameChildName;
     // Seconds per frame for a fixed step (headless); 0 reads a real clock.

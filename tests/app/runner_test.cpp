@@ -1027,9 +1027,14 @@ TEST_F(RunnerTest, ChildPlaysOnTheirOwnStoreAndIsAddedWhenMissing) {
     EXPECT_EQ(index.findByName(thai)->id, 3);
     {
         // Another copy playing as the child chosen last: a start as Anna
-        // opens only her store, so it has nothing to warn of.
+        // opens only her store, and a start as a new child only theirs, so
+        // neither has anything to warn of.
         const ft::engine::SettingsStore elsewhere(children / "3" / "settings.db");
         EXPECT_EQ(dumpAs("Anna")["stars"]["value"], 3);
+    }
+    {
+        const ft::engine::SettingsStore elsewhere(children / "1" / "settings.db");
+        EXPECT_EQ(dumpAs("Dora"), json::object());
     }
 
     // An old single store with keys: a new name moves it, keys and all.
