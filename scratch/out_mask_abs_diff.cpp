@@ -9,8 +9,8 @@
 // bytes across lanes: the even channels (red, blue) and the odd ones
 // (green, alpha) are masked out into 16-bit lanes of their own and each
 // multiplied by the texel's open share. The product p = d * open is at most
-// 255 * 255, and p / 255 is exactly ((p + 1) + ((p + 1) >> 8)) >> 8 there,
-// which stays within 16 bits. The alpha byte is then set to 255.
+// 255 * 255, and p / 255 is exactly ((p + 1) * 257) >> 16 there, the high
+// half of a 16-bit product. The alpha byte is then set to 255.
 //
 // The coverage check adds up the error of what the kernel writes
 // (errorSumOfRow): the twin below takes each result's roots while its
@@ -34,6 +34,17 @@ using ft::scratch::Words16;
 using Bytes64 = std::uint8_t __attribute__((vector_size(64)));
 using Lanes32 = std::uint16_t __attribute__((vector_size(64)));
 
+// (p + 1) / 255 rounded down for each p + 1 of 1 to 65026: ((p + 1) * 257)
+// >> 16, which is ((p + 1) + ((p + 1) >> 8)) >> 8 there, as one high
+// multiply (a loop the compiler turns into one instruction).
+[[gnu::always_inline]] inline void byLevels(const Lanes32& plusOne, Words16& levels) {
+    Lanes32 out;
+    for (int l = 0; l < 32; ++l) {
+        out[l] = static_cast<std::uint16_t>((static_cast<std::uint32_t>(plusOne[l]) * 257u) >> 16);
+    }
+    levels = reinterpret_cast<Words16>(out);
+}
+
 // Sixteen result texels from sixteen texels of each picture, as their red
 // and blue levels (`even`, red in the low half of each word) and their green
 // and alpha ones (`odd`, green low), alpha not yet set.
@@ -50,11 +61,11 @@ using Lanes32 = std::uint16_t __attribute__((vector_size(64)));
     const auto diff = reinterpret_cast<Words16>((a > b ? a : b) - (a > b ? b : a));
     // The open share, 255 less the mask's alpha, in both 16-bit halves.
     const Words16 open = 255u - (m >> 24);
-    const auto share = reinterpret_cast<Lanes32>(open | (open << 16));
+    const auto share = reinterpret_cast<Lanes32>(open * 0x00010001u);
     const Lanes32 evenP = reinterpret_cast<Lanes32>(diff & 0x00ff00ffu) * share + 1;
-    const Lanes32 oddP = reinterpret_cast<Lanes32>((diff >> 8) & 0x00ff00ffu) * share + 1;
-    even = reinterpret_cast<Words16>((evenP + (evenP >> 8)) >> 8);
-    odd = reinterpret_cast<Words16>((oddP + (oddP >> 8)) >> 8);
+    const Lanes32 oddP = (reinterpret_cast<Lanes32>(diff) >> 8) * share + 1;
+    byLevels(evenP, even);
+    byLevels(oddP, odd);
 }
 
 // The result texels themselves, opaque.
