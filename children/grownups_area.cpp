@@ -11,6 +11,7 @@
 #include "platform/kind.h"
 #include "platform/settings.h"
 #include "records/settings_keys.h"
+#include "records/shown_language.h"
 
 namespace ft::kids {
 
@@ -129,7 +130,10 @@ void GrownupsArea::AskRemove() {
     if (children::all().size() < 2) {
         return;  // the last child stays
     }
-    confirmRemove.require("confirmRemove").setActive(true);
+    GameObject& confirm = confirmRemove.require("confirmRemove");
+    confirm.setActive(true);
+    // Hidden when the screen applied the stored language.
+    records::applyStoredLanguage(confirm);
     if (Button* name = nameChild.get()) {
         name->gameObject().setActive(false);
     }

@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/kind.h"
 #include "platform/utf8.h"
+#include "records/shown_language.h"
 
 namespace ft::kids {
 
@@ -189,6 +190,8 @@ void NameEntry::refuse(GameObject* message) {
     show();
     if (message) {
         message->setActive(true);
+        // Hidden when the screen applied the stored language.
+        records::applyStoredLanguage(*message);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/kind.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "records/shown_language.h"
 
 namespace ft::records {
 
@@ -20,29 +21,11 @@ void ConfirmClear::onStart() {
     show(false);
 }
 
-namespace {
-
-// The question was hidden when the screen applied the stored language, so
-// its labels take it when they are shown. They are the language folder's,
-// which sits above records in the order of game folders (docs/engine.md):
-// each is told through the method it publishes, as a scene event tells it.
-void applyLanguage(const GameObject& object) {
-    for (const auto& component : object.components()) {
-        if (component->kindName() == "ChangeLanguage") {
-            component->callMethod("SelectLanguage");
-        }
-    }
-    for (const GameObject* child : object.children()) {
-        applyLanguage(*child);
-    }
-}
-
-}  // namespace
-
 void ConfirmClear::Ask() {
     askedAt_ = time::sceneTime();
     show(true);
-    applyLanguage(question.require("question"));
+    // Hidden when the screen applied the stored language.
+    applyStoredLanguage(question.require("question"));
 }
 
 void ConfirmClear::Confirm() {
