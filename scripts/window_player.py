@@ -701,3 +701,10 @@ def require_tools(script, program):
     if not os.access(program, os.X_OK):
         sys.exit(f"{script}: no program at {program}; build it first (cmake --preset release && "
                  "cmake --build --preset release --target fingertrail)")
+    # The program reads the scenes from the source tree: scenes newer than
+    # the program may name objects and components it does not know yet.
+    scenes = ROOT / "content" / "scenes"
+    newest = max((f.stat().st_mtime for f in scenes.glob("*.json")), default=0)
+    if program.resolve().is_relative_to(ROOT) and newest > program.stat().st_mtime:
+        print(f"{script}: warning: content/scenes/ is newer than {program}; rebuild it "
+              "(cmake --build --preset release --target fingertrail)", file=sys.stderr)
