@@ -1,7 +1,6 @@
 // The runner around the engine: the windowed game, or a headless run.
 #include "app/runner.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -10,7 +9,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/options.h"
@@ -29,6 +27,7 @@
 #include "engine/draw/renderer.h"
 #include "engine/media/audio_output.h"
 #include "engine/scenes/dump.h"
+#include "engine/window/frame_pacer.h"
 #include "engine/window/window.h"
 #include "platform/log.h"
 
@@ -163,14 +162,13 @@ std::string formatSeconds(double seconds) {
 
 // The windowed frame loop: until the player leaves (or --frames ran out).
 // The display's refresh (vsync) sets the pace; where it does not hold the
-// frames back (no vsync), frames come about --fps times a second. The cap
-// leaves a little room, so a display that refreshes a shade faster than
-// --fps is not made to skip a refresh now and then.
+// frames back (no vsync), frames come about --fps times a second, and while
+// nothing changes the loop rests until something is due
+// (engine/window/frame_pacer.h). A run of so many frames (--frames) or by
+// an input script, whose frames are its clock, never rests: its frames take
+// the time they always took.
 void runWindowed(engine::Engine& engine, const Options& options, const fs::path& screenshots) {
-    using Clock = std::chrono::steady_clock;
-    const auto step = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(0.95 / options.fps));
-    auto next = Clock::now();
+    engine::FramePacer pacer(options.fps, !options.frames && options.inputFile.empty());
     bool firstShown = false;
     for (long long n = 0; !options.frames || n < *options.frames; ++n) {
         engine.runFrame();
@@ -190,17 +188,12 @@ void runWindowed(engine::Engine& engine, const Options& options, const fs::path&
                 log::info("screenshot written to " + engine::excerptPath(file.string()));
             }
         }
-        next += step;
-        const auto now = Clock::now();
-        if (next > now) {
-            std::this_thread::sleep_until(next);
-        } else {
-            next = now;  // a slow frame does not make the next ones hurry
-        }
+        pacer.afterFrame(engine);
     }
     const engine::WindowFrames frames = engine::windowFrames(engine);
     log::info("the window presented " + std::to_string(frames.presented) +
-              " frames and kept the picture it showed for " + std::to_string(frames.kept));
+              " frames and kept the picture it showed for " + std::to_string(frames.kept) +
+              ", and rested " + std::to_string(pacer.rests()) + " times between frames");
 }
 
 bool writeDump(const std::string& path, const std::string& text) {

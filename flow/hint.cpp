@@ -140,6 +140,8 @@ void Hint::onFrame() {
         idle_ += time::deltaTime();
         if (idle_ >= idleSeconds) {
             Show();
+        } else {
+            time::frameWantedIn(idleSeconds - idle_);  // the hand comes on time on a still screen
         }
         return;
     }

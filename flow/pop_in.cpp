@@ -42,6 +42,9 @@ void PopIn::onEnable() {
 void PopIn::onFrame() {
     elapsed_ += time::deltaTime();
     resize(sizeAt(elapsed_ - delay, duration));
+    if (elapsed_ < delay) {
+        time::frameWantedIn(delay - elapsed_);  // nothing shows until the delay is over
+    }
 }
 
 void PopIn::resize(float share) {

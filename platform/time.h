@@ -26,5 +26,14 @@ long long frameCount();
 // Today's date in the local calendar (fixed in tests and by --date).
 LocalDate localDate();
 
+// A window whose picture stays still sleeps until something is due, so a
+// component that waits in its onFrame for time to pass while nothing on
+// screen changes (an idle timeout, a delay before something appears, a
+// clock's next second) says when, on each frame it waits: a frame then
+// comes within `seconds` of game time. Waits in routines (waitSeconds) and
+// delayed calls need not: the engine knows those. Headless runs step every
+// frame anyway.
+void frameWantedIn(float seconds);
+
 }  // namespace time
 }  // namespace ft

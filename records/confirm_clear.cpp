@@ -42,8 +42,14 @@ void ConfirmClear::Cancel() {
 }
 
 void ConfirmClear::onFrame() {
-    if (asking_ && time::sceneTime() - askedAt_ >= timeout) {
+    if (!asking_) {
+        return;
+    }
+    const float asked = time::sceneTime() - askedAt_;
+    if (asked >= timeout) {
         show(false);
+    } else {
+        time::frameWantedIn(timeout - asked);  // the question goes on time on a still screen
     }
 }
 

@@ -1,6 +1,8 @@
 // Take-turn clock and log.
 #include "records/save_taketurn.h"
 
+#include <cmath>
+
 #include "platform/kind.h"
 #include "platform/settings.h"
 #include "platform/time.h"
@@ -25,6 +27,8 @@ FT_COMPONENT(SaveTaketurn, "SaveTaketurn") {
 void SaveTaketurn::onFrame() {
     CurrentTime();
     Timetext.require("Timetext").setText(debugTime);
+    // The clock's text changes with each whole second.
+    time::frameWantedIn(std::floor(rawTime) + 1.0f - rawTime);
 }
 
 void SaveTaketurn::CurrentTime() {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -118,6 +119,10 @@ struct Animator::State {
     bool reportedNoController = false;
 
     static void update(Animator& a, double dt);
+    // Seconds of game time until the animator shows another picture or ends
+    // its state, after an update; infinity while it shows one picture for
+    // good (a state of one looping frame, or one played through).
+    static double nextChangeIn(const Animator& a);
 };
 
 namespace {
@@ -276,6 +281,23 @@ void Animator::State::update(Animator& a, double dt) {
     }
 }
 
+double Animator::State::nextChangeIn(const Animator& a) {
+    const AState& s = *a.state_;
+    const Data* data = dataOf(s);
+    if (data == nullptr || !s.current) {
+        return std::numeric_limits<double>::infinity();
+    }
+    const Data::StateDef& state = data->states[*s.current];
+    if ((state.loop && state.frames.size() <= 1) || finished(state, s.time)) {
+        return std::numeric_limits<double>::infinity();
+    }
+    if (!(state.fps > 0.0) || !std::isfinite(state.fps)) {
+        return 0.0;  // no rate to count by: every frame
+    }
+    const double next = (std::floor(s.time * state.fps + kFrameSlack) + 1.0) / state.fps;
+    return std::max(0.0, next - s.time);
+}
+
 FT_COMPONENT(Animator, "Animator") {
     k.field("controller", &Animator::controller);
 }
@@ -343,6 +365,11 @@ void animateAll(engine::Engine& engine) {
         }
         engine::World::guardedEachFrame(*a, "animation",
                                         [a, dt] { Animator::State::update(*a, dt); });
+        // A window that rests wakes for the animator's next picture.
+        const double next = Animator::State::nextChangeIn(*a);
+        if (next < std::numeric_limits<double>::infinity()) {
+            engine.wantFrameBy(engine.now() + next);
+        }
     }
     due.clear();
 }

@@ -31,6 +31,7 @@ public:
     static bool destroyPending(const Component& c) { return c.destroyPending_; }
     static void setDestroyPending(Component& c) { c.destroyPending_ = true; }
     static std::vector<Routine>& routines(Component& c) { return c.routines_; }
+    static const std::vector<Routine>& routines(const Component& c) { return c.routines_; }
     static void expire(Component& c) { c.expire(); }
 };
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/access.h"
@@ -185,6 +186,17 @@ void Engine::addShutdown(std::function<void()> fn) {
     shutdown_.push_back(std::move(fn));
 }
 
+double Engine::nextFrameWanted() const {
+    if (world_->startsPending() || scenes_->inHand()) {
+        return now_;
+    }
+    return std::min(wantedBy_, scheduler_->nextDue());
+}
+
+double Engine::clockReading() const {
+    return config_.fixedStep > 0.0 ? now_ : wallSeconds() - realStart_;
+}
+
 void Engine::runHooks(Hook hook) {
     for (HookEntry& entry : hooks_) {
         if (entry.hook == hook) {
@@ -231,6 +243,7 @@ void Engine::beginFrame() {
         now_ = wallSeconds() - realStart_;
         delta_ = frame_ == 0 ? 0.0 : now_ - previous;
     }
+    wantedBy_ = std::numeric_limits<double>::infinity();
     if (restartSceneClock_ || frame_ == 0) {
         sceneStart_ = now_;
         restartSceneClock_ = false;

@@ -16,6 +16,7 @@
 // time, installed as the current one by its constructor.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -180,6 +181,23 @@ public:
     void setLocalDate(std::optional<LocalDate> date) { config_.date = date; }
     void setScreenSize(int width, int height);
 
+    // A window whose picture stays still may skip frames until something is
+    // due (engine/window/frame_pacer.h). What needs a frame at a game time
+    // even when nothing on screen changes says so during each frame it
+    // waits: a service (a sound's end, an animation's next picture), or game
+    // code through time::frameWantedIn. The reports of a frame are cleared
+    // as the next frame begins.
+    void wantFrameBy(double gameTime) { wantedBy_ = std::min(wantedBy_, gameTime); }
+    // After a frame: the earliest game time a frame is wanted at, the
+    // reports above together with what the engine itself knows (routines'
+    // waits, delayed calls, components still to start, scenes still
+    // loading); now() when the next frame is wanted at once, infinity when
+    // nothing waits for time to pass.
+    double nextFrameWanted() const;
+    // What the frame clock reads at this moment (the next frame's now()
+    // were it to begin now); with a fixed step, the current frame's.
+    double clockReading() const;
+
     // Called by the scene manager when a single-mode load replaced the
     // scenes: the scene clock restarts with the next frame.
     void restartSceneClock() { restartSceneClock_ = true; }
@@ -240,6 +258,7 @@ private:
     double sceneStart_ = 0.0;
     bool restartSceneClock_ = false;
     double realStart_ = 0.0;
+    double wantedBy_ = 0.0;
 
     std::function<void(long long, InputState&)> feeder_;
     std::function<GameObject*(Vec2)> picker_;

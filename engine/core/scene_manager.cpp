@@ -257,6 +257,11 @@ bool SceneManager::busy() const {
     return false;
 }
 
+bool SceneManager::inHand() const {
+    return busy() || !immediate_.empty() || !unloads_.empty() || goBack_ ||
+           letGoUnaskedAfter_.has_value();
+}
+
 void SceneManager::applyPending() {
     World& world = engine_.world();
     if (letGoUnaskedAfter_ && engine_.frame() >= *letGoUnaskedAfter_) {

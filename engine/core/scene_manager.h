@@ -55,6 +55,10 @@ public:
     // Whether a background load is still in progress. A held load whose
     // handle nobody outside the engine keeps any more is let go once built.
     bool busy() const;
+    // Whether a coming frame has scene work to do: a background load in
+    // progress, a load at once, an unload or a way back still to apply, or
+    // prepared scenes to let go of at a later frame's end.
+    bool inHand() const;
 
     // Main-thread time spent so far, for the benchmarks: building scenes for
     // loads at once (or waiting for a ready-built one), and scenes joining

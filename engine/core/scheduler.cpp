@@ -193,6 +193,31 @@ void Scheduler::runDue() {
     owning_.clear();
 }
 
+double Scheduler::nextDue() const {
+    const double now = engine_.now();
+    double next = std::numeric_limits<double>::infinity();
+    for (const Call& c : calls_) {
+        next = std::min(next, c.due - c.slack);
+    }
+    for (const Component* owner : owners_.items()) {
+        if (!owner->gameObject().scene().isLoaded()) {
+            continue;  // runDue passes it by too
+        }
+        for (const Routine& r : ComponentAccess::routines(*owner)) {
+            if (!r.valid() || r.done()) {
+                continue;
+            }
+            const auto& p = r.handle().promise();
+            if (p.wait == WaitKind::Seconds && p.due >= 0.0) {
+                next = std::min(next, p.due - slackFor(p.seconds));
+            } else {
+                return now;
+            }
+        }
+    }
+    return std::max(next, now);
+}
+
 void Scheduler::track(Component& owner) {
     if (!ComponentAccess::routines(owner).empty() && owner.gameObject().scene().isLoaded()) {
         owners_.insert(owner);

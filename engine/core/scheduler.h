@@ -32,6 +32,10 @@ public:
 
     // Runs the delayed calls that are due, then resumes the routines that are due.
     void runDue();
+    // The earliest game time at which a delayed call or a routine becomes
+    // due: the current time for a routine that waits for a frame or for a
+    // condition (which only a frame can test), infinity when none waits.
+    double nextDue() const;
 
     // The components with routines are kept in a list of their own, in
     // stable order, so the pass visits only those: one joins with its first

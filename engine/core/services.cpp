@@ -38,6 +38,9 @@ float time::sceneTime() {
 float time::deltaTime() {
     return static_cast<float>(e().deltaTime());
 }
+void time::frameWantedIn(float seconds) {
+    e().wantFrameBy(e().now() + (seconds > 0.0f ? static_cast<double>(seconds) : 0.0));
+}
 long long time::frameCount() {
     return e().frame();
 }

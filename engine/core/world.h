@@ -51,6 +51,8 @@ public:
 
     // Frame passes.
     void startPending();
+    // Components that became live and wait for their onStart next frame.
+    bool startsPending() const { return !awaitingStart_.empty(); }
     void callFrame();
     void callDrag(GameObject& object);
 

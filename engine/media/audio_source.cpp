@@ -46,6 +46,13 @@ void keepVoicesInStep(engine::Engine& e) {
             v.volume = volume;
             outputs.output->setVolume(v.id, volume);
         }
+        // Game code may wait for the sound's end (isPlaying) with nothing
+        // on screen changing: a window that rests wakes for it.
+        if (const AudioClip* sound = source->clip.get(); sound && sound->sampleRate() > 0) {
+            const double length =
+                static_cast<double>(sound->frames()) / static_cast<double>(sound->sampleRate());
+            e.wantFrameBy(e.now() + std::max(0.0, length - static_cast<double>(source->time())));
+        }
         return false;
     });
 }

@@ -74,6 +74,9 @@ struct VideoPlayer::State {
 class VideoPlayerAccess {
 public:
     static void advance(VideoPlayer& player, double now);
+    static bool moving(const VideoPlayer& player) {
+        return player.state_->playing || player.state_->wanted >= 0;
+    }
     static void show(VideoPlayer& player, std::int64_t index);
     static VideoClip& requireClip(const VideoPlayer& player);
     static void takeFrame(VideoPlayer& player, VideoClip& clip, std::int64_t index);
@@ -102,6 +105,11 @@ void advanceAll(engine::Engine& e) {
         VideoPlayer* player = p.get();
         if (player && player->isActiveAndEnabled()) {
             VideoPlayerAccess::advance(*player, e.now());
+            // A playing clip, or a frame still to show, changes the picture
+            // on coming frames: a window does not rest meanwhile.
+            if (p.alive() && VideoPlayerAccess::moving(*player)) {
+                e.wantFrameBy(e.now());
+            }
         }
     }
     now.clear();

@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/draw/gpu_kernels.h"
@@ -21,8 +24,22 @@ namespace {
 struct Window {
     SDL_Window* window = nullptr;  // owned by the drawing service
     std::optional<WindowInput> input;
-    bool textInput = false;  // SDL's text input is started
-    SDL_Rect textField{};    // where its candidates go, in window coordinates
+    bool textInput = false;   // SDL's text input is started
+    SDL_Rect textField{};     // where its candidates go, in window coordinates
+    int eventsRead = 0;       // by the last pump
+    bool holdEvents = false;  // the next pump leaves the queue for the one after
+    // The event that ended a wait (waitForWindowEvent), taken from SDL's
+    // queue and read first by the next pump that reads events.
+    std::optional<SDL_Event> carried;
+
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() {
+        if (carried && carried->type == SDL_TEXTEDITING_EXT) {
+            SDL_free(carried->editExt.text);
+        }
+    }
 };
 
 // SDL's text input follows the engine's: on while a text field is open, so
@@ -91,6 +108,30 @@ void useDisplaySize(Engine& engine) {
     SDL_Rect bounds{};
     if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
         engine.setScreenSize(bounds.w, bounds.h);
+    }
+}
+
+void handleEvent(Engine& engine, Window& w, InputState& input, SDL_Event& event) {
+    ++w.eventsRead;
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                followWindow(engine, w);
+                repaintWindow(engine);
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                repaintWindow(engine);
+                break;
+            default:
+                break;
+        }
+    }
+    w.input->handle(event, input);
+    if (event.type == SDL_TEXTEDITING_EXT) {
+        SDL_free(event.editExt.text);  // the long form's text is the reader's to free
     }
 }
 
@@ -164,29 +205,47 @@ void pumpWindowEvents(Engine& engine, InputState& input) {
     followWindow(engine, w);
     w.input->setTouchDeviceAttached(SDL_GetNumTouchDevices() > 0);
     followTextInput(w, input);
+    w.eventsRead = 0;
+    if (std::exchange(w.holdEvents, false)) {
+        return;
+    }
+    if (w.carried) {
+        SDL_Event first = *w.carried;
+        w.carried.reset();
+        handleEvent(engine, w, input, first);
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
-        if (event.type == SDL_WINDOWEVENT) {
-            switch (event.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    followWindow(engine, w);
-                    repaintWindow(engine);
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    repaintWindow(engine);
-                    break;
-                default:
-                    break;
-            }
-        }
-        w.input->handle(event, input);
-        if (event.type == SDL_TEXTEDITING_EXT) {
-            SDL_free(event.editExt.text);  // the long form's text is the reader's to free
-        }
+        handleEvent(engine, w, input, event);
     }
+}
+
+bool windowReadEvents(Engine& engine) {
+    return engine.service<Window>().eventsRead > 0;
+}
+
+void holdWindowEventsOneFrame(Engine& engine) {
+    engine.service<Window>().holdEvents = true;
+}
+
+bool waitForWindowEvent(Engine& engine, double seconds) {
+    Window& w = engine.service<Window>();
+    if (!w.window) {
+        return false;
+    }
+    if (w.carried) {
+        return true;
+    }
+    const int ms = static_cast<int>(std::ceil(std::max(0.0, seconds) * 1000.0));
+    // The event is taken (a wait that only looks stops at SDL's own marks
+    // between its polls, which are no events) and the next pump reads it
+    // first, before what came after it.
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, ms) != 1) {
+        return false;
+    }
+    w.carried = event;
+    return true;
 }
 
 SDL_Window* windowOf(Engine& engine) {

@@ -33,6 +33,14 @@ bool openWindow(Engine& engine, const WindowOptions& options);
 // input feeder, so a frame draws the input read at its start.
 void pumpWindowEvents(Engine& engine, InputState& input);
 
+// For the frame pacer (frame_pacer.h): whether the last pump read any
+// event; the next pump leaves the events queued, for the pump after it; and
+// a wait of at most `seconds` for the window's next event, true when one is
+// queued (it stays queued).
+bool windowReadEvents(Engine& engine);
+void holdWindowEventsOneFrame(Engine& engine);
+bool waitForWindowEvent(Engine& engine, double seconds);
+
 // The engine's window, or nullptr when none is open.
 SDL_Window* windowOf(Engine& engine);
 

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +25,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +35,7 @@
 #include "engine/core/log_sink.h"
 #include "engine/draw/renderer.h"
 #include "engine/media/audio_output.h"
+#include "engine/window/frame_pacer.h"
 #include "engine/window/window.h"
 #include "platform/camera.h"
 #include "platform/input.h"
@@ -39,6 +44,7 @@
 #include "platform/scene.h"
 #include "platform/sprite_renderer.h"
 #include "platform/texture.h"
+#include "platform/time.h"
 #include "platform/ui.h"
 
 namespace ft::windowtest {
@@ -54,6 +60,26 @@ public:
     }
 };
 FT_COMPONENT(WindowTestFollower, "WindowTestFollower") {}
+
+// Asked to (`arm`), makes a delayed call of Ring in the next frame, and
+// notes the game times of that frame and of the call.
+class WindowTestBell : public Component {
+public:
+    void onFrame() override {
+        if (std::exchange(arm, false)) {
+            armedAt = time::gameTimePrecise();
+            callLater("Ring", kDelay);
+        }
+    }
+    void Ring() { rungAt = time::gameTimePrecise(); }
+    static constexpr float kDelay = 0.3f;
+    bool arm = false;
+    double armedAt = -1.0;
+    double rungAt = -1.0;
+};
+FT_COMPONENT(WindowTestBell, "WindowTestBell") {
+    k.method("Ring", &WindowTestBell::Ring);
+}
 
 namespace {
 
@@ -199,6 +225,9 @@ protected:
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through WindowTest, under Xvfb";
         engine::EngineConfig config;
         config.contentDir = dir_.path();
+        if (realClock()) {
+            config.fixedStep = 0.0;
+        }
         engine_ = std::make_unique<engine::Engine>(config);
         ASSERT_TRUE(engine::openWindow(*engine_, windowOptions()));
         engine_->setInputFeeder([this](long long, engine::InputState& input) {
@@ -231,6 +260,7 @@ protected:
     void TearDown() override { engine_.reset(); }
 
     virtual engine::WindowOptions windowOptions() const { return {}; }
+    virtual bool realClock() const { return false; }
 
     SDL_Window* window() { return engine::windowOf(*engine_); }
 
@@ -466,6 +496,76 @@ TEST_F(WindowInXvfb, DISABLED_OnlyFramesThatChangeThePictureArePresented) {
     EXPECT_EQ(log_.count(log::Level::Error), 0);
 }
 
+// A window on a real clock, paced as the program paces it.
+class PacedWindowInXvfb : public WindowInXvfb {
+protected:
+    bool realClock() const override { return true; }
+};
+
+TEST_F(PacedWindowInXvfb, DISABLED_AStillWindowRestsAndWakesOnTimeAndAtOnceOnInput) {
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    WindowTestBell& bell = scenes::active()->createObject("Bell").addComponent<WindowTestBell>();
+    engine::FramePacer pacer(60.0, true);
+    // Frames as the program runs them, for `wall` seconds or until `done`.
+    auto run = [&](double wall, const std::function<bool()>& done = {}) {
+        int frames = 0;
+        for (const auto end = Clock::now() + std::chrono::duration<double>(wall);
+             Clock::now() < end && !(done && done());) {
+            engine_->runFrame();
+            ++frames;
+            if (!(done && done())) {
+                pacer.afterFrame(*engine_);
+            }
+        }
+        return frames;
+    };
+    run(2.0 * engine::FramePacer::kStillBeforeRest);
+
+    // Nothing moves: over a second the loop steps a few times, not 60.
+    const long long restsBefore = pacer.rests();
+    const int stillFrames = run(1.0);
+    EXPECT_LE(stillFrames, 6);
+    EXPECT_GE(pacer.rests() - restsBefore, 2);
+
+    // A delayed call due in 0.3 s, made by a still frame, still comes at
+    // 0.3 s and a frame (a rest of the longest length would make it late).
+    bell.arm = true;
+    const long long restsBeforeCall = pacer.rests();
+    run(3.0, [&] { return bell.rungAt >= 0.0; });
+    ASSERT_GE(bell.rungAt, 0.0) << "the delayed call never came";
+    EXPECT_GE(bell.rungAt - bell.armedAt, WindowTestBell::kDelay - 0.001);
+    EXPECT_LE(bell.rungAt - bell.armedAt, WindowTestBell::kDelay + 0.1);
+    EXPECT_GE(pacer.rests(), restsBeforeCall + 1) << "the loop did not rest meanwhile";
+
+    // A finger going down while the loop rests wakes it at once; the frame
+    // that reads the touch follows the one that caught up with the rest, so
+    // it steps a frame's time, not the rest's.
+    run(2.0 * engine::FramePacer::kStillBeforeRest);
+    SDL_Event down{};
+    down.type = SDL_FINGERDOWN;
+    down.tfinger.touchId = 3;
+    down.tfinger.fingerId = 41;
+    down.tfinger.x = 0.5f;
+    down.tfinger.y = 0.5f;
+    down.tfinger.windowID = SDL_GetWindowID(window());
+    std::atomic<Clock::rep> pushedAt{0};
+    const long long restsBeforeTouch = pacer.rests();
+    std::thread finger([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        pushedAt = Clock::now().time_since_epoch().count();
+        SDL_PushEvent(&down);
+    });
+    run(3.0, [&] { return !engine_->input().touches().empty(); });
+    const Clock::time_point seenAt = Clock::now();
+    finger.join();
+    ASSERT_EQ(engine_->input().touches().size(), 1u) << "the touch was never read";
+    EXPECT_GE(pacer.rests(), restsBeforeTouch + 1) << "the loop did not rest before the touch";
+    EXPECT_LT(seconds(seenAt - Clock::time_point(Clock::duration(pushedAt.load()))), 0.1);
+    EXPECT_LT(engine_->deltaTime(), 0.05);
+    EXPECT_EQ(log_.count(log::Level::Error), 0);
+}
+
 // Full screen, as `--fullscreen` without `--size` asks for (the 1280x720
 // default), on a 1600x900 X server with no window manager: nobody resizes the
 // window there, so it must be made covering the display, or the pointer
@@ -520,6 +620,11 @@ TEST(WindowTest, OnlyFramesThatChangeThePictureArePresented) {
 TEST(WindowTest, ScreenFollowsTheWindowSize) {
     SKIP_WITHOUT_XVFB();
     runInWindow("WindowInXvfb.ScreenFollowsTheWindowSize");
+}
+
+TEST(WindowTest, AStillWindowRestsAndWakesOnTimeAndAtOnceOnInput) {
+    SKIP_WITHOUT_XVFB();
+    runInWindow("PacedWindowInXvfb.AStillWindowRestsAndWakesOnTimeAndAtOnceOnInput");
 }
 
 TEST(WindowTest, FullScreenWithNoWindowManagerPutsThePointerWhereThePlayerPoints) {
