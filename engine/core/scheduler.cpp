@@ -197,7 +197,9 @@ double Scheduler::nextDue() const {
     const double now = engine_.now();
     double next = std::numeric_limits<double>::infinity();
     for (const Call& c : calls_) {
-        next = std::min(next, c.due - c.slack);
+        if (c.target.alive()) {  // a call to a component gone is dropped when due
+            next = std::min(next, c.due - c.slack);
+        }
     }
     for (const Component* owner : owners_.items()) {
         if (!owner->gameObject().scene().isLoaded()) {

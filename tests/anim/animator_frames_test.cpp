@@ -1,5 +1,6 @@
 // Frames: shown on the object's sprite renderer at the state's rate on the
 // game clock, looping or holding the last one, restarting on each entry.
+#include <limits>
 #include <string>
 
 #include "tests/anim/anim_fixture.h"
@@ -72,6 +73,44 @@ TEST_F(AnimFramesWithArt, AdvanceAtTheStateRateAndLoopOrHold) {
         Animator& a = animator(path, "Clip" + std::to_string(n));
         EXPECT_EQ(film(engine_, a.gameObject(), static_cast<int>(std::string(c.expected).size())),
                   c.expected)
+            << "fps " << c.fps << (c.loop ? " loop" : " hold");
+        a.setEnabled(false);
+    }
+}
+
+// A window that rests between frames (engine/window/frame_pacer.h) wakes
+// when the engine says a frame is wanted: an animator asks for the frame of
+// its next picture, so no picture changes before the time it asked for, and
+// asks for nothing once it holds one picture for good.
+TEST_F(AnimFramesWithArt, ARestingWindowIsWokenForEachNextPictureAndNotOnceItHolds) {
+    struct Case {
+        const char* fps;
+        bool loop;
+        int changes;  // pictures changed over 60 updates at least
+        bool holds;   // after them
+    };
+    const Case cases[] = {{"10", true, 9, false},
+                          {"10", false, 2, true},
+                          {"24", false, 2, true},
+                          {"0.5", true, 0, false}};
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string path = "anim/w" + std::to_string(n++) + ".anim.json";
+        write(path, threeFrames(c.fps, c.loop));
+        Animator& a = animator(path, "Waking" + std::to_string(n));
+        engine_.runFrame();
+        int changes = 0;
+        for (int i = 0; i < 60; ++i) {
+            const char before = shown(a.gameObject());
+            const double wanted = engine_.nextFrameWanted();
+            engine_.runFrame();
+            if (shown(a.gameObject()) != before) {
+                ++changes;
+                EXPECT_GE(engine_.now() + 1e-9, wanted) << "fps " << c.fps << " update " << i;
+            }
+        }
+        EXPECT_GE(changes, c.changes) << "fps " << c.fps;
+        EXPECT_EQ(engine_.nextFrameWanted() == std::numeric_limits<double>::infinity(), c.holds)
             << "fps " << c.fps << (c.loop ? " loop" : " hold");
         a.setEnabled(false);
     }
