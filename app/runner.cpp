@@ -164,11 +164,13 @@ std::string formatSeconds(double seconds) {
 // The display's refresh (vsync) sets the pace; where it does not hold the
 // frames back (no vsync), frames come about --fps times a second, and while
 // nothing changes the loop rests until something is due
-// (engine/window/frame_pacer.h). A run of so many frames (--frames) or by
-// an input script, whose frames are its clock, never rests: its frames take
-// the time they always took.
+// (engine/window/frame_pacer.h). A run that names its frames (--frames, an
+// input script, dumps or screenshots at given frames) never rests: its
+// frames are its clock and take the time they always took.
 void runWindowed(engine::Engine& engine, const Options& options, const fs::path& screenshots) {
-    engine::FramePacer pacer(options.fps, !options.frames && options.inputFile.empty());
+    const bool namesFrames = options.frames || !options.inputFile.empty() ||
+                             !options.dumpsAt.empty() || !options.screenshotsAt.empty();
+    engine::FramePacer pacer(options.fps, !namesFrames);
     bool firstShown = false;
     for (long long n = 0; !options.frames || n < *options.frames; ++n) {
         engine.runFrame();

@@ -759,6 +759,40 @@ TEST(WindowTest, TheWindowShowsTheGamesIcon) {
 
 // A kiosk ignores the close button, but a logout or a shutdown (SIGTERM) ends
 // it after the frame in progress, as the hidden corner would.
+// The program itself rests on a still screen, unless the run names its
+// frames (here --frames), whose frames then keep coming at --fps. Both run
+// side by side for about a second after their windows show.
+TEST(WindowTest, TheProgramRestsOnAStillScreenUnlessTheRunNamesItsFrames) {
+    SKIP_WITHOUT_XVFB();
+    TempDir dir;
+    const fs::path resting = dir.path() / "resting.txt";
+    const fs::path counted = dir.path() / "counted.txt";
+    auto program = [&](const std::string& extra, const fs::path& log, const std::string& data) {
+        return quote(kProgram.string()) + " --scene DrawingExample" + extra + " --data " +
+               quote((dir.path() / data).string()) + " >" + quote(log.string()) + " 2>&1 &";
+    };
+    auto shown = [](const fs::path& log) {
+        return "grep -q 'first frame presented' " + quote(log.string());
+    };
+    const std::string script = program("", resting, "a") + " a=$!; " +
+                               program(" --frames 100000000", counted, "b") +
+                               " b=$!; i=0; until { " + shown(resting) + " && " + shown(counted) +
+                               "; } || [ $i -ge 600 ]; do sleep 0.1; i=$((i+1)); done; sleep 1.2;"
+                               " kill -TERM $a $b; wait $a && wait $b";
+    const Outcome r = underXvfb("sh -c " + quote(script), "dummy", dir.path());
+    const std::string a = readFile(resting);
+    const std::string b = readFile(counted);
+    ASSERT_EQ(r.status, 0) << r.output << a << b;
+    // About two rests a second: the scene waits for nothing.
+    const auto rests = [](const std::string& log) {
+        const std::string word = ", and rested ";
+        const auto at = log.find(word);
+        return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + word.size());
+    };
+    EXPECT_GE(rests(a), 1) << a;
+    EXPECT_EQ(rests(b), 0) << b;
+}
+
 TEST(WindowTest, AKioskStopsWhenTheSystemAsksItTo) {
     SKIP_WITHOUT_XVFB();
     TempDir dir;
