@@ -110,6 +110,8 @@ void readChild(Options& o, const std::string& option, const std::string& v) {
         case kids::NameProblem::TooLong:
             throw UsageError(option + " takes a name of at most " +
                              std::to_string(kids::kMaxNameLength) + " letters");
+        case kids::NameProblem::Invisible:
+            throw UsageError(option + " takes a name with at least one letter that shows");
         default:
             break;
     }

@@ -17,6 +17,20 @@ bool blank(char32_t c) {
            c == 0x205F || c == 0x3000;
 }
 
+// What shows nothing on its own: the blanks, the format and joining
+// characters (Unicode's Default_Ignorable_Code_Point: U+200B, U+2060, U+FEFF
+// and their kind), the Hangul fillers, the interlinear annotation marks and
+// the blank Braille pattern.
+bool invisible(char32_t c) {
+    return blank(c) || c == 0xAD || c == 0x34F || c == 0x61C || c == 0x115F || c == 0x1160 ||
+           c == 0x17B4 || c == 0x17B5 || (c >= 0x180B && c <= 0x180F) ||
+           (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2060 && c <= 0x206F) || c == 0x2800 || c == 0x3164 ||
+           (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+           (c >= 0xFFF0 && c <= 0xFFFB) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+           (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
 bool control(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0);
 }
@@ -113,6 +127,9 @@ CheckedName checkName(std::string_view typed, int id, const std::vector<children
     }
     if (name.size() > static_cast<std::size_t>(kMaxNameLength)) {
         return {NameProblem::TooLong, ""};
+    }
+    if (!name.empty() && std::all_of(name.begin(), name.end(), invisible)) {
+        return {NameProblem::Invisible, ""};
     }
     std::string trimmed = utf8::encode(name);
     for (const children::Child& child : all) {

@@ -15,7 +15,7 @@ namespace ft::kids {
 // Letters (code points) a name may have, so it fits under a picture.
 inline constexpr int kMaxNameLength = 20;
 
-enum class NameProblem { None, NotText, TooLong, Taken };
+enum class NameProblem { None, NotText, TooLong, Invisible, Taken };
 
 struct CheckedName {
     NameProblem problem = NameProblem::None;
@@ -24,7 +24,9 @@ struct CheckedName {
 
 // `typed` without the blanks at its ends, as the name of child `id`. Refused
 // when it is not UTF-8 or holds a control character, when it has more than
-// kMaxNameLength code points, or when another child of `all` has the same
+// kMaxNameLength code points, when no character of it can be seen (only
+// zero-width, format and blank characters, which would show a child without
+// a name that is not empty), or when another child of `all` has the same
 // name (see sameName). Empty is fine: it clears the name.
 CheckedName checkName(std::string_view typed, int id, const std::vector<children::Child>& all);
 

@@ -20,6 +20,7 @@ FT_COMPONENT(NameEntry, "NameEntry") {
     k.field("tooLong", &NameEntry::tooLong);
     k.field("taken", &NameEntry::taken);
     k.field("notText", &NameEntry::notText);
+    k.field("invisible", &NameEntry::invisible);
     k.field("notSaved", &NameEntry::notSaved);
     k.field("pages", &NameEntry::pages);
     k.field("back", &NameEntry::back);
@@ -143,6 +144,9 @@ bool NameEntry::Done() {
         case NameProblem::TooLong:
             refuse(tooLong.get());
             return false;
+        case NameProblem::Invisible:
+            refuse(invisible.get());
+            return false;
         case NameProblem::Taken:
             refuse(taken.get());
             return false;
@@ -176,7 +180,8 @@ void NameEntry::ShowPage(int page) {
 // message.
 void NameEntry::show() {
     shownComposition_ = input::composing();
-    for (GameObject* message : {tooLong.get(), taken.get(), notText.get(), notSaved.get()}) {
+    for (GameObject* message :
+         {tooLong.get(), taken.get(), notText.get(), invisible.get(), notSaved.get()}) {
         if (message) {
             message->setActive(false);
         }

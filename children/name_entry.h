@@ -24,10 +24,11 @@ public:
     Ref<Text> field;
     Ref<Image> picture;
     // Shown one at a time when a name is refused: too long, another child's,
-    // not text, not saved.
+    // not text, nothing in it that shows, not saved.
     Ref<GameObject> tooLong;
     Ref<GameObject> taken;
     Ref<GameObject> notText;
+    Ref<GameObject> invisible;
     Ref<GameObject> notSaved;
     // The pages of keys, one shown at a time (the first at the start).
     std::vector<Ref<GameObject>> pages;

@@ -307,6 +307,9 @@ def name_screen():
                                      "另一个孩子已经用了这个名字"]),
             ("NotText", "name-not-text", ["ใช้ชื่อนี้ไม่ได้", "This name cannot be used",
                                           "不能使用这个名字"]),
+            ("Invisible", "name-invisible", ["ชื่อต้องมีตัวอักษรที่มองเห็นได้",
+                                             "A name needs a letter that shows",
+                                             "名字要有看得见的字"]),
             ("NotSaved", "name-not-saved", ["บันทึกชื่อไม่ได้", "The name could not be saved",
                                             "名字无法保存"])]:
         make_screens.write_table(table, texts)
@@ -366,7 +369,8 @@ def name_screen():
         {"kind": "NameEntry", "fields": {
             "field": "Interface/FieldBox/Field", "picture": "Interface/Picture",
             "tooLong": messages["TooLong"], "taken": messages["Taken"],
-            "notText": messages["NotText"], "notSaved": messages["NotSaved"],
+            "notText": messages["NotText"],
+            "invisible": messages["Invisible"], "notSaved": messages["NotSaved"],
             "pages": pages, "back": "Interface/Back"}}]})
     make_screens.write_screen(NAME_SCREEN, objects)
 

@@ -258,6 +258,8 @@ TEST_F(RunnerTest, BadCommandLineIsOneLineNamingTheProblemAndRunsNothing) {
         {{"--child", "Anna\x7f"}, "--child takes a name of UTF-8 text without control characters"},
         {{"--child", "Ann\xff"}, "--child takes a name of UTF-8 text without control characters"},
         {{"--child", " \t "}, "--child takes a name that is not only blanks"},
+        {{"--child", "\u200b\u00a0\ufeff"},
+         "--child takes a name with at least one letter that shows"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(show(c.args));

@@ -52,6 +52,14 @@ TEST(ChildName, IsTrimmedShortTextAndNoOtherChilds) {
         {"a cut sequence", "Ben\xe0\xb8", NameProblem::NotText, ""},
         {"a surrogate", "\xed\xa0\x80", NameProblem::NotText, ""},
         {"a control character inside", "Ben\nLi", NameProblem::NotText, ""},
+        {"a zero-width space alone", "\u200b", NameProblem::Invisible, ""},
+        {"a word joiner and a byte-order mark", "\u2060\ufeff", NameProblem::Invisible, ""},
+        {"invisible between trimmed blanks", "\u00a0\u200d\u3000", NameProblem::Invisible, ""},
+        {"soft hyphen, joiners and a Hangul filler", "\u00ad\u200c\u3164", NameProblem::Invisible,
+         ""},
+        {"a tag character and a blank inside", "\U000E0041 \u180E", NameProblem::Invisible, ""},
+        {"a letter among them shows", "\u200bBen\u2060", NameProblem::None, "\u200bBen\u2060"},
+        {"no-break and ideographic spaces go", "\u00a0Ben\u3000", NameProblem::None, "Ben"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

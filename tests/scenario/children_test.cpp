@@ -286,6 +286,10 @@ TEST_F(ChildNames, AChildIsNamedByKeysOnScreenAndByTypingAndFoundByTheName) {
         {"the name so far", "key backspace\nkey backspace\nkey backspace\ntype \"anna\"", "anna|",
          nullptr},
         {"another child's name, in small letters", "key enter", "anna|", "Interface/Taken"},
+        {"nothing that shows",
+         "key backspace\nkey backspace\nkey backspace\nkey backspace\n"
+         "type \"\u200b\u2060\"\nkey enter",
+         "\u200b\u2060|", "Interface/Invisible"},
         {"the next key takes the message away; a keyboard's letters up to twenty",
          "key backspace\nkey backspace\nkey backspace\n"
          "key backspace\ntype \"" +
@@ -320,7 +324,8 @@ TEST_F(ChildNames, AChildIsNamedByKeysOnScreenAndByTypingAndFoundByTheName) {
         const json& dump = typed.dumpsAt[i];
         EXPECT_EQ(dumpedActiveScene(dump), "ChildName");
         EXPECT_EQ(fieldText(dump), steps[i].field);
-        for (const char* message : {"Interface/Taken", "Interface/TooLong"}) {
+        for (const char* message :
+             {"Interface/Taken", "Interface/TooLong", "Interface/Invisible"}) {
             const json* o = dumpedObject(dump, message);
             ASSERT_NE(o, nullptr);
             EXPECT_EQ(o->at("activeInHierarchy").get<bool>(),
