@@ -23,6 +23,10 @@ FT_COMPONENT(GrownupsArea, "GrownupsArea") {
     k.field("musicVolume", &GrownupsArea::musicVolume);
     k.field("effectsVolume", &GrownupsArea::effectsVolume);
     k.field("nameChild", &GrownupsArea::nameChild);
+    k.field("full", &GrownupsArea::full);
+    k.field("notAdded", &GrownupsArea::notAdded);
+    k.field("notRemoved", &GrownupsArea::notRemoved);
+    k.field("exportPath", &GrownupsArea::exportPath);
     k.method("SelectChild", &GrownupsArea::SelectChild);
     k.method("AddChild", &GrownupsArea::AddChild);
     k.method("ChangePicture", &GrownupsArea::ChangePicture);
@@ -32,6 +36,7 @@ FT_COMPONENT(GrownupsArea, "GrownupsArea") {
     k.method("MusicDown", &GrownupsArea::MusicDown);
     k.method("EffectsUp", &GrownupsArea::EffectsUp);
     k.method("EffectsDown", &GrownupsArea::EffectsDown);
+    k.method("HideMessage", &GrownupsArea::HideMessage);
 }
 
 namespace {
@@ -43,8 +48,9 @@ void GrownupsArea::onStart() {
 }
 
 // The children's row (the chosen one at full colour, the others faded) and
-// the chosen child's volumes.
+// the chosen child's volumes; no message.
 void GrownupsArea::show() {
+    HideMessage();
     const std::vector<children::Child> all = children::all();
     const int count = static_cast<int>(std::min(all.size(), childSlots.size()));
     const int current = children::current();
@@ -114,6 +120,9 @@ void GrownupsArea::AddChild() {
         return;
     }
     show();
+    refuse(children::all().size() >= static_cast<std::size_t>(children::kMaxChildren)
+               ? full.get()
+               : notAdded.get());
 }
 
 void GrownupsArea::ChangePicture() {
@@ -130,6 +139,7 @@ void GrownupsArea::AskRemove() {
     if (children::all().size() < 2) {
         return;  // the last child stays
     }
+    HideMessage();
     GameObject& confirm = confirmRemove.require("confirmRemove");
     confirm.setActive(true);
     // Hidden when the screen applied the stored language.
@@ -140,8 +150,31 @@ void GrownupsArea::AskRemove() {
 }
 
 void GrownupsArea::ConfirmRemove() {
-    children::remove(children::current());
+    const bool removed = children::remove(children::current());
     show();
+    if (!removed) {
+        refuse(notRemoved.get());
+    }
+}
+
+void GrownupsArea::HideMessage() {
+    for (GameObject* message : {full.get(), notAdded.get(), notRemoved.get()}) {
+        if (message) {
+            message->setActive(false);
+        }
+    }
+}
+
+void GrownupsArea::refuse(GameObject* message) {
+    if (!message) {
+        return;
+    }
+    if (Text* path = exportPath.get()) {
+        path->setText("");
+    }
+    message->setActive(true);
+    // Hidden when the screen applied the stored language.
+    records::applyStoredLanguage(*message);
 }
 
 void GrownupsArea::changeVolume(bool music, int step) {

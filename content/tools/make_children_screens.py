@@ -156,6 +156,20 @@ AREA_SHAPES = {
 }
 
 
+# The area's messages of a change that cannot be made: twelve children
+# already, an add that failed, a removal that failed.
+AREA_MESSAGES = [
+    ("Full", "children-full", ["มีเด็กได้มากที่สุด 12 คน", "Twelve children is the most there can be",
+                               "最多只能有12个孩子"]),
+    ("NotAdded", "child-not-added", ["เพิ่มเด็กไม่ได้ ลองอีกครั้ง",
+                                     "The child could not be added; try again",
+                                     "无法添加孩子，请再试一次"]),
+    ("NotRemoved", "child-not-removed", ["ลบไม่ได้ เด็กคนนี้กำลังเล่นอยู่ที่อื่น",
+                                         "Not removed: the child is playing elsewhere",
+                                         "无法删除：这个孩子正在别处玩"]),
+]
+
+
 def area(code):
     shape = AREA_SHAPES[code]
     objects = base_scene("Grown-ups", "grownups-title")
@@ -233,17 +247,26 @@ def area(code):
     button = with_label("Export", "Interface", (-side_x, second), shape["side"], "export",
                         "Export")
     button[0]["components"].append({"kind": "Button", "fields": {"onClick": [
-        {"object": "Area", "method": "Export"}]}})
+        {"object": "Area", "method": "HideMessage"}, {"object": "Area", "method": "Export"}]}})
     objects += button
     objects[3]["components"][0]["fields"]["sizeDelta"] = [300, 60]
     objects.append({"name": "ExportPath", "parent": "Interface", "components": [
         rect((1, 1), (-60, -70), (560, 30), (1, 0.5)), text("", 18, align=2)]})
+    # An add or a removal that cannot be made says so on the export path's
+    # line, one message at a time (the path is cleared while one shows).
+    for name, table, texts in AREA_MESSAGES:
+        make_screens.write_table(table, texts)
+        objects.append({"name": name, "parent": "Interface", "active": False, "components": [
+            rect((1, 1), (-60, -70), (560, 30), (1, 0.5)), text(texts[1], 22, MESSAGE_INK, 2),
+            change_language("lang/" + table + ".language.json")]})
     objects.append({"name": "Area", "components": [
         {"kind": "GrownupsArea", "fields": {
             "childSlots": slots, "slotSpacing": shape["spacing"], "rowTop": top,
             "confirmRemove": "Interface/ConfirmRemove",
             "musicVolume": "Interface/MusicVolume", "effectsVolume": "Interface/EffectsVolume",
-            "nameChild": "Interface/Name"}},
+            "nameChild": "Interface/Name", "full": "Interface/Full",
+            "notAdded": "Interface/NotAdded", "notRemoved": "Interface/NotRemoved",
+            "exportPath": "Interface/ExportPath"}},
         {"kind": "ExportRecords", "fields": {"shownPath": "Interface/ExportPath"}}]})
     make_screens.write_screen(AREA + "." + code, objects)
 

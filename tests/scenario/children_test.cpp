@@ -220,6 +220,19 @@ TEST_F(Grownups, TheGateOpensOnlyToALongHoldAndTheRightNumber) {
         play("Mainmenu", open + ben + tapOn(a, "Interface/Remove", 215), 220, anna);
     EXPECT_TRUE(activeObject(asking, "Interface/ConfirmRemove"));
     EXPECT_EQ(engine::ChildIndex(data()).children().size(), 2u);
+    // While another copy of the game plays as the child, the confirming tap
+    // removes no one and the area says why.
+    {
+        const engine::SettingsStore playing(data() / "children" / "2" / "settings.db");
+        const GameRun busy = play("Mainmenu",
+                                  open + ben + tapOn(a, "Interface/Remove", 215) +
+                                      tapOn(asking.scene, "Interface/ConfirmRemove", 220),
+                                  226, anna);
+        EXPECT_TRUE(activeObject(busy, "Interface/NotRemoved")) << busy.err;
+        EXPECT_FALSE(activeObject(busy, "Interface/ConfirmRemove"));
+        EXPECT_EQ(countOf(busy.err, "[error]"), 1) << busy.err;
+        EXPECT_EQ(engine::ChildIndex(data()).children().size(), 2u);
+    }
     const GameRun removed = play("Mainmenu",
                                  open + ben + tapOn(a, "Interface/Remove", 215) +
                                      tapOn(asking.scene, "Interface/ConfirmRemove", 220),

@@ -784,6 +784,27 @@ TEST_P(ChildrenTouchTargets, TheChildrensScreensFitFromOneToTwelveChildren) {
                           false);
                 }
             }
+            // With twelve, each message of a change that cannot be made, on
+            // the line of the export path it clears: an add refused as it
+            // is, then the others as a failed add or removal shows them.
+            for (kids::GrownupsArea* area : scenes::findAll<kids::GrownupsArea>()) {
+                if (count != children::kMaxChildren) {
+                    continue;
+                }
+                area->AddChild();
+                ASSERT_TRUE(area->full.get() && area->full->activeSelf()) << scene;
+                for (GameObject* message :
+                     {area->full.get(), area->notAdded.get(), area->notRemoved.get()}) {
+                    area->HideMessage();
+                    message->setActive(true);
+                    for (int language = 0; language < 3; ++language) {
+                        showLanguage(language);
+                        for (const Size& size : group.sizes) {
+                            check(scene + " showing " + message->name(), size, language, false);
+                        }
+                    }
+                }
+            }
             EXPECT_EQ(log_.count(log::Level::Error), 0) << scene << "\n" << test::logText(log_);
             log_.clear();
         }
