@@ -129,7 +129,8 @@ std::string ExportRecords::recordsTable() {
 // cleared) goes. The first file that cannot be written stops the export,
 // so a folder that cannot be written is one error line.
 void ExportRecords::Export() {
-    bool written = !exports::writeText("records.csv", recordsTable()).empty();
+    bool written =
+        !exports::writeText("records.csv", std::string(kByteOrderMark) + recordsTable()).empty();
     const int current = children::current();
     constexpr int kWidth = 480;
     constexpr int kHeight = 300;

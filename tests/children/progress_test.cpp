@@ -280,7 +280,9 @@ TEST_F(TwoChildren, EachKeepsTheirOwnRecordsAndHistory) {
     exporter.Export();
     const fs::path exported = dir_ / "data" / "export";
     std::ifstream csv(exported / "records.csv", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(csv), {}), table);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(csv), {}),
+              std::string(ExportRecords::kByteOrderMark) + table)
+        << "the table after UTF-8's byte-order mark, for a spreadsheet";
     EXPECT_TRUE(fs::is_regular_file(exported / "progress-1-Straight.png"));
     EXPECT_FALSE(fs::exists(exported / "progress-1-Curves.png")) << "Anna has no Curves runs";
 

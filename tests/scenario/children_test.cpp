@@ -190,7 +190,10 @@ TEST_F(Grownups, TheGateOpensOnlyToALongHoldAndTheRightNumber) {
     EXPECT_NE(exported.err.find("[info] Export: written into " + (data() / "export").string()),
               std::string::npos)
         << "the log has the whole path";
-    EXPECT_EQ(readWhole(data() / "export" / "records.csv"), "child,category,date,time,level\n");
+    EXPECT_EQ(readWhole(data() / "export" / "records.csv"),
+              "\xEF\xBB\xBF"
+              "child,category,date,time,level\n")
+        << "UTF-8's byte-order mark, then the table";
 
     // Add a child (who becomes the chosen one), skip naming them (Escape on
     // the name screen goes back to the area), turn their music down twice.
