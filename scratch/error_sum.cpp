@@ -57,7 +57,7 @@ FT_WIDE_VECTORS double exactSum(const std::uint8_t* rgba, std::size_t count) {
         std::memcpy(&words, rgba + i * 4, 64);
         addRoots(words, low, high);
     }
-    return laneSum(low, high, rgba + i * 4, static_cast<int>(count - i));
+    return laneSum<64>(low, high, rgba + i * 4, static_cast<int>(count - i));
 }
 
 // The roots of `count` texels added in array order, for arrays too long

@@ -39,11 +39,32 @@ constexpr bool quotientsExact() {
 static_assert(quotientsExact(),
               "c * kReciprocalHead + c * kReciprocalTail must be c / 255 for every channel");
 
-using Ints16 = std::int32_t __attribute__((vector_size(64)));
-using Words16 = std::uint32_t __attribute__((vector_size(64)));
-using Floats16 = float __attribute__((vector_size(64)));
-using Doubles8 = double __attribute__((vector_size(64)));
-using Doubles16 = double __attribute__((vector_size(128)));
+// The vectors of one form of the loops over texels: `B` bytes of texels,
+// one texel to a 32-bit lane, for AVX-512 (64), AVX2 (32) or plain x86-64
+// and the sanitizer builds (16). (A vector size that hangs on a template
+// parameter is not taken by the compiler, hence one list for each.)
+template <int B>
+struct Lanes;
+#define FT_LANES(B)                                                   \
+    template <>                                                       \
+    struct Lanes<B> {                                                 \
+        using Bytes = std::uint8_t __attribute__((vector_size(B)));   \
+        using Halves = std::uint16_t __attribute__((vector_size(B))); \
+        using Ints = std::int32_t __attribute__((vector_size(B)));    \
+        using Words = std::uint32_t __attribute__((vector_size(B)));  \
+        using Floats = float __attribute__((vector_size(B)));         \
+        using Doubles = double __attribute__((vector_size(B)));       \
+        using Wide = double __attribute__((vector_size(2 * B)));      \
+        static constexpr int kTexels = B / 4;                         \
+    }
+FT_LANES(64);
+FT_LANES(32);
+FT_LANES(16);
+#undef FT_LANES
+
+using Ints16 = Lanes<64>::Ints;
+using Words16 = Lanes<64>::Words;
+using Doubles8 = Lanes<64>::Doubles;
 
 // The root of one RGBA8 texel.
 [[gnu::always_inline]] inline float rootOf(const std::uint8_t* texel) {
@@ -53,25 +74,38 @@ using Doubles16 = double __attribute__((vector_size(128)));
     return std::sqrt((r * r + g * g) + b * b);
 }
 
-// Sixteen texels' roots added into two lanes of eight doubles, from their
+// A vector of texels' roots added into two vectors of doubles, from their
 // red, green and blue levels (0 to 255), one texel to a 32-bit lane.
-[[gnu::always_inline]] inline void addRoots(const Ints16& red, const Ints16& green,
-                                            const Ints16& blue, Doubles8& low, Doubles8& high) {
-    const Floats16 cr = __builtin_convertvector(red, Floats16);
-    const Floats16 cg = __builtin_convertvector(green, Floats16);
-    const Floats16 cb = __builtin_convertvector(blue, Floats16);
-    const Floats16 r = cr * kReciprocalHead + cr * kReciprocalTail;
-    const Floats16 g = cg * kReciprocalHead + cg * kReciprocalTail;
-    const Floats16 b = cb * kReciprocalHead + cb * kReciprocalTail;
-    const Floats16 squares = (r * r + g * g) + b * b;
-    Floats16 root;
-    for (int l = 0; l < 16; ++l) {
+template <int B>
+[[gnu::always_inline]] inline void addRoots(const typename Lanes<B>::Ints& red,
+                                            const typename Lanes<B>::Ints& green,
+                                            const typename Lanes<B>::Ints& blue,
+                                            typename Lanes<B>::Doubles& low,
+                                            typename Lanes<B>::Doubles& high) {
+    using Floats = typename Lanes<B>::Floats;
+    const Floats cr = __builtin_convertvector(red, Floats);
+    const Floats cg = __builtin_convertvector(green, Floats);
+    const Floats cb = __builtin_convertvector(blue, Floats);
+    const Floats r = cr * kReciprocalHead + cr * kReciprocalTail;
+    const Floats g = cg * kReciprocalHead + cg * kReciprocalTail;
+    const Floats b = cb * kReciprocalHead + cb * kReciprocalTail;
+    const Floats squares = (r * r + g * g) + b * b;
+    Floats root;
+    for (int l = 0; l < Lanes<B>::kTexels; ++l) {
         root[l] = std::sqrt(squares[l]);
     }
     // Widened whole: converting each half alone splits into pairs.
-    const Doubles16 wide = __builtin_convertvector(root, Doubles16);
-    low += __builtin_shufflevector(wide, wide, 0, 1, 2, 3, 4, 5, 6, 7);
-    high += __builtin_shufflevector(wide, wide, 8, 9, 10, 11, 12, 13, 14, 15);
+    const auto wide = __builtin_convertvector(root, typename Lanes<B>::Wide);
+    if constexpr (B == 64) {
+        low += __builtin_shufflevector(wide, wide, 0, 1, 2, 3, 4, 5, 6, 7);
+        high += __builtin_shufflevector(wide, wide, 8, 9, 10, 11, 12, 13, 14, 15);
+    } else if constexpr (B == 32) {
+        low += __builtin_shufflevector(wide, wide, 0, 1, 2, 3);
+        high += __builtin_shufflevector(wide, wide, 4, 5, 6, 7);
+    } else {
+        low += __builtin_shufflevector(wide, wide, 0, 1);
+        high += __builtin_shufflevector(wide, wide, 2, 3);
+    }
 }
 
 // The same from sixteen RGBA8 texels as 32-bit words, red in the low byte:
@@ -79,16 +113,20 @@ using Doubles16 = double __attribute__((vector_size(128)));
 // of bytes across lanes).
 [[gnu::always_inline]] inline void addRoots(const Words16& texels, Doubles8& low, Doubles8& high) {
     const auto words = reinterpret_cast<Ints16>(texels);
-    addRoots(words & 0xff, (words >> 8) & 0xff, (words >> 16) & 0xff, low, high);
+    addRoots<64>(words & 0xff, (words >> 8) & 0xff, (words >> 16) & 0xff, low, high);
 }
 
-// The two lanes' sum, then the roots of `rest` (fewer than sixteen) texels
-// after them.
-[[gnu::always_inline]] inline double laneSum(const Doubles8& low, const Doubles8& high,
+// The two vectors' sum (exact, so in any order), then the roots of `rest`
+// texels after them.
+template <int B>
+[[gnu::always_inline]] inline double laneSum(const typename Lanes<B>::Doubles& low,
+                                             const typename Lanes<B>::Doubles& high,
                                              const std::uint8_t* rest, int count) {
-    const Doubles8 lanes = low + high;
-    double sum = ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) +
-                 ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
+    const typename Lanes<B>::Doubles lanes = low + high;
+    double sum = 0.0;
+    for (int l = 0; l < B / 8; ++l) {
+        sum += lanes[l];
+    }
     for (int i = 0; i < count; ++i) {
         sum += static_cast<double>(rootOf(rest + i * 4));
     }

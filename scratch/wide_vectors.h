@@ -16,6 +16,12 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(FT_SANITIZED)
 #define FT_WIDE_VECTORS __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+// Loops whose vectors should be as wide as the processor's own have one
+// version of each width instead (function versions, chosen the same way):
+// GCC splits a vector wider than the registers into memory wherever one is
+// looked at as another type, which made the AVX2 form of the coverage
+// check five times slower than with vectors of its own width.
+#define FT_VECTOR_VERSIONS 1
 #else
 #define FT_WIDE_VECTORS
 #endif
