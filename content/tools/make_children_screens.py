@@ -120,7 +120,8 @@ def gate_objects():
     for i, x in enumerate(ANSWER_X):
         path = f"Gate/Question/Answer{i + 1}"
         objects.append({"name": f"Answer{i + 1}", "parent": "Gate/Question", "components": [
-            rect((0.5, 0.5), (x, -60), (150, TOUCH + 10)), image("art/ui/button.png"),
+            rect((0.5, 0.5), (x, -60), make_screens.GATE_ANSWER),
+            image("art/ui/button-answer.png"),
             {"kind": "Button", "fields": {"onClick": [
                 {"object": GATE, "method": "Answer", "argument": i}]}}]})
         objects.append({"name": "Digit", "parent": path, "components": [

@@ -39,6 +39,7 @@ MATCH = 0.5
 # Buttons a child presses are at least this many units on each side: a tenth
 # of the shorter side is 83 units on a 4:3 screen (the most of any shape).
 TOUCH = 96
+GATE_ANSWER = (150, TOUCH + 10)  # a number button of the grown-ups' gate
 # The way back is the same round arrow on every screen a child stays on (the
 # menu excepted): BACK units square, BACK_MARGIN in from the top-left corner
 # at every shape. The kiosk's hold-to-leave corner is the top-right one,
@@ -192,6 +193,9 @@ def interface_pictures():
         # A square one, for buttons as wide as tall: the wide one squeezed
         # thins its border.
         ("button-square", TOUCH, TOUCH, rounded(TOUCH, TOUCH, 26, "#8fd19e", "#3f8f55")),
+        # The grown-ups' gate's answers, each of its own shape for the same
+        # reason.
+        ("button-answer", *GATE_ANSWER, rounded(*GATE_ANSWER, 26, "#8fd19e", "#3f8f55")),
         ("switch-on", 192, 96, switch_picture(192, 96, True)),
         ("switch-off", 192, 96, switch_picture(192, 96, False)),
         ("button-clear", 240, 96, rounded(240, 96, 26, "#f28b6b", "#b8482c")),
