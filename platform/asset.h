@@ -26,6 +26,14 @@ public:
     const std::string& path() const { return path_; }
     std::string describe() const override { return "asset " + path_; }
 
+    // An asset read for a scene built ahead (one the screen shown may lead
+    // to, or may not) can leave part of its reading until that scene is
+    // taken by a load: a picture its decoded texels, a video its first
+    // frame. Whether it has, and the rest of it, done on the calling thread
+    // (any thread; the engine calls it off the main thread).
+    virtual bool unfinished() const { return false; }
+    virtual void finish() {}
+
 private:
     std::string path_;
     friend class AssetAccess;

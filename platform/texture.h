@@ -120,6 +120,12 @@ public:
     void letGoBytes();
     // Whether the bytes are let go now.
     bool bytesLetGo() const;
+
+    // A picture read for a scene built ahead keeps only its file's bytes
+    // until a load takes the scene (or anything asks for its texels before):
+    // unfinished() until then, and finish() decodes it.
+    bool unfinished() const override;
+    void finish() override;
     // Says that rows [low, high) of the CPU copy were written through
     // cpuBytes() (clipped to the texture), for callers that know.
     void markRowsChanged(int low, int high);
@@ -166,6 +172,8 @@ private:
     mutable std::mutex bytesLock_;
     mutable std::atomic<bool> readBack_{false};
     mutable bool letGo_ = false;
+    // Let go as it was read, for a scene built ahead; finish() decodes it.
+    mutable bool leftForTake_ = false;
     std::uint64_t version_ = 1;
     std::uint64_t serial_;
     // Rows of the CPU copy written since the last apply().

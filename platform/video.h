@@ -7,6 +7,7 @@
 // runs therefore show the same frames and end on the same frame every run.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -72,6 +73,12 @@ public:
     // Whether that thread has a frame in hand now: a frame asked for then
     // waits for it. Waits for nothing itself.
     bool frameInHand();
+    // For a player of a scene built ahead that starts as the scene joins:
+    // its first frame is decoded when a load takes the scene (finish(), as
+    // prepareFirstFrame() and waitForFrameInHand()), not while it is built.
+    void leaveFirstFrameForTake() { firstFrameLeft_ = true; }
+    bool unfinished() const override { return firstFrameLeft_; }
+    void finish() override;
 
     struct Decoder;
     VideoClip();
@@ -81,6 +88,7 @@ private:
     static const std::vector<std::uint8_t>& shown(Decoder& d, std::int64_t index, Texture* into,
                                                   std::vector<std::uint8_t>* taken = nullptr);
     std::unique_ptr<Decoder> decoder_;
+    std::atomic<bool> firstFrameLeft_{false};
 };
 
 class VideoPlayer : public Component {

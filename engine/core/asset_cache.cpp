@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/excerpt.h"
 #include "engine/core/names.h"
+#include "engine/core/scene_file.h"
 
 namespace ft {
 
@@ -43,6 +44,19 @@ AssetCache::Hold::~Hold() {
     --cache_.holds_;
 }
 
+namespace {
+
+// What a scene built ahead is handed, noted when it left part of its
+// reading for later.
+Asset& handedOut(Asset& asset) {
+    if (buildingAhead() && asset.unfinished()) {
+        noteUnfinished(asset);
+    }
+    return asset;
+}
+
+}  // namespace
+
 Asset& AssetCache::load(const AssetKind& kind, std::string_view path) {
     Key key(kind.type, std::string(path));
     std::promise<Asset*> decoded;
@@ -55,7 +69,9 @@ Asset& AssetCache::load(const AssetKind& kind, std::string_view path) {
         e.lastRound = round_;
         if (!fresh) {
             if (e.asset) {
-                return *e.asset;
+                Asset& cached = *e.asset;
+                lock.unlock();
+                return handedOut(cached);
             }
             if (e.decoder == std::this_thread::get_id()) {
                 throw AssetError(kind.name + " asset \"" + excerpt(path) +
@@ -70,7 +86,7 @@ Asset& AssetCache::load(const AssetKind& kind, std::string_view path) {
             lock.lock();
             --waiting_;
             lock.unlock();
-            return *other.get();
+            return handedOut(*other.get());
         }
         e.decoding = decoded.get_future().share();
         e.decoder = std::this_thread::get_id();
@@ -99,7 +115,7 @@ Asset& AssetCache::load(const AssetKind& kind, std::string_view path) {
         entry->lastRound = round_;
     }
     decoded.set_value(stored);
-    return *stored;
+    return handedOut(*stored);
 }
 
 std::unique_ptr<Asset> AssetCache::decode(const AssetKind& kind, std::string_view path) const {

@@ -2,6 +2,8 @@
 // that the scene-file wing set.
 #include "engine/core/scene_file.h"
 
+#include <algorithm>
+
 #include "engine/core/excerpt.h"
 #include "engine/core/file_io.h"
 
@@ -40,6 +42,37 @@ void countMadeBytes(std::uintmax_t bytes) {
 
 std::uintmax_t madeBytes() {
     return made;
+}
+
+namespace {
+thread_local BuildingAhead* ahead = nullptr;
+}  // namespace
+
+BuildingAhead::BuildingAhead() : outer_(ahead) {
+    ahead = this;
+}
+
+BuildingAhead::~BuildingAhead() {
+    ahead = outer_;
+}
+
+std::vector<Ref<Asset>> BuildingAhead::take() {
+    return std::move(unfinished_);
+}
+
+bool buildingAhead() {
+    return ahead != nullptr;
+}
+
+void noteUnfinished(Asset& asset) {
+    if (ahead == nullptr) {
+        return;
+    }
+    auto& list = ahead->unfinished_;
+    if (std::none_of(list.begin(), list.end(),
+                     [&](const Ref<Asset>& a) { return a.get() == &asset; })) {
+        list.emplace_back(&asset);
+    }
 }
 
 std::unique_ptr<Scene> readSceneFile(const std::filesystem::path& file, std::string sceneName,

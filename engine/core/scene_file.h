@@ -12,7 +12,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/asset.h"
 #include "platform/scene.h"
 
 namespace ft::engine {
@@ -54,6 +56,29 @@ inline constexpr std::uintmax_t kMaxBuiltAheadBytes = 256u << 20;
 // madeBytes() is the count so far on the calling thread.
 void countMadeBytes(std::uintmax_t bytes);
 std::uintmax_t madeBytes();
+
+// While one lives on a thread, that thread builds a scene ahead of its use
+// (engine/core/scene_prefetch.h): an asset read or handed out for it may
+// leave part of its reading for later (Asset::unfinished), and each one
+// that did is noted here; take() gives them to the owner, which finishes
+// them when a load takes the scene.
+class BuildingAhead {
+public:
+    BuildingAhead();
+    ~BuildingAhead();
+    BuildingAhead(const BuildingAhead&) = delete;
+    BuildingAhead& operator=(const BuildingAhead&) = delete;
+    std::vector<Ref<Asset>> take();
+
+private:
+    friend void noteUnfinished(Asset& asset);
+    std::vector<Ref<Asset>> unfinished_;
+    BuildingAhead* outer_;
+};
+bool buildingAhead();
+// Notes `asset` for the scene built ahead on this thread, once; nothing
+// when none is.
+void noteUnfinished(Asset& asset);
 
 // Reads and builds a scene without putting it into the game; only the asset
 // cache is touched, so this may run off the main thread. `progress`, when

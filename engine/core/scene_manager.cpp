@@ -89,7 +89,8 @@ std::unique_ptr<Scene> SceneManager::build(std::string_view name, const std::fil
     // Headless, a scene still on its way to being built ahead is waited
     // for: the main thread does not build it a second time.
     std::unique_ptr<Scene> scene =
-        prefetch_->take(name, file, engine_.config().settleBackgroundLoads, stillBuilding);
+        prefetch_->take(name, file, engine_.config().settleBackgroundLoads, stillBuilding,
+                        /*onMainThread=*/true);
     if (stillBuilding != nullptr && *stillBuilding) {
         costs_.buildSeconds += secondsSince(start);
         return nullptr;

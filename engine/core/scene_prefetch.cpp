@@ -162,7 +162,8 @@ void ScenePrefetch::letGoUnasked() {
 }
 
 std::unique_ptr<Scene> ScenePrefetch::take(std::string_view name, const fs::path& file,
-                                           bool waitForTurn, bool* stillBuilding) {
+                                           bool waitForTurn, bool* stillBuilding,
+                                           bool onMainThread) {
     std::unique_lock lock(mutex_);
     if (waitForTurn) {
         // Every joined scene's names on the queue first, then this one to
@@ -192,18 +193,36 @@ std::unique_ptr<Scene> ScenePrefetch::take(std::string_view name, const fs::path
             });
         }
     }
+    const auto busy = [&] {
+        return building_ == name ||
+               std::find(finishing_.begin(), finishing_.end(), name) != finishing_.end();
+    };
     if (stillBuilding != nullptr) {
-        *stillBuilding = building_ == name;
+        *stillBuilding = busy();
         if (*stillBuilding) {
             return nullptr;
         }
     }
-    changed_.wait(lock, [&] { return building_ != name; });
+    changed_.wait(lock, [&] { return !busy(); });
     std::erase(queue_, name);  // built here now; the thread need not do it too
     std::erase(prepared_, name);
-    const auto it = built_.find(name);
+    auto it = built_.find(name);
     if (it == built_.end()) {
         return nullptr;
+    }
+    if (onMainThread && it->second.scene && !it->second.unfinished.empty()) {
+        // Its pictures are decoded on this thread, not in the main thread's frame.
+        finishing_.emplace_back(name);
+        changed_.notify_all();
+        if (stillBuilding != nullptr) {
+            *stillBuilding = true;
+            return nullptr;
+        }
+        changed_.wait(lock, [&] { return !busy(); });
+        it = built_.find(name);
+        if (it == built_.end()) {
+            return nullptr;  // let go meanwhile: the load builds it
+        }
     }
     Built built = std::move(it->second);
     built_.erase(it);
@@ -211,13 +230,28 @@ std::unique_ptr<Scene> ScenePrefetch::take(std::string_view name, const fs::path
     if (built.file != file || stampOf(file) != built.stamp) {
         return nullptr;  // built from another file, or the file changed since
     }
+    finish(built.unfinished);
     return std::move(built.scene);
+}
+
+// A failure (memory) is met again where the asset is used, which reports it.
+void ScenePrefetch::finish(std::vector<Ref<Asset>>& unfinished) {
+    for (const Ref<Asset>& asset : unfinished) {
+        if (Asset* a = asset.get()) {
+            try {
+                a->finish();
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    unfinished.clear();
 }
 
 void ScenePrefetch::settle() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] {
-        return following_.empty() && !scanning_ && queue_.empty() && building_.empty();
+        return following_.empty() && !scanning_ && queue_.empty() && building_.empty() &&
+               finishing_.empty();
     });
 }
 
@@ -225,9 +259,26 @@ void ScenePrefetch::run() {
     const ThreadEnd threadEnd;
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [&] { return stopping_ || !following_.empty() || !queue_.empty(); });
+        changed_.wait(lock, [&] {
+            return stopping_ || !finishing_.empty() || !following_.empty() || !queue_.empty();
+        });
         if (stopping_) {
             return;
+        }
+        if (!finishing_.empty()) {
+            // A load on the main thread waits for it: first.
+            building_ = std::move(finishing_.front());
+            finishing_.erase(finishing_.begin());
+            std::vector<Ref<Asset>> unfinished;
+            if (const auto it = built_.find(building_); it != built_.end()) {
+                unfinished.swap(it->second.unfinished);
+            }
+            lock.unlock();
+            finish(unfinished);
+            lock.lock();
+            building_.clear();
+            changed_.notify_all();
+            continue;
         }
         if (!following_.empty()) {
             const Follow next = std::move(following_.front());
@@ -294,11 +345,13 @@ void ScenePrefetch::build(const std::string& name) {
         return;
     }
     built.stamp = *stamp;
+    BuildingAhead ahead;
     try {
         built.scene = readSceneFile(*file, name, assets_);
     } catch (const std::exception&) {
         // The load on the main thread builds it again and reports what is wrong.
     }
+    built.unfinished = ahead.take();
     std::lock_guard lock(mutex_);
     built_[name] = std::move(built);
 }

@@ -9,6 +9,13 @@
 // here: the load builds the scene again on the main thread, which reports.
 // Scenes no longer named by the scene that joined last are let go.
 //
+// A scene built here holds no more than it must until a load takes it: its
+// pictures are decoded and let go again (so a damaged one is still met
+// here), and its video players that start as it joins leave their first
+// frame; the load that takes it has those finished first, off the main
+// thread (Asset::finish), so a screen that could lead to many scenes (the
+// menu) holds their files' bytes, not their texels.
+//
 // Game code may also ask for a scene whose name it makes at run time
 // (prepare()): that one is built the same way and kept until a load takes
 // it, newer asks push it out (the last kMaxPrepared are kept), or a scene
@@ -27,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/asset.h"
 #include "platform/scene.h"
 
 namespace ft::engine {
@@ -63,9 +71,13 @@ public:
     // the caller to build a second time. With `stillBuilding` (a window's
     // frame, which must not wait on this thread) a scene being built right
     // now is not waited for: *stillBuilding says so, nothing is returned and
-    // the scene stays on its way, to be taken once built.
+    // the scene stays on its way, to be taken once built. The scene's
+    // unfinished assets are finished before it is returned: on the calling
+    // thread, or (`onMainThread`) on this one, which the main thread then
+    // waits for, or, with `stillBuilding`, comes back for.
     std::unique_ptr<Scene> take(std::string_view name, const std::filesystem::path& file,
-                                bool waitForTurn = false, bool* stillBuilding = nullptr);
+                                bool waitForTurn = false, bool* stillBuilding = nullptr,
+                                bool onMainThread = false);
 
     // Waits until every scene asked for so far is built or has failed.
     void settle();
@@ -84,7 +96,10 @@ private:
         std::filesystem::path file;
         Stamp stamp;
         std::unique_ptr<Scene> scene;  // null when the build failed
+        // Assets it left part of their reading in, finished when it is taken.
+        std::vector<Ref<Asset>> unfinished;
     };
+    static void finish(std::vector<Ref<Asset>>& unfinished);
     static std::optional<Stamp> stampOf(const std::filesystem::path& file);
     bool isPrepared(std::string_view name) const;
     void run();
@@ -99,9 +114,10 @@ private:
         std::filesystem::path file;
         bool replacing = true;
     };
-    std::vector<Follow> following_;      // joined scenes' files not yet scanned, in order
-    std::vector<std::string> queue_;     // names still to build, in order
-    std::vector<std::string> prepared_;  // asked for by prepare(), oldest first
+    std::vector<Follow> following_;       // joined scenes' files not yet scanned, in order
+    std::vector<std::string> queue_;      // names still to build, in order
+    std::vector<std::string> prepared_;   // asked for by prepare(), oldest first
+    std::vector<std::string> finishing_;  // built, taken on the main thread: finished next
     // Prepared before the last replacing join and not asked for since.
     std::vector<std::string> unasked_;
     // What the replacing scene that joined last (and those that joined it) name.

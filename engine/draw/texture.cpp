@@ -178,6 +178,14 @@ std::unique_ptr<Texture> Texture::loadFile(const fs::path& file) {
         texture->height_ = size.height;
         texture->encoded_ = std::move(bytes);
         texture->name_ = file.string();
+        if (engine::buildingAhead()) {
+            // Decoded in full, so a damaged file is refused here as ever,
+            // then let go: the scene may never be shown.
+            engine::freeOffThread(texture->uploaded_);
+            std::vector<std::uint8_t>().swap(texture->uploaded_);
+            texture->letGo_ = true;
+            texture->leftForTake_ = true;
+        }
         return texture;
     }
     if (bytes.compare(0, 2, "BM") != 0) {
@@ -271,6 +279,19 @@ bool Texture::bytesLetGo() const {
     return letGo_;
 }
 
+bool Texture::unfinished() const {
+    const std::lock_guard lock(bytesLock_);
+    return leftForTake_;
+}
+
+void Texture::finish() {
+    const std::lock_guard lock(bytesLock_);
+    if (letGo_ && leftForTake_) {
+        decodeAgain();
+    }
+    leftForTake_ = false;
+}
+
 // The same file's bytes decode to the same picture; one that no longer
 // would (memory ran out) is an AssetError, as at its first read.
 void Texture::decodeAgain() const {
@@ -279,6 +300,7 @@ void Texture::decodeAgain() const {
         throw AssetError("picture " + engine::excerptPath(name_) + " decoded to another size");
     }
     letGo_ = false;
+    leftForTake_ = false;
 }
 
 std::vector<Color> Texture::getPixels() const {

@@ -192,6 +192,13 @@ void VideoClip::waitForFrameInHand() {
     }
 }
 
+void VideoClip::finish() {
+    if (firstFrameLeft_.exchange(false)) {
+        prepareFirstFrame();
+        waitForFrameInHand();
+    }
+}
+
 bool VideoClip::frameInHand() {
     return decoder_ && decoder_->ahead.inHand();
 }

@@ -308,6 +308,13 @@ void VideoPlayer::onBuilt() {
     // scene makes ahead.
     engine::countMadeBytes(static_cast<std::uintmax_t>(c->width()) *
                            static_cast<std::uintmax_t>(c->height()) * 4);
+    if (engine::buildingAhead()) {
+        // Built ahead: decoded when a load takes the scene, off the main
+        // thread, since the screen shown may lead elsewhere.
+        c->leaveFirstFrameForTake();
+        engine::noteUnfinished(*c);
+        return;
+    }
     c->prepareFirstFrame();
     c->waitForFrameInHand();
 }

@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "engine/core/scene_manager.h"
+#include "platform/asset.h"
 #include "platform/kind.h"
 #include "platform/object.h"
 #include "platform/scene.h"
+#include "platform/texture.h"
 #include "platform/time.h"
 #include "tests/core/engine_fixture.h"
+#include "tests/draw/draw_fixture.h"
 
 namespace ft::test {
 namespace {
@@ -330,6 +333,48 @@ TEST_F(ScenePrefetchTest, AWindowsLoadAtOnceDoesNotWaitForTheBuildInHand) {
     frame();
     EXPECT_EQ(created(), (Names{"Menu at -1", "Slow at 2"}));
     EXPECT_EQ(manager().costs().builtHere, builtHere) << "built a second time on the main thread";
+    EXPECT_EQ(errors(), 0) << errorText();
+}
+
+// A scene built ahead holds its pictures' file bytes, not their texels,
+// until a load takes it: they are decoded then, off the main thread (as a
+// window runs the load is held back meanwhile, and the scene is not built
+// again), the same texels as read on the spot. A picture the shown scene
+// uses too stays as it is.
+TEST_F(ScenePrefetchTest, AScenesPicturesAreDecodedWhenALoadTakesIt) {
+    const auto file = content_ / "art/far.png";
+    drawtest::writePng(file, 64, 32, [](int x, int) {
+        return x < 32 ? Color{1, 0, 0, 1} : Color{0, 0, 1, 0.5f};
+    });
+    drawtest::writePng(content_ / "art/both.png", 8, 8, [](int, int) { return Color{0, 1, 0, 1}; });
+    const auto picture = [](const std::string& name, const std::string& art) {
+        return R"({"name": ")" + name +
+               R"(", "components": [{"kind": "SpriteRenderer", "fields": {"sprite": ")" + art +
+               R"("}}]})";
+    };
+    writeScene("Far", R"({"objects": [)" + picture("Far", "art/far.png") + ", " +
+                          picture("Both", "art/both.png") + "]}");
+    writeScene("Menu",
+               R"({"objects": [)" + picture("Both", "art/both.png") + R"(, {"name": "Far"}]})");
+    ASSERT_TRUE(manager().loadNow("Menu"));
+    settle();
+    const Ref<Texture> far = assets::load<Texture>("art/far.png");
+    const Ref<Texture> both = assets::load<Texture>("art/both.png");
+    EXPECT_TRUE(far->unfinished());
+    EXPECT_TRUE(far->bytesLetGo());
+    EXPECT_FALSE(both->unfinished());
+    EXPECT_FALSE(both->bytesLetGo());
+    const long long builtHere = manager().costs().builtHere;
+    ASSERT_TRUE(manager().load("Far", LoadMode::Single));
+    for (int i = 0; i < 600 && scenes::activeName() != "Far"; ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(scenes::activeName(), "Far");
+    EXPECT_EQ(manager().costs().builtHere, builtHere);
+    EXPECT_FALSE(far->unfinished());
+    EXPECT_FALSE(far->bytesLetGo()) << "decoded before it joined";
+    EXPECT_EQ(far->uploadedBytes(), Texture::loadFile(file)->uploadedBytes());
     EXPECT_EQ(errors(), 0) << errorText();
 }
 
