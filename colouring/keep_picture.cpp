@@ -71,6 +71,24 @@ void KeepPicture::onStart() {
                      std::to_string(std::clamp(size, 1, kLargestSize)) + " is used");
         size = std::clamp(size, 1, kLargestSize);
     }
+    keepTexels();
+}
+
+// Draw() reads these pictures' texels when the picture is done: they keep
+// them, rather than let them go once drawn and be decoded again in that
+// frame. As the scene is built, on the thread that builds it; as it starts
+// (a picture made in code), where they are rarely let go yet.
+void KeepPicture::onBuilt() {
+    keepTexels();
+}
+
+void KeepPicture::keepTexels() const {
+    for (const Ref<SpriteRenderer>& ref : sprites) {
+        const SpriteRenderer* r = ref.get();
+        if (const Sprite* s = r ? r->sprite.get() : nullptr; s && s->textureRef().alive()) {
+            s->texture().keepBytes();
+        }
+    }
 }
 
 std::vector<std::uint8_t> KeepPicture::Draw() const {

@@ -23,6 +23,7 @@ public:
     // Texels on each side of the kept image.
     int size = 512;
 
+    void onBuilt() override;
     void onStart() override;
 
     // Draws the picture as it shows now and keeps it; bound in the scene
@@ -32,6 +33,9 @@ public:
     // bottom, clear around the picture, which fills the square's larger side
     // but for a small border and sits in its middle.
     std::vector<std::uint8_t> Draw() const;
+
+private:
+    void keepTexels() const;
 };
 
 }  // namespace ft::colouring

@@ -120,6 +120,11 @@ public:
     void letGoBytes();
     // Whether the bytes are let go now.
     bool bytesLetGo() const;
+    // Says that the picture will be read back: its bytes are decoded now if
+    // they were let go, and never let go from then on. A component that
+    // reads a picture late (at its end) says so as it starts, so that the
+    // reading frame does not decode it again.
+    void keepBytes() const;
 
     // A picture read for a scene built ahead keeps only its file's bytes
     // until a load takes the scene (or anything asks for its texels before):
@@ -148,9 +153,6 @@ private:
 
     // Gives the CPU copy a buffer of its own before it is written.
     void ownCpuCopy();
-    // The bytes are there from now on: decoded again if they were let go,
-    // and never let go again.
-    void keepBytes() const;
     // Decodes `encoded_` into `uploaded_`; the caller holds bytesLock_.
     void decodeAgain() const;
     // After the uploaded copy took a whole new picture: the CPU copy shares it.
