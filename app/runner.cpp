@@ -321,7 +321,7 @@ void start(engine::Engine& engine, const Options& options,
     // built meanwhile on the thread that builds scenes ahead, and its load
     // below takes it from there. Headless runs have nothing to overlap.
     if (!options.headless) {
-        engine.sceneManager().prefetch().prepare(options.scene);
+        engine.sceneManager().prefetch().prepare(options.scene, /*takenNext=*/true);
     }
     if (!options.headless && !openWindow(engine, options, why)) {
         refuse("cannot open a window: " + why + "; --headless runs without one");

@@ -104,13 +104,16 @@ bool ScenePrefetch::isPrepared(std::string_view name) const {
     return std::find(prepared_.begin(), prepared_.end(), name) != prepared_.end();
 }
 
-void ScenePrefetch::prepare(std::string_view name) {
+void ScenePrefetch::prepare(std::string_view name, bool takenNext) {
     if (!couldBeSceneName(name)) {
         return;
     }
     std::vector<std::unique_ptr<Scene>> unused;
     {
         std::lock_guard lock(mutex_);
+        if (takenNext && std::find(whole_.begin(), whole_.end(), name) == whole_.end()) {
+            whole_.emplace_back(name);
+        }
         std::erase(unasked_, name);
         if (isPrepared(name)) {
             return;
@@ -206,6 +209,7 @@ std::unique_ptr<Scene> ScenePrefetch::take(std::string_view name, const fs::path
     changed_.wait(lock, [&] { return !busy(); });
     std::erase(queue_, name);  // built here now; the thread need not do it too
     std::erase(prepared_, name);
+    std::erase(whole_, name);
     auto it = built_.find(name);
     if (it == built_.end()) {
         return nullptr;
@@ -345,13 +349,23 @@ void ScenePrefetch::build(const std::string& name) {
         return;
     }
     built.stamp = *stamp;
-    BuildingAhead ahead;
+    bool whole = false;
+    {
+        std::lock_guard lock(mutex_);
+        whole = std::find(whole_.begin(), whole_.end(), name) != whole_.end();
+    }
+    std::optional<BuildingAhead> ahead;
+    if (!whole) {
+        ahead.emplace();
+    }
     try {
         built.scene = readSceneFile(*file, name, assets_);
     } catch (const std::exception&) {
         // The load on the main thread builds it again and reports what is wrong.
     }
-    built.unfinished = ahead.take();
+    if (ahead) {
+        built.unfinished = ahead->take();
+    }
     std::lock_guard lock(mutex_);
     built_[name] = std::move(built);
 }

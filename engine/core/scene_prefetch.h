@@ -54,7 +54,9 @@ public:
     void follow(const std::filesystem::path& sceneFile, bool replacing);
     // Builds the scene `name` too, and keeps it until a load takes it. A name
     // that is no scene, or already built or on its way, changes nothing.
-    void prepare(std::string_view name);
+    // `takenNext`: a load takes it as soon as it is built (the program's
+    // first scene), so it is built whole, its pictures decoded once.
+    void prepare(std::string_view name, bool takenNext = false);
     static constexpr std::size_t kMaxPrepared = 8;
     // Lets go of the prepared scenes nothing asked for again since the last
     // scene that replaced the others joined (the scene manager calls it at
@@ -118,6 +120,7 @@ private:
     std::vector<std::string> queue_;      // names still to build, in order
     std::vector<std::string> prepared_;   // asked for by prepare(), oldest first
     std::vector<std::string> finishing_;  // built, taken on the main thread: finished next
+    std::vector<std::string> whole_;      // prepared to be taken next: built whole
     // Prepared before the last replacing join and not asked for since.
     std::vector<std::string> unasked_;
     // What the replacing scene that joined last (and those that joined it) name.
