@@ -47,19 +47,6 @@ constexpr std::size_t kChunk = std::size_t{1} << 14;
     }
 }
 
-// The sum of `count` roots added in lanes: exact for up to kExactTexels.
-FT_WIDE_VECTORS double exactSum(const std::uint8_t* rgba, std::size_t count) {
-    Doubles8 low{};
-    Doubles8 high{};
-    std::size_t i = 0;
-    for (; i + 16 <= count; i += 16) {
-        Words16 words;
-        std::memcpy(&words, rgba + i * 4, 64);
-        addRoots(words, low, high);
-    }
-    return laneSum<64>(low, high, rgba + i * 4, static_cast<int>(count - i));
-}
-
 // The roots of `count` texels added in array order, for arrays too long
 // for the sum in lanes.
 double orderedSum(const std::uint8_t* rgba, std::size_t count) {
@@ -75,7 +62,43 @@ double orderedSum(const std::uint8_t* rgba, std::size_t count) {
     return ordered;
 }
 
+// The sum of `count` roots added in lanes of `B` bytes: exact for up to
+// kExactTexels.
+template <int B>
+[[gnu::always_inline]] inline double sumInLanes(const std::uint8_t* rgba, std::size_t count) {
+    using Ints = typename Lanes<B>::Ints;
+    constexpr std::size_t kStep = Lanes<B>::kTexels;
+    typename Lanes<B>::Doubles low{};
+    typename Lanes<B>::Doubles high{};
+    std::size_t i = 0;
+    for (; i + kStep <= count; i += kStep) {
+        Ints words;
+        std::memcpy(&words, rgba + i * 4, B);
+        addRoots<B>(words & 0xff, (words >> 8) & 0xff, (words >> 16) & 0xff, low, high);
+    }
+    return laneSum<B>(low, high, rgba + i * 4, static_cast<int>(count - i));
+}
+
 }  // namespace
+
+// One version for each vector width, chosen when the program loads.
+#if defined(FT_VECTOR_VERSIONS)
+__attribute__((target("arch=x86-64-v4"))) double exactRootSum(const std::uint8_t* rgba,
+                                                              std::size_t count) {
+    return sumInLanes<64>(rgba, count);
+}
+__attribute__((target("avx2"))) double exactRootSum(const std::uint8_t* rgba, std::size_t count) {
+    return sumInLanes<32>(rgba, count);
+}
+__attribute__((target("default"))) double exactRootSum(const std::uint8_t* rgba,
+                                                       std::size_t count) {
+    return sumInLanes<16>(rgba, count);
+}
+#else
+double exactRootSum(const std::uint8_t* rgba, std::size_t count) {
+    return sumInLanes<16>(rgba, count);
+}
+#endif
 
 double errorSum(const std::vector<Color>& texels) {
     double sum = 0.0;
@@ -101,7 +124,7 @@ double errorSumOfBytes(const std::uint8_t* rgba, std::size_t texels) {
     parallelFor(static_cast<long long>(chunks), errorSumWork(texels), [&](long long chunk) {
         const std::size_t first = static_cast<std::size_t>(chunk) * kChunk;
         chunkSums[static_cast<std::size_t>(chunk)] =
-            exactSum(rgba + first * 4, std::min(kChunk, texels - first));
+            exactRootSum(rgba + first * 4, std::min(kChunk, texels - first));
     });
     double sum = 0.0;
     for (std::size_t c = 0; c < chunks; ++c) {
@@ -112,7 +135,7 @@ double errorSumOfBytes(const std::uint8_t* rgba, std::size_t texels) {
 
 double errorSumOfRow(const std::uint8_t* rgba, int count) {
     const auto texels = static_cast<std::size_t>(std::max(count, 0));
-    return texels > kExactTexels ? orderedSum(rgba, texels) : exactSum(rgba, texels);
+    return texels > kExactTexels ? orderedSum(rgba, texels) : exactRootSum(rgba, texels);
 }
 
 double dispatchWithErrorSum(KernelProgram& program, int kernel, int groupsX, int groupsY,

@@ -62,10 +62,6 @@ FT_LANES(32);
 FT_LANES(16);
 #undef FT_LANES
 
-using Ints16 = Lanes<64>::Ints;
-using Words16 = Lanes<64>::Words;
-using Doubles8 = Lanes<64>::Doubles;
-
 // The root of one RGBA8 texel.
 [[gnu::always_inline]] inline float rootOf(const std::uint8_t* texel) {
     const float r = static_cast<float>(texel[0]) / 255.0f;
@@ -106,14 +102,6 @@ template <int B>
         low += __builtin_shufflevector(wide, wide, 0, 1);
         high += __builtin_shufflevector(wide, wide, 2, 3);
     }
-}
-
-// The same from sixteen RGBA8 texels as 32-bit words, red in the low byte:
-// each channel taken out by a shift and a mask in its own lane (no shuffling
-// of bytes across lanes).
-[[gnu::always_inline]] inline void addRoots(const Words16& texels, Doubles8& low, Doubles8& high) {
-    const auto words = reinterpret_cast<Ints16>(texels);
-    addRoots<64>(words & 0xff, (words >> 8) & 0xff, (words >> 16) & 0xff, low, high);
 }
 
 // The two vectors' sum (exact, so in any order), then the roots of `rest`
