@@ -55,6 +55,11 @@ TEST_F(HintHand, ShowsAtTheStartGoesAtATouchAndReturnsAfterTheIdleTime) {
     lift();
     frames(118);  // two seconds from the lift, less a frame
     EXPECT_FALSE(shown(h));
+    // Nothing moves meanwhile, so a window rests: the hand asks for the
+    // frame it comes back in.
+    const double wanted = engine_.nextFrameWanted() - engine_.now();
+    EXPECT_GT(wanted, 0.0);
+    EXPECT_LE(wanted, 2.0 / 60.0 + 1e-4);
     frames(2);
     EXPECT_TRUE(shown(h)) << "back after two idle seconds";
 
