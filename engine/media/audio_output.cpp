@@ -46,4 +46,8 @@ void useDeviceSound(Engine& engine) {
     setAudioOutput(engine, makeMixerOutput());
 }
 
+void settleSound(Engine& engine) {
+    audioOutput(engine).settle();
+}
+
 }  // namespace ft::engine

@@ -31,12 +31,19 @@ public:
     virtual void setMuted(VoiceId voice, bool muted) = 0;
     virtual void setVolume(VoiceId voice, float volume) = 0;
     virtual void stopAll() = 0;
+    // After every frame: an output that prepares its sounds on a thread of
+    // its own starts those that became ready.
+    virtual void update() {}
+    // Waits until everything asked of the output so far is ready, and starts
+    // what waited for it (tests, which check what the device does).
+    virtual void settle() {}
 };
 
 // Hears nothing: headless runs and tests.
 std::unique_ptr<AudioOutput> makeNullOutput();
-// The sound device through SDL2_mixer. Without a usable device it logs one
-// warning and stays silent; it never throws.
+// The sound device through SDL2_mixer, opened on the output's own thread.
+// Without a usable device it logs one warning (once the thread found out, at
+// the next frame's end) and stays silent; it never throws.
 std::unique_ptr<AudioOutput> makeMixerOutput();
 
 // The per-engine sound state: the output, and the voices it was asked to
@@ -66,5 +73,7 @@ AudioOutput& audioOutput(Engine& engine);
 void setAudioOutput(Engine& engine, std::unique_ptr<AudioOutput> output);
 // Opens the sound device for `engine`. Headless runs never call this.
 void useDeviceSound(Engine& engine);
+// What settle() does for the engine's output (tests).
+void settleSound(Engine& engine);
 
 }  // namespace ft::engine

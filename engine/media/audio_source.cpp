@@ -28,6 +28,7 @@ float outputVolume(float volume) {
 // voices that ended or whose sources are gone are forgotten.
 void keepVoicesInStep(engine::Engine& e) {
     auto& outputs = e.service<engine::AudioOutputs>();
+    outputs.output->update();
     std::erase_if(outputs.voices, [&](engine::AudioOutputs::Voice& v) {
         AudioSource* source = v.source.get();
         if (!source) {

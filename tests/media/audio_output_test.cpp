@@ -1,5 +1,7 @@
 // The SDL2_mixer sound output: sources reach real mixer channels on the
 // dummy sound driver, and a missing device costs one warning and nothing else.
+// The device opens, and clips are converted, on the output's own thread:
+// settleSound() waits for it where a test checks the mixer itself.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -42,6 +44,7 @@ using MediaMixerOutput = MediaFixture;
 TEST_F(MediaMixerOutput, SourcesPlayOnMixerChannelsAndStopWithTheirObjects) {
     AudioDriver driver("dummy");
     engine::useDeviceSound(engine_);
+    engine::settleSound(engine_);
     EXPECT_EQ(warnings(), 0);
 
     GameObject& o = scene_.createObject("Speaker");
@@ -53,28 +56,67 @@ TEST_F(MediaMixerOutput, SourcesPlayOnMixerChannelsAndStopWithTheirObjects) {
 
     looping.play();
     once.play();
-    once.play();  // a restart keeps one channel
+    once.play();  // a restart keeps one voice
+    engine::settleSound(engine_);
     EXPECT_EQ(Mix_Playing(-1), 2);
     looping.mute = true;
     engine_.runFrame();
     EXPECT_EQ(Mix_Playing(-1), 2);  // muted, still going
+    once.play();                    // converted already: on a channel at once
+    EXPECT_EQ(Mix_Playing(-1), 2);
 
     o.setActive(false);
     once.stop();
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+// Sounds asked for before the device is open or their clip converted start
+// once both are, unless they were stopped or changed meanwhile.
+TEST_F(MediaMixerOutput, SoundsAskedForEarlyStartWhenReadyAndStopsStillCount) {
+    AudioDriver driver("dummy");
+    engine::useDeviceSound(engine_);  // not waited for: the device may still be opening
+
+    auto& music = scene_.createObject("Music").addComponent<AudioSource>();
+    music.clip = assets::load<AudioClip>(files().wav(44100, 22050, 1));
+    music.loop = true;
+    auto& stopped = scene_.createObject("Stopped").addComponent<AudioSource>();
+    stopped.clip = assets::load<AudioClip>(files().wav(44100, 11025, 2));
+    stopped.loop = true;
+    auto& silent = scene_.createObject("Silent").addComponent<AudioSource>();
+    silent.clip = music.clip;  // the same clip: converted once
+    silent.loop = true;
+
+    music.play();
+    stopped.play();
+    silent.play();
+    stopped.stop();
+    silent.mute = true;
+    engine_.runFrame();  // tells the output of the mute, waiting or not
+    engine::settleSound(engine_);
+    EXPECT_EQ(Mix_Playing(-1), 2);  // the music and its muted twin
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_FALSE(stopped.isPlaying());
+    EXPECT_EQ(warnings(), 0);
+
+    scene_.find("Music")->setActive(false);
+    scene_.find("Silent")->setActive(false);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
 TEST_F(MediaMixerOutput, MissingDeviceWarnsOnceThenStaysSilent) {
     AudioDriver driver("no-such-sound-driver");
     engine::useDeviceSound(engine_);
-    EXPECT_EQ(warnings("no sound device"), 1);
-
     auto& s = scene_.createObject("Speaker").addComponent<AudioSource>();
     s.clip = assets::load<AudioClip>(files().wav(22050, 44100, 1));
-    s.play();
+    s.play();  // asked for before the output knows there is no device
+    engine::settleSound(engine_);
+    EXPECT_EQ(warnings("no sound device"), 1);
+
     engine_.runFrames(10);
     EXPECT_TRUE(s.isPlaying());  // the clock does not need a device
     s.stop();
+    s.play();  // nothing converted or played for a device that is not there
+    engine::settleSound(engine_);
     EXPECT_EQ(warnings(), 1);
     EXPECT_EQ(errors(), 0);
 }
