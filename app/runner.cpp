@@ -27,6 +27,7 @@
 #include "engine/draw/renderer.h"
 #include "engine/media/audio_output.h"
 #include "engine/scenes/dump.h"
+#include "engine/ui/text_render.h"
 #include "engine/window/frame_pacer.h"
 #include "engine/window/window.h"
 #include "platform/log.h"
@@ -319,9 +320,12 @@ void start(engine::Engine& engine, const Options& options,
     // Opening a window (SDL's video, the OpenGL driver) takes tens of
     // milliseconds that need none of the scene: the first scene is read and
     // built meanwhile on the thread that builds scenes ahead, and its load
-    // below takes it from there. Headless runs have nothing to overlap.
+    // below takes it from there; the font configuration the first frame's
+    // text needs is read on a thread too. Headless runs have nothing to
+    // overlap.
     if (!options.headless) {
         engine.sceneManager().prefetch().prepare(options.scene, /*takenNext=*/true);
+        engine::readFontConfigurationAhead(engine);
     }
     if (!options.headless && !openWindow(engine, options, why)) {
         refuse("cannot open a window: " + why + "; --headless runs without one");

@@ -102,6 +102,11 @@ std::optional<FontFace> fontconfigLookup(const std::string& family, const std::s
 
 }  // namespace
 
+void readFontConfiguration() {
+    releaseFontconfigAtExit();
+    FcInit();
+}
+
 FontLookup systemFontLookup() {
     return &fontconfigLookup;
 }

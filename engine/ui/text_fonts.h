@@ -34,6 +34,9 @@ using FontLookup =
 
 // The lookup through the system's fontconfig.
 FontLookup systemFontLookup();
+// Has fontconfig read its configuration and font lists (on first use they
+// cost a few milliseconds); safe from any thread.
+void readFontConfiguration();
 
 // The language asked of fontconfig for a script.
 const char* scriptLanguage(Script script);

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/core/engine.h"
 #include "engine/core/excerpt.h"
+#include "engine/core/thread_end.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -428,6 +430,7 @@ namespace {
 struct TextService {
     FontLookup lookup = systemFontLookup();
     std::unique_ptr<TextRasteriser> rasteriser;
+    std::jthread reading;  // readFontConfigurationAhead()'s; last, so it ends first
 };
 
 }  // namespace
@@ -438,6 +441,16 @@ TextRasteriser& textRasteriser(Engine& engine) {
         service.rasteriser = std::make_unique<TextRasteriser>(service.lookup);
     }
     return *service.rasteriser;
+}
+
+void readFontConfigurationAhead(Engine& engine) {
+    auto& service = engine.service<TextService>();
+    if (!service.reading.joinable()) {
+        service.reading = std::jthread([] {
+            const ThreadEnd threadEnd;
+            readFontConfiguration();
+        });
+    }
 }
 
 void setFontLookup(Engine& engine, FontLookup lookup) {

@@ -192,5 +192,9 @@ TextRasteriser& textRasteriser(Engine& engine);
 // Replaces the engine's rasteriser with one that finds fonts through `lookup`
 // (tests simulate missing fonts with it).
 void setFontLookup(Engine& engine, FontLookup lookup);
+// Reads the system's font configuration on a thread of its own now (a
+// window's start, while the window opens), so the first frame that sets
+// text finds it read; the thread is joined when the engine goes.
+void readFontConfigurationAhead(Engine& engine);
 
 }  // namespace ft::engine
