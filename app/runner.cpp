@@ -132,6 +132,14 @@ bool openWindow(engine::Engine& engine, const Options& options, std::string& why
     window.fullscreen = options.fullscreen;
     window.kiosk = options.kiosk;
     window.mouseTouch = options.mouseTouch;
+    // Loading the OpenGL driver takes tens of milliseconds that need none of
+    // the scene: the first scene is read and built meanwhile on the thread
+    // that builds scenes ahead (its load takes it from there), and the font
+    // configuration the first frame's text needs is read on a thread too.
+    window.videoStarted = [&engine, &options] {
+        engine.sceneManager().prefetch().prepare(options.scene, /*takenNext=*/true);
+        engine::readFontConfigurationAhead(engine);
+    };
     return heldBack([&] { return engine::openWindow(engine, window); }, why);
 }
 
@@ -317,16 +325,6 @@ engine::EngineConfig engineConfig(const Options& options) {
 void start(engine::Engine& engine, const Options& options,
            std::optional<engine::InputScript>& script, Outcome& outcome) {
     std::string why;
-    // Opening a window (SDL's video, the OpenGL driver) takes tens of
-    // milliseconds that need none of the scene: the first scene is read and
-    // built meanwhile on the thread that builds scenes ahead, and its load
-    // below takes it from there; the font configuration the first frame's
-    // text needs is read on a thread too. Headless runs have nothing to
-    // overlap.
-    if (!options.headless) {
-        engine.sceneManager().prefetch().prepare(options.scene, /*takenNext=*/true);
-        engine::readFontConfigurationAhead(engine);
-    }
     if (!options.headless && !openWindow(engine, options, why)) {
         refuse("cannot open a window: " + why + "; --headless runs without one");
         outcome.fail(Exit::NoWindow);

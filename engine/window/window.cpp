@@ -156,8 +156,14 @@ bool openWindow(Engine& engine, const WindowOptions& options) {
         }
     }
     engine.setScreenSize(options.width, options.height);
+    // Video stays up for the window (see useDisplaySize); when it cannot
+    // start, the window below says why.
+    const bool videoUp = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (fullscreen) {
         useDisplaySize(engine);
+    }
+    if (videoUp && options.videoStarted) {
+        options.videoStarted();
     }
     const Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_RESIZABLE;
     // Long compositions arrive whole, and the input method may show its own

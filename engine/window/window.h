@@ -3,6 +3,7 @@
 // the screen following its drawable size, and the ways out of the program.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/input_state.h"
@@ -21,6 +22,12 @@ struct WindowOptions {
     // Full screen, and only deliberate gestures leave (see window_input.h).
     bool kiosk = false;
     bool mouseTouch = true;
+    // Called once SDL's video runs, before the OpenGL driver loads (the
+    // longer part of opening a window): work for other threads starts here.
+    // Not before: starting video may start a helper program (a session bus)
+    // by fork, and a child forked while another thread holds the allocator's
+    // lock can hang there (it does under the sanitizers).
+    std::function<void()> videoStarted;
 };
 
 // Opens the window for `engine`: frames are presented in it from the next
