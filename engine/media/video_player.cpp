@@ -297,8 +297,8 @@ void VideoPlayer::prepare() {
 // the clip's first frame decoded ahead, so that the start of playback only
 // takes it as its texture. The build waits for that frame, so that the frame
 // the scene joins in does not. A player that code starts later opens its
-// clip only then: a scene built ahead and never shown (one of the menu's
-// many) holds no decoder and no frame for it.
+// clip only then: neither a scene built ahead and never shown (one of the
+// menu's many) nor a scene on show holds a decoder or a frame for it.
 void VideoPlayer::onBuilt() {
     VideoClip* c = clip.get();
     if (!playOnAwake || c == nullptr) {
@@ -415,12 +415,13 @@ void VideoPlayer::onEnable() {
     }
     state_->awoken = true;
     // A player without a clip is a placeholder that code fills in later.
+    // One that code starts later (a reward, the menu's tutorial) leaves its
+    // clip unopened until then: a screen may stay on show a long while
+    // without it being pressed, and an opened clip holds its decoder and its
+    // first frame. Its start then opens it: in a window on the clip's own
+    // thread, the first frame shown when it is done; headless in that frame.
     if (playOnAwake && (clip.alive() || (state_->leftOut && !clip.assigned()))) {
         play();
-    } else if (VideoClip* c = clip.get()) {
-        // Its scene joined: the clip is opened now, on its own thread, so
-        // that a start later (a reward, a tutorial) finds its first frame.
-        c->prepareFirstFrame();
     }
 }
 

@@ -506,6 +506,37 @@ TEST_F(MediaVideoPlayer, SceneFilePlayerIsMadeAheadAndShowsTheFirstFrameOnJoinin
     EXPECT_FALSE(idle->find("Screen")->requireComponent<VideoPlayer>("player").texture().alive());
 }
 
+// A player that code starts later (the menu's tutorial) reads nothing of its
+// clip while its scene is on show: its file is first opened by play(), so a
+// file gone by then is the warning of a still frame, and, the file back, the
+// next play() shows frame 0 in the frame that asks (headless).
+TEST_F(MediaVideoPlayer, APlayerStartedLaterOpensItsClipOnlyWhenPlayed) {
+    const std::string made = files().testsrc(25, 10, 160, 120);
+    const std::vector<std::uint8_t> first = VideoClip::loadFile(files().dir() / made)->frame(0);
+    const std::string rel = "later/tutorial.webm";
+    fs::create_directories(files().dir() / "later");
+    fs::copy_file(files().dir() / made, files().dir() / rel, fs::copy_options::overwrite_existing);
+    const std::string text = R"({"objects": [
+        {"name": "Screen", "components": [
+            {"kind": "SpriteRenderer"},
+            {"kind": "VideoPlayer", "fields": {"clip": ")" +
+                             rel + R"(", "targetRenderer": "Screen"}}]}
+    ]})";
+    Scene& scene = engine_.world().addScene(
+        engine::readSceneText(text, "menu.json", "Menu", engine_.assets()), LoadMode::Additive);
+    auto& p = scene.find("Screen")->requireComponent<VideoPlayer>("player");
+    engine_.runFrames(3);
+    fs::rename(files().dir() / rel, files().dir() / "later/away.webm");
+    p.play();
+    EXPECT_EQ(log_.count(log::Level::Warning, "cannot be decoded"), 1) << "nothing was opened";
+    fs::rename(files().dir() / "later/away.webm", files().dir() / rel);
+    p.stop();
+    p.play();
+    ASSERT_TRUE(p.texture().alive());
+    EXPECT_EQ(shown(p), first);
+    EXPECT_EQ(errors(), 0);
+}
+
 // On a real clock (a window) a player started before its clip's first frame
 // is decoded does not wait for it: the frame goes on, the texture is made of
 // that frame on the first frame that finds it decoded, and the pass starts
