@@ -1,8 +1,12 @@
 // The animal pictures' content paths.
 #include "children/child_pictures.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
+
+#include "children/child_name.h"
+#include "platform/asset.h"
 
 namespace ft::kids {
 
@@ -21,6 +25,20 @@ Image& animalOf(GameObject& slot) {
         }
     }
     return slot.requireComponent<Image>("slot picture");
+}
+
+Image& showChild(GameObject& slot, const children::Child& child, std::vector<Ref<Sprite>>& kept) {
+    kept.push_back(assets::load<Sprite>(picturePath(child.picture)));
+    Image& image = animalOf(slot);
+    image.setSprite(kept.back());
+    showName(slot, child.name);
+    return image;
+}
+
+float centredInRow(int index, int count, int perRow, float step) {
+    const int row = index / perRow;
+    const int inRow = std::min(perRow, count - row * perRow);
+    return (static_cast<float>(index % perRow) - static_cast<float>(inRow - 1) / 2) * step;
 }
 
 }  // namespace ft::kids

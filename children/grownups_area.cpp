@@ -65,16 +65,11 @@ void GrownupsArea::show() {
         const children::Child& child = all[static_cast<std::size_t>(i)];
         ids_.push_back(child.id);
         // Rows of six, each centred.
-        const int row = i / kPerRow;
-        const int inRow = std::min(kPerRow, count - row * kPerRow);
         slot.requireComponent<RectTransform>("slot rectangle").anchoredPosition = {
-            (static_cast<float>(i % kPerRow) - static_cast<float>(inRow - 1) / 2) * slotSpacing,
-            rowTop - static_cast<float>(row) * slotSpacing};
-        pictures_.push_back(assets::load<Sprite>(picturePath(child.picture)));
-        Image& image = animalOf(slot);
-        image.setSprite(pictures_.back());
-        image.setColor({1.0f, 1.0f, 1.0f, child.id == current ? 1.0f : 0.45f});
-        showName(slot, child.name);
+            centredInRow(i, count, kPerRow, slotSpacing),
+            rowTop - static_cast<float>(i / kPerRow) * slotSpacing};
+        showChild(slot, child, pictures_)
+            .setColor({1.0f, 1.0f, 1.0f, child.id == current ? 1.0f : 0.45f});
         slot.setActive(true);
     }
     if (GameObject* confirm = confirmRemove.get()) {

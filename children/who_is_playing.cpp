@@ -68,17 +68,13 @@ void WhoIsPlaying::onStart() {
         const children::Child& child = all[static_cast<std::size_t>(i)];
         ids_.push_back(child.id);
         const int row = i / columns;
-        const int inRow = std::min(columns, count - row * columns);
-        const float x =
-            (static_cast<float>(i % columns) - static_cast<float>(inRow - 1) / 2) * step;
+        const float x = centredInRow(i, count, columns, step);
         const float y =
             middle + (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * step;
         auto& rect = slot.requireComponent<RectTransform>("slot rectangle");
         rect.anchoredPosition = {x, y};
         rect.sizeDelta = picture;
-        pictures_.push_back(assets::load<Sprite>(picturePath(child.picture)));
-        animalOf(slot).setSprite(pictures_.back());
-        showName(slot, child.name);
+        showChild(slot, child, pictures_);
         slot.setActive(true);
     }
 }

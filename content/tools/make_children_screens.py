@@ -8,10 +8,8 @@ written with the menu by make_screens.py.
     python3 content/tools/make_children_screens.py --check   # exits 1 if a file is out of date
 """
 
-import filecmp
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_screens  # noqa: E402
@@ -491,28 +489,7 @@ def write_everything():
 
 
 def check():
-    real = make_screens.CONTENT
-    with tempfile.TemporaryDirectory() as scratch:
-        saved = sys.stdout
-        sys.stdout = open(os.devnull, "w")
-        try:
-            make_screens.CONTENT = scratch
-            write_everything()
-        finally:
-            sys.stdout.close()
-            sys.stdout = saved
-            make_screens.CONTENT = real
-        stale = []
-        for folder, _, names in os.walk(scratch):
-            for name in names:
-                relative = os.path.relpath(os.path.join(folder, name), scratch)
-                target = os.path.join(real, relative)
-                if not os.path.exists(target) or not filecmp.cmp(os.path.join(folder, name), target,
-                                                                 shallow=False):
-                    stale.append(relative)
-    if stale:
-        print("out of date:", ", ".join(sorted(stale)))
-        sys.exit(1)
+    make_screens.check_written(lambda real: write_everything())
 
 
 if __name__ == "__main__":

@@ -788,9 +788,10 @@ def write_everything(drawn_in=None):
     return missing
 
 
-def check():
-    """Writes the text files into a scratch folder and compares them with
-    content/; of the pictures, only says which are missing."""
+def check_written(write):
+    """Runs write(real content folder) with CONTENT a scratch folder and its
+    output silenced, then exits 1 naming every file it wrote that content/
+    lacks or holds otherwise, and the names write() gave back itself."""
     global CONTENT
     real = CONTENT
     with tempfile.TemporaryDirectory() as scratch:
@@ -798,7 +799,7 @@ def check():
         sys.stdout = open(os.devnull, "w")
         try:
             CONTENT = scratch
-            stale = write_everything(drawn_in=real)
+            stale = list(write(real) or [])
         finally:
             sys.stdout.close()
             sys.stdout = saved
@@ -813,6 +814,12 @@ def check():
     if stale:
         print("out of date:", ", ".join(sorted(stale)))
         sys.exit(1)
+
+
+def check():
+    """Writes the text files into a scratch folder and compares them with
+    content/; of the pictures, only says which are missing."""
+    check_written(lambda real: write_everything(drawn_in=real))
 
 
 if __name__ == "__main__":
