@@ -492,26 +492,31 @@ void Texture::exchangeBytes(std::vector<std::uint8_t>& cpu, std::vector<std::uin
     dirtyLow_ = dirtyHigh_ = 0;
 }
 
+namespace {
+
+// The drawn copy of a width x height texture is RGBA8: refuses any other size.
+void requireDrawnSize(const char* what, int width, int height, std::size_t size) {
+    const std::size_t wanted =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    if (size != wanted) {
+        throw std::invalid_argument(std::string(what) + ": a " + std::to_string(width) + "x" +
+                                    std::to_string(height) + " texture takes " +
+                                    std::to_string(wanted) + " bytes, not " + std::to_string(size));
+    }
+}
+
+}  // namespace
+
 void Texture::exchangeDrawnBytes(std::vector<std::uint8_t>& bytes) {
     keepBytes();
-    if (bytes.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
-        throw std::invalid_argument("exchangeDrawnBytes: a " + std::to_string(width_) + "x" +
-                                    std::to_string(height_) + " texture takes " +
-                                    std::to_string(uploaded_.size()) + " bytes, not " +
-                                    std::to_string(bytes.size()));
-    }
+    requireDrawnSize("exchangeDrawnBytes", width_, height_, bytes.size());
     uploaded_.swap(bytes);
     drawnBytesChanged();
 }
 
 void Texture::setDrawnBytes(const std::vector<std::uint8_t>& bytes) {
     keepBytes();
-    if (bytes.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
-        throw std::invalid_argument("setDrawnBytes: a " + std::to_string(width_) + "x" +
-                                    std::to_string(height_) + " texture takes " +
-                                    std::to_string(uploaded_.size()) + " bytes, not " +
-                                    std::to_string(bytes.size()));
-    }
+    requireDrawnSize("setDrawnBytes", width_, height_, bytes.size());
     std::copy(bytes.begin(), bytes.end(), uploaded_.begin());
     drawnBytesChanged();
 }
